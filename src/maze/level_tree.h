@@ -1,0 +1,62 @@
+// The built-in level and the 2D BSP tree built from it: nodes, wall pieces, the build, the
+// per-frame wall walk, the per-step collision test and the wall column rasteriser.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/game_state.h"
+
+struct WallRecord {
+    float x1;
+    float y1;
+    float x2;
+    float y2;
+    int32_t textureType;  // 0 chrome, 1 stars (exit), 2 drops, 3 hippertl, 4 bumpy; others chrome
+};
+
+constexpr int levelWallCount = 69;
+extern const WallRecord LevelTable[levelWallCount];
+
+struct WallPiece {
+    Vec2 start;
+    Vec2 end;
+    float boxMinX;
+    float boxMinY;
+    float boxMaxX;
+    float boxMaxY;
+    float u0;
+    float u1;
+    const uint8_t* texture;
+    WallPiece* next;
+
+    WallPiece();
+    ~WallPiece();
+    void AppendPiece(Vec2 start, Vec2 end, int32_t textureType);
+};
+
+struct BspNode {
+    float maxX;
+    float maxY;
+    float minX;
+    float minY;
+    Vec2 linePoint;
+    Vec2 lineNormal;
+    WallPiece* frontPieces;
+    WallPiece* backPieces;
+    BspNode* front;
+    BspNode* back;
+
+    BspNode();
+    ~BspNode();
+    void InsertWall(float x1, float y1, float x2, float y2, int32_t textureType);
+    void FinishBounds();
+    void DrawWalls();
+    void CheckWallCollision();
+    void DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1);
+};
+
+extern BspNode bspRoot;
+
+void BuildLevelTree();
+void Normalize(Vec2& v);
+int PointSide(Vec2 p, Vec2 linePoint, Vec2 lineNormal);   // 1 front, 0 on the line, -2 behind

@@ -1,0 +1,26 @@
+// The wall textures: the four per-type pointers, the chrome mip chain and the texture the
+// rasteriser draws in normal mode.
+#pragma once
+
+#include <cstdint>
+
+struct WallTextureSet {
+    const uint8_t* starsPixels;
+    const uint8_t* dropsPixels;
+    const uint8_t* hippertlPixels;
+    const uint8_t* bumpyPixels;
+    uint8_t mip128[128 * 128];
+    uint8_t mip64[64 * 64];
+    uint8_t mip32[32 * 32];
+    uint8_t mip16[16 * 16];
+    uint8_t mip8[8 * 8];
+    uint8_t mip4[4 * 4];
+    uint8_t mip2[2 * 2];
+    uint8_t mip1[1];
+    const uint8_t* currentWallTexture;
+};
+
+extern WallTextureSet wallTextures;
+
+// Cuts chrome_m.bmp's pixels (192 bytes a row, at least 128 rows) into the eight levels.
+void SliceMipChain(const uint8_t* pixels);

@@ -1,0 +1,70 @@
+// The game framework: driver options, the window and display mode, the back buffer and page
+// swap, the main loop and the callbacks it dispatches to.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/kit.h"
+
+// Eleven driver flags, in this order. Only the first seven are ever changed by the game.
+struct DriverOptions {
+    int32_t allowWinDirect;
+    int32_t allowDirectDraw;
+    int32_t allowVGA;
+    int32_t allowVGAX;
+    int32_t allowVBE;
+    int32_t allowLinear;
+    int32_t allowVBEAF;
+    int32_t option8;
+    int32_t option9;
+    int32_t option10;
+    int32_t bitDepthMask;  // 1: 8 bpp, 2: 15/16 bpp, 4: 24 bpp, 8: 32 bpp
+};
+
+struct ModeInfo {
+    int32_t mode;
+    int32_t xRes;
+    int32_t yRes;
+    int32_t bitsPerPixel;
+    int32_t bytesPerLine;
+    int32_t maxPages;
+};
+
+struct FrameworkContext {
+    DeviceContext* drawDC;   // the back buffer every drawing call goes to
+    ModeInfo mode;
+    int32_t windowed;
+};
+
+typedef void (*DrawCallback)();
+typedef void (*LogicCallback)();
+typedef void (*EventCallback)(KeyEvent* event);
+typedef void (*ModeSwitchCallback)(ModeInfo* mode, int windowed);
+typedef int (*SuspendCallback)(DeviceContext* dc, int kind);   // kind 1 suspend, 2 resume
+typedef void (*ActivateCallback)(int active);
+
+void SetDriverOptions(const DriverOptions* options);
+FrameworkContext* FrameworkInit(const char* title);
+int FindMode(ModeInfo* mode, int xRes, int yRes, int bitsPerPixel);
+int SetMode(ModeInfo* mode, int windowed, int pages, int systemMemoryBackBuffer);
+void SwapBuffers(int waitForRetrace);
+
+void SetDrawCallback(DrawCallback callback);
+void SetLogicCallback(LogicCallback callback);
+void SetKeyDownCallback(EventCallback callback);
+void SetKeyRepeatCallback(EventCallback callback);
+void SetKeyUpCallback(EventCallback callback);
+void SetMouseDownCallback(EventCallback callback);
+void SetMouseUpCallback(EventCallback callback);
+void SetMouseMoveCallback(EventCallback callback);
+void SetEventCallback(EventCallback callback);   // every other event type
+void SetModeSwitchCallback(ModeSwitchCallback callback);
+void SetSuspendCallback(SuspendCallback callback);
+void SetActivateCallback(ActivateCallback callback);
+
+int MainLoop();      // returns 0 once ExitMainLoop has ended it
+void ExitMainLoop();
+
+// The process entry: builds the game's argv (the program path and at most the first 18 words
+// after it) and runs the game's start-up. Each executable's main() calls this.
+int RunGame(int argc, char** argv);
