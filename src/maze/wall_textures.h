@@ -2,6 +2,7 @@
 // rasteriser draws in normal mode.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct WallTextureSet {
@@ -24,3 +25,9 @@ extern WallTextureSet wallTextures;
 
 // Cuts chrome_m.bmp's pixels (192 bytes a row, at least 128 rows) into the eight levels.
 void SliceMipChain(const uint8_t* pixels);
+
+struct BitmapRecord;
+// Whether a texture bitmap has the shape the rasteriser reads: 128 x 128 for the wall textures,
+// 192 wide and at least 128 high for the mip chain (mipChain). When it has not, writes what it must
+// be ("must be 128 x 128") into requirement and returns false.
+bool CheckTextureBitmap(const BitmapRecord* bitmap, bool mipChain, char* requirement, size_t size);

@@ -72,3 +72,9 @@ extern SceneObject guardian;
 extern int32_t fireCooldown;   // shared by the ten targets; 5 at program start, never reset
 
 void ResetSceneObjects();
+
+// The frame's object steps: place the six pickups and the guardian with the spin angle, update all
+// seventeen (guardian, pickups 11-16, targets 1-10), and resolve a shot from column 320's owner.
+void PlaceSpinningObjects(float angle);
+void UpdateSceneObjects();
+void ResolveShot();

@@ -1,1 +1,148 @@
-// (to be written)
+// Start-up: loads the artwork, opens the 640 x 480 x 8 display, shows the title, builds the maze
+// and hands over to the main loop.
+#include "shell/startup.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+#include "maze/level_tree.h"
+#include "maze/wall_textures.h"
+#include "platform/framework.h"
+#include "platform/kit.h"
+#include "shell/frame.h"
+#include "shell/game_state.h"
+#include "shell/player_control.h"
+#include "shell/screens.h"
+
+namespace {
+
+struct DriverSwitch {
+    const char* word;
+    int32_t DriverOptions::*entry;
+};
+
+const DriverSwitch driverSwitches[] = {
+    {"-nowindirect", &DriverOptions::allowWinDirect},
+    {"-nodirectdraw", &DriverOptions::allowDirectDraw},
+    {"-novga", &DriverOptions::allowVGA},
+    {"-novgax", &DriverOptions::allowVGAX},
+    {"-novbe", &DriverOptions::allowVBE},
+    {"-nolinear", &DriverOptions::allowLinear},
+    {"-novbeaf", &DriverOptions::allowVBEAF},
+};
+
+// A wall texture of the wrong shape would draw garbage or read past its pixels: refuse it.
+void CheckTexture(const BitmapRecord* bitmap, const char* fileName, bool mipChain) {
+    char requirement[128];
+    if (CheckTextureBitmap(bitmap, mipChain, requirement, sizeof requirement)) return;
+    char message[256];
+    std::snprintf(message, sizeof message, "%s is %d x %d pixels; it %s", fileName, (int)bitmap->width,
+                  (int)bitmap->height, requirement);
+    FatalError(message);
+}
+
+BitmapRecord* LoadTexture(const char* fileName, bool mipChain = false) {
+    char missing[128];
+    std::snprintf(missing, sizeof missing, "Couldn't find file %s", fileName);
+    BitmapRecord* bitmap = LoadBitmapOrFail(fileName, missing);
+    CheckTexture(bitmap, fileName, mipChain);
+    return bitmap;
+}
+
+TurnRotation MakeTurn(double angle) {
+    return TurnRotation{(float)std::sin(angle), (float)std::cos(angle)};
+}
+
+}  // namespace
+
+BitmapRecord* LoadBitmapOrFail(const char* fileName, const char* missingMessage) {
+    BitmapRecord* bitmap = LoadBitmapFile(fileName, 1);
+    if (bitmap) return bitmap;
+    const char* why = LastLoadError();
+    if (!why || why[0] == '\0') FatalError(missingMessage);
+    char message[512];
+    std::snprintf(message, sizeof message, "%s (%s)", missingMessage, why);
+    FatalError(message);
+}
+
+void ParseDriverSwitches(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        for (const DriverSwitch& s : driverSwitches) {
+            if (strcasecmp(argv[i], s.word) == 0) driverOptions.*s.entry = 0;
+        }
+    }
+}
+
+int GameMain(int argc, char** argv) {
+    // The craft pictures. The first one's message leaves out the extension, as it always has.
+    assets.craftNormal = LoadBitmapOrFail("falcon2Normal.bmp", "Couldn't find file falcon2Normal");
+    assets.craftLeft = LoadBitmapOrFail("falconLeft.bmp", "Couldn't find file falconLeft.bmp");
+    assets.craftLeftFast = LoadBitmapOrFail("falconLeftFast.bmp", "Couldn't find file falconLeftFast.bmp");
+    assets.craftRight = LoadBitmapOrFail("falconRight.bmp", "Couldn't find file falconRight.bmp");
+    assets.craftRightFast = LoadBitmapOrFail("falconRightFast.bmp", "Couldn't find file falconRightFast.bmp");
+    session.craftBitmap = assets.craftNormal;
+
+    // The wall textures, each recorded as soon as it is loaded.
+    assets.texChrome = LoadTexture("chrome.bmp");
+    wallTextures.currentWallTexture = assets.texChrome->surface;
+    assets.texBumpy = LoadTexture("bumpy.bmp");
+    wallTextures.bumpyPixels = assets.texBumpy->surface;
+    assets.texHippertl = LoadTexture("hippertl.bmp");
+    wallTextures.hippertlPixels = assets.texHippertl->surface;
+    assets.texDrops = LoadTexture("drops.bmp");
+    wallTextures.dropsPixels = assets.texDrops->surface;
+    assets.texStars = LoadTexture("stars.bmp");
+    wallTextures.starsPixels = assets.texStars->surface;
+    assets.texChromeMip = LoadTexture("chrome_m.bmp", true);
+    SliceMipChain(assets.texChromeMip->surface);
+
+    Normalize(player.heading);
+
+    ParseDriverSwitches(argc, argv);
+    SetDriverOptions(&driverOptions);
+
+    framework = FrameworkInit("Brindlemoor");
+    if (!framework) FatalError(ErrorMessage(LastResult()));
+
+    SetDrawCallback(DrawFrame);
+    SetLogicCallback(LogicTick);
+    SetKeyDownCallback(OnKeyDown);
+    SetMouseDownCallback(OnMouseDown);
+    SetModeSwitchCallback(OnModeSwitch);
+    SetActivateCallback(OnActivate);
+    SetSuspendCallback(OnSuspend);
+
+    ModeInfo mode = {};
+    if (!FindMode(&mode, 640, 480, 8)) FatalError("Unable to find 640x480x256 graphics mode!");
+    if (!SetMode(&mode, 1, 2, 1)) FatalError(ErrorMessage(LastResult()));
+
+    ShowTitleScreen();
+    RestoreGamePalette();
+
+    DeviceContext* dc = framework->drawDC;
+    if (dc->bitsPerPixel != 8) FatalError("Need Color Mode 256");
+
+    BuildLevelTree();
+
+    FrameBuffer = dc->surface;
+    player.halfWidth = (float)MaxX(dc) / 2.0f;
+    player.bottomRow = (float)MaxY(dc);
+    player.halfHeight = player.bottomRow / 2.0f;
+
+    player.turnLeft = MakeTurn(0.03);
+    player.turnLeftFast = MakeTurn(0.1);
+    player.turnRight = MakeTurn(-0.03);
+    player.turnRightFast = MakeTurn(-0.1);
+
+    assets.gameFont = LoadFontFile("Lucb21.fnt");
+    if (!assets.gameFont) FatalError("Couldn't find font Lucb21.fnt!");
+    if (!UseFont(assets.gameFont)) std::exit(-1);
+
+    TimerInit();
+    if (SurfaceAccess(dc) != 2) FatalError("Cannot linearly access video memory!");
+
+    ResetGame();
+    return MainLoop();
+}

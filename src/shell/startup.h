@@ -1,6 +1,12 @@
 // Start-up: the game's entry and the driver switches of the command line.
 #pragma once
 
+#include "platform/kit.h"
+
 // The game's main: runs start-up and the main loop; returns what MainLoop returns.
 int GameMain(int argc, char** argv);
 void ParseDriverSwitches(int argc, char** argv);
+
+// Loads a bitmap with its palette or ends the game: with missingMessage when the file is not there,
+// with missingMessage and the reason in brackets when it is there but unusable.
+BitmapRecord* LoadBitmapOrFail(const char* fileName, const char* missingMessage);
