@@ -75,7 +75,7 @@ void ParseDriverSwitches(int argc, char** argv) {
     }
 }
 
-int GameMain(int argc, char** argv) {
+void StartGame(int argc, char** argv) {
     // The craft pictures. The first one's message leaves out the extension, as it always has.
     assets.craftNormal = LoadBitmapOrFail("falcon2Normal.bmp", "Couldn't find file falcon2Normal");
     assets.craftLeft = LoadBitmapOrFail("falconLeft.bmp", "Couldn't find file falconLeft.bmp");
@@ -144,5 +144,9 @@ int GameMain(int argc, char** argv) {
     if (SurfaceAccess(dc) != 2) FatalError("Cannot linearly access video memory!");
 
     ResetGame();
+}
+
+int GameMain(int argc, char** argv) {
+    StartGame(argc, argv);
     return MainLoop();
 }

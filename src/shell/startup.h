@@ -5,6 +5,8 @@
 
 // The game's main: runs start-up and the main loop; returns what MainLoop returns.
 int GameMain(int argc, char** argv);
+// Everything before the main loop: artwork, display, title screen, maze, font and the first reset.
+void StartGame(int argc, char** argv);
 void ParseDriverSwitches(int argc, char** argv);
 
 // Loads a bitmap with its palette or ends the game: with missingMessage when the file is not there,
