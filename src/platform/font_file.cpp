@@ -1,1 +1,219 @@
-// (to be written)
+// Raster fonts in the version 0x200 font-resource layout (Lucb21.fnt), and drawing text with
+// the current one onto the current DC.
+//
+// The whole file is kept; the loader checks the character table and every glyph's bits against
+// the file's real size once, so drawing can never read past the data.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/kit.h"
+#include "platform/kit_internal.h"
+
+struct FontRecord {
+    struct Glyph {
+        int32_t width;         // pixels, 0..255
+        const uint8_t* bits;   // ceil(width / 8) column strips of cellHeight bytes each
+    };
+    uint8_t* file;             // the whole font file (the glyph bits point into it)
+    int32_t firstChar;
+    int32_t lastChar;
+    int32_t defaultChar;       // index into glyphs, 0..lastChar - firstChar
+    int32_t cellHeight;        // rows, 1..255
+    int32_t ascent;
+    Glyph* glyphs;             // lastChar - firstChar + 2 entries; the last is the absolute space
+};
+
+namespace {
+
+FontRecord* currentFont = nullptr;
+
+// Largest font file LoadFontFile reads; glyph offsets are 16-bit, so real fonts are far smaller.
+constexpr unsigned long kMaxFontFileBytes = 1024ul * 1024ul;
+
+constexpr size_t kHeaderBytes = 118;  // the fixed header before the character table
+
+uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void SetWhy(char* why, size_t whySize, const char* text) {
+    if (why && whySize > 0) std::snprintf(why, whySize, "%s", text);
+}
+
+const FontRecord::Glyph& GlyphFor(const FontRecord* font, unsigned char c) {
+    if (c < font->firstChar || c > font->lastChar) return font->glyphs[font->defaultChar];
+    return font->glyphs[c - font->firstChar];
+}
+
+}  // namespace
+
+FontRecord* DecodeFont(const uint8_t* data, size_t size, char* why, size_t whySize) {
+    char text[128];
+    if (!data || size < 2) {
+        SetWhy(why, whySize, "truncated font header");
+        return nullptr;
+    }
+    const uint16_t version = Get16(data);
+    if (version != 0x200) {
+        std::snprintf(text, sizeof text, "font version 0x%x; only 0x200 is supported", unsigned(version));
+        SetWhy(why, whySize, text);
+        return nullptr;
+    }
+    if (size < kHeaderBytes) {
+        SetWhy(why, whySize, "truncated font header");
+        return nullptr;
+    }
+    const uint32_t declaredSize = Get32(data + 2);
+    if (declaredSize > size) {
+        std::snprintf(text, sizeof text, "truncated font file (%zu of %u bytes)", size, unsigned(declaredSize));
+        SetWhy(why, whySize, text);
+        return nullptr;
+    }
+    if (Get16(data + 66) & 1u) {
+        SetWhy(why, whySize, "vector font; only raster fonts are supported");
+        return nullptr;
+    }
+    const uint16_t cellHeight = Get16(data + 88);
+    if (cellHeight < 1 || cellHeight > 255) {
+        std::snprintf(text, sizeof text, "cell height %u; 1 to 255 needed", unsigned(cellHeight));
+        SetWhy(why, whySize, text);
+        return nullptr;
+    }
+    const int firstChar = data[95];
+    const int lastChar = data[96];
+    if (lastChar < firstChar) {
+        std::snprintf(text, sizeof text, "last character %d before first character %d", lastChar, firstChar);
+        SetWhy(why, whySize, text);
+        return nullptr;
+    }
+    if (Get32(data + 113) > size) {
+        SetWhy(why, whySize, "glyph bits offset past the end of the file");
+        return nullptr;
+    }
+    const size_t glyphCount = size_t(lastChar - firstChar) + 2;
+    if (kHeaderBytes + glyphCount * 4 > size) {
+        SetWhy(why, whySize, "character table past the end of the file");
+        return nullptr;
+    }
+    // Check every character before allocating anything.
+    for (size_t i = 0; i < glyphCount; i++) {
+        const uint8_t* entry = data + kHeaderBytes + i * 4;
+        const unsigned width = Get16(entry);
+        const size_t offset = Get16(entry + 2);
+        const unsigned code = unsigned(firstChar) + unsigned(i);
+        if (width > 255) {
+            std::snprintf(text, sizeof text, "character %u is %u pixels wide; at most 255", code, width);
+            SetWhy(why, whySize, text);
+            return nullptr;
+        }
+        const size_t bytes = size_t((width + 7) / 8) * cellHeight;
+        if (offset > size || size - offset < bytes) {
+            std::snprintf(text, sizeof text, "bits of character %u past the end of the file", code);
+            SetWhy(why, whySize, text);
+            return nullptr;
+        }
+    }
+
+    FontRecord* font = static_cast<FontRecord*>(std::calloc(1, sizeof(FontRecord)));
+    uint8_t* file = static_cast<uint8_t*>(std::malloc(size));
+    FontRecord::Glyph* glyphs = static_cast<FontRecord::Glyph*>(std::calloc(glyphCount, sizeof(FontRecord::Glyph)));
+    if (!font || !file || !glyphs) {
+        std::free(font);
+        std::free(file);
+        std::free(glyphs);
+        SetWhy(why, whySize, "out of memory");
+        return nullptr;
+    }
+    std::memcpy(file, data, size);
+    for (size_t i = 0; i < glyphCount; i++) {
+        const uint8_t* entry = file + kHeaderBytes + i * 4;
+        glyphs[i].width = Get16(entry);
+        glyphs[i].bits = file + Get16(entry + 2);
+    }
+    const int defaultChar = data[97];
+    font->file = file;
+    font->firstChar = firstChar;
+    font->lastChar = lastChar;
+    font->defaultChar = defaultChar <= lastChar - firstChar ? defaultChar : 0;
+    font->cellHeight = cellHeight;
+    font->ascent = Get16(data + 74);
+    font->glyphs = glyphs;
+    return font;
+}
+
+FontRecord* LoadFontFile(const char* name) {
+    char path[1024];
+    if (!name || !FindArtworkFile(name, "FONTS", path, sizeof path)) {
+        KitSetLoadError("");
+        KitSetResult(kitNotFound);
+        return nullptr;
+    }
+    unsigned char* data = nullptr;
+    unsigned long size = 0;
+    if (!KitReadFile(path, &data, &size, kMaxFontFileBytes)) return nullptr;  // reason already set
+    char why[128] = "";
+    FontRecord* font = DecodeFont(data, size, why, sizeof why);
+    std::free(data);
+    if (!font) {
+        KitSetLoadError(why);
+        KitSetResult(std::strcmp(why, "out of memory") == 0 ? kitNoMemory : kitBadFile);
+        return nullptr;
+    }
+    KitSetLoadError("");
+    return font;
+}
+
+void UnloadFont(FontRecord* font) {
+    if (!font) return;
+    if (font == currentFont) currentFont = nullptr;
+    std::free(font->glyphs);
+    std::free(font->file);
+    std::free(font);
+}
+
+int UseFont(FontRecord* font) {
+    if (!font) return 0;
+    currentFont = font;
+    return 1;
+}
+
+void DrawText(int x, int y, const char* text) {
+    DeviceContext* dc = CurrentDC();
+    if (!currentFont || !text || !dc || !dc->surface || dc->bitsPerPixel != 8) return;
+    const uint8_t color = uint8_t(CurrentColor());
+    const int64_t rows = currentFont->cellHeight;
+    int64_t left = x;
+    for (const char* c = text; *c; c++) {
+        const FontRecord::Glyph& glyph = GlyphFor(currentFont, (unsigned char)*c);
+        const int64_t strips = (glyph.width + 7) / 8;
+        for (int64_t strip = 0; strip < strips; strip++) {
+            const uint8_t* column = glyph.bits + strip * rows;
+            for (int64_t row = 0; row < rows; row++) {
+                const int64_t py = int64_t(y) + row;
+                if (py < 0 || py >= dc->height) continue;
+                const uint8_t bits = column[row];
+                if (bits == 0) continue;
+                uint8_t* line = dc->surface + py * dc->bytesPerLine;
+                for (int bit = 0; bit < 8; bit++) {
+                    const int64_t gx = strip * 8 + bit;
+                    if (gx >= glyph.width) break;
+                    const int64_t px = left + gx;
+                    if ((bits & (0x80u >> bit)) && px >= 0 && px < dc->width) line[px] = color;
+                }
+            }
+        }
+        left += glyph.width;
+    }
+}
+
+int TextWidth(const char* text) {
+    if (!currentFont || !text) return 0;
+    int width = 0;
+    for (const char* c = text; *c; c++) width += GlyphFor(currentFont, (unsigned char)*c).width;
+    return width;
+}
+
+int TextHeight() { return currentFont ? currentFont->cellHeight : 0; }
