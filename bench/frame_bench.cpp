@@ -1,0 +1,94 @@
+// Timings of the game's per-iteration work on the headless back end: the wall walk and rasteriser,
+// the whole frame, and the logic tick, from a few places in the maze.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "maze/level_tree.h"
+#include "maze/wall_textures.h"
+#include "platform/headless/headless.h"
+#include "platform/kit.h"
+#include "shell/frame.h"
+#include "shell/game_state.h"
+#include "shell/player_control.h"
+#include "shell/startup.h"
+
+namespace {
+
+struct Viewpoint {
+    const char* name;
+    Vec2 position;
+    Vec2 heading;
+};
+
+// Looking along the longest corridors, where the most wall pieces are in view.
+const Viewpoint viewpoints[] = {
+    {"start", {140.0f, 20.0f}, {0.0f, 1.0f}},
+    {"middle", {200.0f, 300.0f}, {0.0f, 1.0f}},
+    {"south-west", {60.0f, 500.0f}, {0.6f, -0.8f}},
+};
+
+void StartOnce() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    SetKitRootPath(BRINDLEMOOR_ARTWORK_DIR);
+    std::vector<ScriptLine> lines;
+    std::string error;
+    ParseScript("press space\n", "bench", &lines, &error);
+    HeadlessUseScript(lines, "bench");
+    static char name[] = "brindlemoor-bench";
+    char* argv[] = {name, nullptr};
+    StartGame(1, argv);
+}
+
+void LookFrom(const Viewpoint& v) {
+    ResetGame();
+    player.position = v.position;
+    player.heading = v.heading;
+    Normalize(player.heading);
+    const float c = -0.5f, s = 0.8660254f;  // +-120 degrees, as the reset makes them
+    player.leftEdgeNormal = {player.heading.x * c - player.heading.y * s, player.heading.x * s + player.heading.y * c};
+    player.rightEdgeNormal = {player.heading.x * c + player.heading.y * s, -player.heading.x * s + player.heading.y * c};
+}
+
+void Walls(benchmark::State& state) {
+    StartOnce();
+    LookFrom(viewpoints[state.range(0)]);
+    session.mipMapped = (int32_t)state.range(1);
+    for (auto _ : state) {
+        session.farthestWallDepth = 0;
+        bspRoot.DrawWalls();
+        benchmark::DoNotOptimize(columnDepth);
+    }
+    session.mipMapped = 0;
+    state.SetLabel(std::string(viewpoints[state.range(0)].name) + (state.range(1) ? " mip" : ""));
+}
+BENCHMARK(Walls)->ArgsProduct({{0, 1, 2}, {0, 1}});
+
+void WholeFrame(benchmark::State& state) {
+    StartOnce();
+    LookFrom(viewpoints[state.range(0)]);
+    for (auto _ : state) {
+        DrawFrame();
+        benchmark::DoNotOptimize(FrameBuffer);
+    }
+    state.SetLabel(viewpoints[state.range(0)].name);
+}
+BENCHMARK(WholeFrame)->DenseRange(0, 2);
+
+void Logic(benchmark::State& state) {
+    StartOnce();
+    for (auto _ : state) {
+        state.PauseTiming();
+        LookFrom(viewpoints[0]);
+        state.ResumeTiming();
+        for (int i = 0; i < 50; i++) LogicTick();
+    }
+}
+BENCHMARK(Logic);
+
+}  // namespace
+
+BENCHMARK_MAIN();
