@@ -148,7 +148,10 @@ TEST(MainLoop, NoDrawWhileSuspendedAndTheCallbacksHearOfIt) {
     SetSuspendCallback(Suspend);
     SetActivateCallback(Activate);
     SetModeSwitchCallback(ModeSwitch);
-    FrameworkInit("Brindlemoor");
+    ASSERT_NE(FrameworkInit("Brindlemoor"), nullptr);
+    ModeInfo mode;
+    ASSERT_EQ(FindMode(&mode, 640, 480, 8), 1);
+    ASSERT_EQ(SetMode(&mode, 1, 2, 1), 1);
     calls.clear();
     FrameworkNotifySuspend(1);
     UseScript("tick");
