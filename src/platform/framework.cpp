@@ -1,1 +1,181 @@
-// (to be written)
+// The game framework: driver options, the 640 x 480 x 8 mode and its back buffer, the page swap,
+// the callbacks and the main loop that dispatches to them.
+#include "platform/framework.h"
+
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/kit_events.h"
+#include "platform/kit_internal.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr int modeWidth = 640;
+constexpr int modeHeight = 480;
+constexpr int modeNumber = 0x101;   // the one mode the framework offers: 640 x 480, 256 colours
+constexpr int titleCapacity = 80;   // 79 characters and the terminator
+
+DriverOptions options = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 15};
+char windowTitle[titleCapacity];
+DeviceContext drawDC;
+FrameworkContext context;
+bool initialised = false;
+uint8_t backBuffer[modeWidth * modeHeight];
+
+bool active = true;
+bool exitRequested = false;
+
+DrawCallback drawCallback = nullptr;
+LogicCallback logicCallback = nullptr;
+EventCallback keyDownCallback = nullptr;
+EventCallback keyRepeatCallback = nullptr;
+EventCallback keyUpCallback = nullptr;
+EventCallback mouseDownCallback = nullptr;
+EventCallback mouseUpCallback = nullptr;
+EventCallback mouseMoveCallback = nullptr;
+EventCallback eventCallback = nullptr;
+ModeSwitchCallback modeSwitchCallback = nullptr;
+SuspendCallback suspendCallback = nullptr;
+ActivateCallback activateCallback = nullptr;
+
+void Dispatch(KeyEvent* event) {
+    EventCallback callback;
+    switch (event->type) {
+        case EVT_KEYDOWN: callback = keyDownCallback; break;
+        case EVT_KEYREPEAT: callback = keyRepeatCallback; break;
+        case EVT_KEYUP: callback = keyUpCallback; break;
+        case EVT_MOUSEDOWN: callback = mouseDownCallback; break;
+        case EVT_MOUSEUP: callback = mouseUpCallback; break;
+        case EVT_MOUSEMOVE: callback = mouseMoveCallback; break;
+        default: callback = eventCallback; break;
+    }
+    if (callback != nullptr) callback(event);
+}
+
+}  // namespace
+
+void SetDriverOptions(const DriverOptions* newOptions) {
+    if (newOptions != nullptr) options = *newOptions;
+}
+
+FrameworkContext* FrameworkInit(const char* title) {
+    std::memset(windowTitle, 0, sizeof windowTitle);
+    if (title != nullptr) std::strncpy(windowTitle, title, titleCapacity - 1);
+    if (!initialised) {
+        std::memset(&drawDC, 0, sizeof drawDC);
+        std::memset(&context, 0, sizeof context);
+        context.drawDC = &drawDC;
+        initialised = true;
+    }
+    return &context;
+}
+
+// The only mode there is: 640 x 480 with 8 bits per pixel, while the bit-depth mask allows 8 bpp.
+int FindMode(ModeInfo* mode, int xRes, int yRes, int bitsPerPixel) {
+    if (xRes != modeWidth || yRes != modeHeight || bitsPerPixel != 8 || (options.bitDepthMask & 1) == 0) {
+        KitSetResult(kitNoMode);
+        return 0;
+    }
+    if (mode != nullptr) {
+        mode->mode = modeNumber;
+        mode->xRes = modeWidth;
+        mode->yRes = modeHeight;
+        mode->bitsPerPixel = 8;
+        mode->bytesPerLine = modeWidth;
+        mode->maxPages = 2;
+    }
+    return 1;
+}
+
+int SetMode(ModeInfo* mode, int windowed, int, int) {
+    if (!initialised) {
+        KitSetResult(kitNotInitialised);
+        return 0;
+    }
+    if (mode == nullptr || mode->xRes != modeWidth || mode->yRes != modeHeight || mode->bitsPerPixel != 8) {
+        KitSetResult(kitNoMode);
+        return 0;
+    }
+    if (!BackendOpenWindow(windowTitle, modeWidth, modeHeight)) {
+        KitSetResult(kitNoDisplay);
+        return 0;
+    }
+    std::memset(backBuffer, 0, sizeof backBuffer);
+    drawDC.surface = backBuffer;
+    drawDC.bitsPerPixel = 8;
+    drawDC.width = modeWidth;
+    drawDC.height = modeHeight;
+    drawDC.bytesPerLine = modeWidth;
+    context.mode = *mode;
+    context.windowed = windowed;
+    MakeCurrentDC(&drawDC);
+    return 1;
+}
+
+void SwapBuffers(int waitForRetrace) {
+    if (drawDC.surface == nullptr) return;
+    BackendPresent(drawDC.surface, drawDC.width, drawDC.height, HardwarePalette(), waitForRetrace);
+}
+
+void SetDrawCallback(DrawCallback callback) { drawCallback = callback; }
+void SetLogicCallback(LogicCallback callback) { logicCallback = callback; }
+void SetKeyDownCallback(EventCallback callback) { keyDownCallback = callback; }
+void SetKeyRepeatCallback(EventCallback callback) { keyRepeatCallback = callback; }
+void SetKeyUpCallback(EventCallback callback) { keyUpCallback = callback; }
+void SetMouseDownCallback(EventCallback callback) { mouseDownCallback = callback; }
+void SetMouseUpCallback(EventCallback callback) { mouseUpCallback = callback; }
+void SetMouseMoveCallback(EventCallback callback) { mouseMoveCallback = callback; }
+void SetEventCallback(EventCallback callback) { eventCallback = callback; }
+void SetModeSwitchCallback(ModeSwitchCallback callback) { modeSwitchCallback = callback; }
+void SetSuspendCallback(SuspendCallback callback) { suspendCallback = callback; }
+void SetActivateCallback(ActivateCallback callback) { activateCallback = callback; }
+
+// One iteration: every queued event to its callback, the logic, then the frame while active.
+// ExitMainLoop is looked at only here at the top, so the iteration that asked still finishes.
+int MainLoop() {
+    while (!exitRequested) {
+        if (!BackendBeginIteration()) break;
+        KeyEvent event;
+        while (KitTakeEvent(&event, EVT_EVERYTHING)) Dispatch(&event);
+        if (logicCallback != nullptr) logicCallback();
+        bool drew = false;
+        if (active && drawCallback != nullptr) {
+            drawCallback();
+            drew = true;
+        }
+        BackendEndIteration(drew);
+    }
+    exitRequested = false;
+    BackendCloseWindow();
+    return 0;
+}
+
+void ExitMainLoop() { exitRequested = true; }
+
+void FrameworkNotifyModeSwitch(int windowed) {
+    context.windowed = windowed;
+    if (modeSwitchCallback != nullptr) modeSwitchCallback(&context.mode, windowed);
+}
+
+void FrameworkNotifySuspend(int kind) {
+    if (kind == 1) active = false;
+    if (kind == 2) active = true;
+    if (suspendCallback != nullptr) suspendCallback(&drawDC, kind);
+}
+
+void FrameworkNotifyActivate(int isActive) {
+    if (activateCallback != nullptr) activateCallback(isActive);
+}
+
+// The game sees the program path and at most 18 words after it, like the original entry point.
+int RunGame(int argc, char** argv) {
+    constexpr int maxWords = 18;
+    static char programName[] = "brindlemoor";
+    char* gameArgv[maxWords + 2];
+    int count = 0;
+    gameArgv[count++] = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : programName;
+    for (int i = 1; i < argc && count <= maxWords; ++i) gameArgv[count++] = argv[i];
+    gameArgv[count] = nullptr;
+    return GameMain(count, gameArgv);
+}

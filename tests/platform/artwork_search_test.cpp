@@ -1,0 +1,112 @@
+// Where the kit looks for artwork: the current directory, the kit's root, BRINDLEMOOR_ROOT.
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/kit.h"
+
+namespace {
+
+class ArtworkSearch : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/bm-art-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base = pattern;
+        for (const char* dir : {"/cwd", "/root", "/root/BITMAPS", "/root/FONTS", "/env", "/env/BITMAPS"}) {
+            ASSERT_EQ(mkdir((base + dir).c_str(), 0755), 0);
+        }
+        ASSERT_NE(getcwd(savedCwd, sizeof savedCwd), nullptr);
+        ASSERT_EQ(chdir((base + "/cwd").c_str()), 0);
+        SetKitRootPath((base + "/root").c_str());
+        setenv("BRINDLEMOOR_ROOT", (base + "/env").c_str(), 1);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(savedCwd), 0);
+        unsetenv("BRINDLEMOOR_ROOT");
+        SetKitRootPath(nullptr);
+        std::system(("rm -rf '" + base + "'").c_str());
+    }
+    void Make(const std::string& relative) {
+        std::FILE* file = std::fopen((base + relative).c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    // What the search finds, with the temporary base written as "~"; "" when nothing.
+    std::string Find(const char* name, const char* folder = "BITMAPS") {
+        char path[PATH_MAX];
+        if (!FindArtworkFile(name, folder, path, sizeof path)) return "";
+        std::string found = path;
+        if (found.compare(0, base.size(), base) == 0) found = "~" + found.substr(base.size());
+        return found;
+    }
+    std::string base;
+    char savedCwd[PATH_MAX];
+};
+
+TEST_F(ArtworkSearch, CurrentDirectoryThenRootThenEnvironment) {
+    Make("/cwd/a.bmp");
+    Make("/root/BITMAPS/a.bmp");
+    Make("/env/BITMAPS/a.bmp");
+    Make("/root/BITMAPS/b.bmp");
+    Make("/env/BITMAPS/b.bmp");
+    Make("/env/BITMAPS/c.bmp");
+    Make("/root/FONTS/Lucb21.fnt");
+    EXPECT_EQ(Find("a.bmp"), "a.bmp");
+    EXPECT_EQ(Find("b.bmp"), "~/root/BITMAPS/b.bmp");
+    EXPECT_EQ(Find("c.bmp"), "~/env/BITMAPS/c.bmp");
+    EXPECT_EQ(Find("d.bmp"), "");
+    EXPECT_EQ(Find("Lucb21.fnt", "FONTS"), "~/root/FONTS/Lucb21.fnt");
+    EXPECT_EQ(Find("Lucb21.fnt", "BITMAPS"), "");   // each kind in its own folder
+    EXPECT_EQ(Find("BITMAPS"), "");                 // a folder is not a file
+
+    unsetenv("BRINDLEMOOR_ROOT");
+    EXPECT_EQ(Find("c.bmp"), "");
+    setenv("BRINDLEMOOR_ROOT", "", 1);
+    EXPECT_EQ(Find("c.bmp"), "");
+    SetKitRootPath("");
+    EXPECT_EQ(Find("b.bmp"), "");
+}
+
+TEST_F(ArtworkSearch, NamesWithPathsAreNotJoinedUnderTheRoots) {
+    Make("/root/secret.bmp");
+    Make("/root/BITMAPS/sub.bmp");
+    Make("/cwd/here.bmp");
+    EXPECT_EQ(Find("../secret.bmp"), "");
+    EXPECT_EQ(Find("./sub.bmp"), "");
+    EXPECT_EQ(Find("..\\secret.bmp"), "");
+    EXPECT_EQ(Find("./here.bmp"), "./here.bmp");     // as given, in the current directory
+    std::string absolute = base + "/root/secret.bmp";
+    EXPECT_EQ(Find(absolute.c_str()), "~/root/secret.bmp");
+    EXPECT_EQ(Find(""), "");
+    EXPECT_EQ(Find(".."), "");
+}
+
+TEST_F(ArtworkSearch, APathThatDoesNotFitIsNotFound) {
+    Make("/root/BITMAPS/b.bmp");
+    char small[8];
+    EXPECT_FALSE(FindArtworkFile("b.bmp", "BITMAPS", small, sizeof small));
+    Make("/cwd/b.bmp");
+    EXPECT_TRUE(FindArtworkFile("b.bmp", "BITMAPS", small, sizeof small));
+    EXPECT_STREQ(small, "b.bmp");
+}
+
+TEST(KitRootPath, DefaultsToTheArtworkNextToTheExecutable) {
+    SetKitRootPath("/somewhere");
+    EXPECT_STREQ(KitRootPath(), "/somewhere");
+    SetKitRootPath(nullptr);
+    char exe[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    std::string dir(exe);
+    dir.erase(dir.rfind('/'));
+    struct stat info;
+    bool built = stat((dir + "/artwork").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    EXPECT_EQ(KitRootPath(), built ? dir + "/artwork" : dir + "/../share/brindlemoor");
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The headless back end's timing rules, with a tiny stand-in game: its callbacks write a log of
+// what ran, and its "screen" waits for Space through GetEvent as the game's screens do.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/framework.h"
+#include "platform/headless/headless.h"
+#include "platform/kit.h"
+#include "platform/kit_events.h"
+
+namespace {
+
+std::string gameLog;
+int logicCount = 0;
+std::set<int> screenAt;   // logic ticks that show the screen
+
+void Log(const std::string& entry) {
+    if (!gameLog.empty()) gameLog += ' ';
+    gameLog += entry;
+}
+
+std::string KeyName(const KeyEvent* event) {
+    switch (EventAscii(*event)) {
+        case 32: return "sp";
+        case 27: return "esc";
+        case 0: return "#" + std::to_string(EventScanCode(*event));
+        default: return std::string(1, char(EventAscii(*event)));
+    }
+}
+
+std::string Describe(const KeyEvent* event) {
+    switch (event->type) {
+        case EVT_KEYDOWN: return "D" + KeyName(event);
+        case EVT_KEYUP: return "U" + KeyName(event);
+        case EVT_KEYREPEAT: return "R" + KeyName(event);
+        case EVT_MOUSEDOWN: return "M";
+        default: return "?";
+    }
+}
+
+// Waits for a Space key-down like the game's screens; logs what it takes.
+void Screen() {
+    std::string taken = "S(";
+    KeyEvent event;
+    for (;;) {
+        if (!GetEvent(&event, EVT_EVERYTHING)) {
+            taken += "none";
+            break;
+        }
+        if (taken.size() > 2) taken += ' ';
+        taken += Describe(&event);
+        if (event.type == EVT_KEYDOWN && EventAscii(event) == 32) break;
+    }
+    Log(taken + ")");
+}
+
+void OnKey(KeyEvent* event) {
+    Log(Describe(event));
+    if (event->type == EVT_KEYDOWN && EventAscii(*event) == 27) ExitMainLoop();
+}
+
+void OnLogic() {
+    ++logicCount;
+    Log("L" + std::to_string(logicCount) + (IsKeyDown(57) ? "+sp" : ""));
+    if (screenAt.count(logicCount) != 0) Screen();
+}
+
+void OnIteration(unsigned long iteration) { Log("T" + std::to_string(iteration)); }
+
+// The log so far goes to stderr when the process ends inside the run (screen cases).
+void PrintLogAtExit() { std::fprintf(stderr, "log: %s\n", gameLog.c_str()); }
+
+void Prepare(const char* text, std::set<int> screens) {
+    std::vector<ScriptLine> lines;
+    std::string error;
+    ASSERT_TRUE(ParseScript(text, "t", &lines, &error)) << error;
+    KitResetInput();
+    HeadlessUseScript(lines, "t");
+    HeadlessSetIterationHook(OnIteration);
+    gameLog.clear();
+    logicCount = 0;
+    screenAt = screens;
+    SetKeyDownCallback(OnKey);
+    SetKeyUpCallback(OnKey);
+    SetKeyRepeatCallback(OnKey);
+    SetMouseDownCallback(OnKey);
+    SetLogicCallback(OnLogic);
+    SetDrawCallback(nullptr);
+}
+
+struct TimingCase {
+    const char* name;
+    const char* script;
+    std::set<int> screens;
+    const char* log;
+};
+
+const TimingCase timingCases[] = {
+    {"tick N runs N iterations", "tick 3", {}, "L1 T1 L2 T2 L3 T3"},
+    {"tick 0 runs none, tick runs one", "tick 0\ntick\ntick 0", {}, "L1 T1"},
+    {"lines before a tick come before its first iteration", "press a\ntick 2", {}, "Da Ua L1 T1 L2 T2"},
+    {"a held key stays down across ticks", "down space\ntick 2\nup space\ntick", {},
+     "Dsp L1+sp T1 L2+sp T2 Usp L3 T3"},
+    {"repeat changes no key state", "repeat space\ntick", {}, "Rsp L1 T1"},
+    {"upper-case letter: its scan code, no shift", "down Q\ntick\nup Q\ntick", {}, "DQ L1 T1 UQ L2 T2"},
+    {"kp4 carries ascii 0", "press kp4\ntick", {}, "D#75 U#75 L1 T1"},
+    {"close before an iteration ends the loop", "tick 2\nclose\ntick 5", {}, "L1 T1 L2 T2"},
+    {"end of script ends the loop", "tick\npress a", {}, "L1 T1"},
+    {"escape: the whole dispatch, logic and trace still run", "press escape\nclick\ntick 3", {},
+     "Desc Uesc M L1 T1"},
+    {"ticks read while a screen waits are skipped", "tick 2\ntick 4\npress space\ntick", {2},
+     "L1 T1 L2 S(Dsp) T2 Usp L3 T3"},
+    {"the rest of a tick N runs after the screen", "tick 5\npress space\ntick", {2},
+     "L1 T1 L2 S(Dsp) T2 Usp L3 T3 L4 T4 L5 T5 L6 T6"},
+    {"the screen takes every event; keys pressed on it stay held",
+     "tick\nclick\ntick 7\nrepeat space\ndown a\nup a\ndown space\ntick", {1},
+     "L1 S(M Rsp Da Ua Dsp) T1 L2+sp T2"},
+    {"two screens in a row", "tick 3\npress space\ntick 9\npress space", {1, 2},
+     "L1 S(Dsp) T1 Usp L2 S(Dsp) T2 Usp L3 T3"},
+};
+
+TEST(HeadlessTiming, IterationsEventsAndScreensFollowTheScript) {
+    for (const TimingCase& c : timingCases) {
+        Prepare(c.script, c.screens);
+        EXPECT_EQ(MainLoop(), 0) << c.name;
+        EXPECT_EQ(gameLog, c.log) << c.name;
+    }
+}
+
+// The process ends with exit code 0 as soon as a waiting screen meets close or the script's end.
+struct EndOnScreenCase {
+    const char* name;
+    const char* script;
+    const char* log;   // what ran before the end
+};
+
+const EndOnScreenCase endOnScreenCases[] = {
+    {"close while a screen waits", "tick 3\nclick\nclose\npress space\ntick", "log: L1 T1 L2\n$"},
+    {"script ends while a screen waits", "tick 2\ntick 4", "log: L1 T1 L2\n$"},
+    {"script ends after a key-up on the screen", "tick 2\nup space\n", "log: L1 T1 L2\n$"},
+};
+
+TEST(HeadlessTimingDeathTest, CloseOrTheEndOfTheScriptOnAScreenEndsTheProcess) {
+    for (const EndOnScreenCase& c : endOnScreenCases) {
+        EXPECT_EXIT(
+            {
+                Prepare(c.script, {2});
+                std::atexit(PrintLogAtExit);
+                MainLoop();
+                std::exit(3);   // never here
+            },
+            testing::ExitedWithCode(0), c.log)
+            << c.name;
+    }
+}
+
+TEST(HeadlessTiming, GetEventOutsideTheLoopReadsTheScript) {
+    // The title screen waits before the main loop: lines up to its Space are read then, and the
+    // first tick after it is the first iteration.
+    Prepare("tick 4\npress x\npress space\ntick 2", {});
+    Screen();
+    EXPECT_EQ(gameLog, "S(Dx Ux Dsp)");
+    gameLog.clear();
+    MainLoop();
+    EXPECT_EQ(gameLog, "Usp L1 T1 L2 T2");
+}
+
+// A frame made of one colour, with a corner pixel to tell the rows apart.
+void ShowFrame(uint8_t colour) {
+    DeviceContext* dc = CurrentDC();
+    std::memset(dc->surface, colour, size_t(dc->bytesPerLine * dc->height));
+    dc->surface[0] = 77;
+    SwapBuffers(1);
+}
+
+uint8_t frameColour = 0;
+void DrawNumberedFrame() { ShowFrame(++frameColour); }
+void ShowScreenFrame() {
+    ShowFrame(200);
+    Screen();
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return bytes;
+    int c;
+    while ((c = std::fgetc(file)) != EOF) bytes.push_back(uint8_t(c));
+    std::fclose(file);
+    return bytes;
+}
+
+class HeadlessDump : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/bm-dump-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+        ASSERT_NE(FrameworkInit("dump test"), nullptr);
+        ModeInfo mode;
+        ASSERT_EQ(FindMode(&mode, 640, 480, 8), 1);
+        ASSERT_EQ(SetMode(&mode, 1, 2, 1), 1);
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    std::string dir;
+};
+
+// The frame is stored bottom-up after a 54-byte header and 1024 bytes of palette.
+constexpr size_t pixelOffset = 14 + 40 + 1024;
+
+TEST_F(HeadlessDump, WritesTheFrameLastShownWithThePaletteInForce) {
+    const std::string first = dir + "/first.bmp", second = dir + "/second.bmp", onScreen = dir + "/screen.bmp";
+    std::string script = "tick 2\ndump " + first + "\ntick\ndump " + second + "\ntick\ndump " + onScreen +
+                         "\npress space\ntick";
+    Prepare(script.c_str(), {});
+    frameColour = 0;
+    SetDrawCallback(DrawNumberedFrame);
+    screenAt = {};
+    // The fourth logic tick shows a screen, whose picture a dump read while it waits must show.
+    SetLogicCallback([] {
+        ++logicCount;
+        if (logicCount == 4) ShowScreenFrame();
+    });
+    DeviceContext* dc = CurrentDC();
+    dc->palette[2] = {10, 20, 30, 0};
+    RealizePalette(dc, 256, 0, 1);
+    MainLoop();
+    SetLogicCallback(OnLogic);
+
+    std::vector<uint8_t> bytes = ReadAll(first);
+    ASSERT_EQ(bytes.size(), pixelOffset + 640 * 480);
+    EXPECT_EQ(bytes[pixelOffset], 2);                         // bottom row: frame 2
+    EXPECT_EQ(bytes[pixelOffset + 479 * 640], 77);            // top-left corner
+    EXPECT_EQ(bytes[54 + 2 * 4 + 0], 10);                     // palette entry 2: blue, green, red
+    EXPECT_EQ(bytes[54 + 2 * 4 + 2], 30);
+    bytes = ReadAll(second);
+    ASSERT_EQ(bytes.size(), pixelOffset + 640 * 480);
+    EXPECT_EQ(bytes[pixelOffset], 3);
+    bytes = ReadAll(onScreen);
+    ASSERT_EQ(bytes.size(), pixelOffset + 640 * 480);
+    EXPECT_EQ(bytes[pixelOffset], 200);
+    EXPECT_EQ(frameColour, 5);   // the tick after the screen still drew
+    SetDrawCallback(nullptr);
+}
+
+TEST_F(HeadlessDump, AFrameThatCannotBeWrittenIsAnError) {
+    std::string script = "tick\ndump " + dir + "/missing/folder/x.bmp\ntick";
+    EXPECT_EXIT(
+        {
+            Prepare(script.c_str(), {});
+            MainLoop();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(2), "t:2: couldn't write the frame to '.*/missing/folder/x.bmp'");
+}
+
+TEST(HeadlessLoadScript, ReportsAMissingFileAndBadLines) {
+    std::string error;
+    EXPECT_FALSE(HeadlessLoadScript("/nonexistent/script.txt", &error));
+    EXPECT_EQ(error, "cannot read script '/nonexistent/script.txt'");
+    char path[] = "/tmp/bm-script-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const char text[] = "tick\npress spcae\n";
+    ASSERT_EQ(write(fd, text, sizeof text - 1), ssize_t(sizeof text - 1));
+    close(fd);
+    EXPECT_FALSE(HeadlessLoadScript(path, &error));
+    EXPECT_EQ(error, std::string(path) + ":2: unknown key 'spcae'");
+    std::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// A stand-in for the game behind the replay tool: it uses the same state the tool traces and
+// shows screens the way the game does, so the tool can be tested before the game links.
+//
+// Game words: "fatal" ends start-up with a fatal error; "find" prints where probe.bmp is found.
+// In play each iteration moves the craft one step along x, drains 10 energy and spins by 0.05;
+// x shows the retry screen at the next logic tick, Escape quits.
+#include <cstdio>
+#include <cstring>
+
+#include "objects/scene_object.h"
+#include "platform/framework.h"
+#include "platform/kit.h"
+#include "shell/game_state.h"
+#include "shell/screens.h"
+#include "shell/startup.h"
+
+void (*screenShownHook)(const char* screenName) = nullptr;
+SceneObject targets[10];
+SceneObject pickups[6];
+SceneObject guardian;
+
+namespace {
+
+bool retryWanted = false;
+
+void ShowScreen(const char* name, uint8_t colour) {
+    DeviceContext* dc = framework->drawDC;
+    std::memset(dc->surface, colour, 640 * 480);
+    SwapBuffers(1);
+    if (screenShownHook != nullptr) screenShownHook(name);
+    KeyEvent event;
+    while (GetEvent(&event, EVT_EVERYTHING)) {
+        if (event.type == EVT_KEYDOWN && EventAscii(event) == 32) return;
+    }
+}
+
+void OnKeyDown(KeyEvent* event) {
+    if (EventAscii(*event) == 27) ExitMainLoop();
+    if (EventAscii(*event) == 'x') retryWanted = true;
+}
+
+void LogicTick() {
+    if (retryWanted) {
+        retryWanted = false;
+        ShowScreen("retry", 9);
+    }
+    player.position.x += player.heading.x;
+    player.position.y += player.heading.y;
+    session.energy -= 10;
+    session.spinAngle += 0.05f;
+}
+
+void DrawFrame() {
+    std::memset(framework->drawDC->surface, 3, 640 * 480);
+    SwapBuffers(1);
+}
+
+}  // namespace
+
+int GameMain(int argc, char** argv) {
+    std::printf("game argc %d last %s\n", argc, argv[argc - 1]);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "fatal") == 0) FatalError("Couldn't find file chrome.bmp");
+        if (std::strcmp(argv[i], "find") == 0) {
+            char path[4096];
+            std::printf("found %s\n", FindArtworkFile("probe.bmp", "BITMAPS", path, sizeof path) ? path : "nothing");
+        }
+    }
+    for (int i = 0; i < 10; i += 2) targets[i].alive = 1;
+    guardian.alive = 1;
+    player.heading = {1.0f, 0.0f};
+    framework = FrameworkInit("Brindlemoor");
+    ModeInfo mode;
+    if (!FindMode(&mode, 640, 480, 8) || !SetMode(&mode, 1, 2, 1)) FatalError(ErrorMessage(LastResult()));
+    SetKeyDownCallback(OnKeyDown);
+    SetLogicCallback(LogicTick);
+    SetDrawCallback(DrawFrame);
+    ShowScreen("title", 5);
+    return MainLoop();
+}

@@ -1,0 +1,178 @@
+// brindlemoor-replay's command line, script errors, trace lines, screens, dumps and exit codes,
+// over a stand-in game (see fake_game.cpp).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ReplayTool : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/bm-replay-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    std::string Script(const std::string& text, const std::string& name = "script.txt") {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+        return name;
+    }
+
+    // Runs the tool in the temporary folder.
+    Outcome Run(const std::vector<std::string>& words) {
+        std::vector<std::string> all = {REPLAY_TOOL};
+        all.insert(all.end(), words.begin(), words.end());
+        std::vector<char*> argv;
+        for (std::string& w : all) argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        const std::string outPath = dir + "/.stdout", errPath = dir + "/.stderr";
+        pid_t child = fork();
+        if (child == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(100);
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            execv(argv[0], argv.data());
+            _exit(101);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        Outcome outcome;
+        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadFile(outPath);
+        outcome.err = ReadFile(errPath);
+        return outcome;
+    }
+
+    std::string dir;
+};
+
+const char usage[] = "usage: brindlemoor-replay [--trace] [--root DIR] SCRIPT [game words...]\n";
+
+TEST_F(ReplayTool, UsageErrorsExitWithTwo) {
+    Script("tick\n");
+    struct UsageCase {
+        std::vector<std::string> words;
+        std::string message;
+    };
+    const UsageCase cases[] = {
+        {{}, "brindlemoor-replay: no script given\n"},
+        {{"--trace"}, "brindlemoor-replay: no script given\n"},
+        {{"--root"}, "brindlemoor-replay: --root needs a directory\n"},
+        {{"--root", "/nonexistent/dir", "script.txt"}, "brindlemoor-replay: --root: not a directory: /nonexistent/dir\n"},
+        {{"--fast", "script.txt"}, "brindlemoor-replay: unknown option --fast\n"},
+    };
+    for (const UsageCase& c : cases) {
+        Outcome o = Run(c.words);
+        EXPECT_EQ(o.code, 2) << c.message;
+        EXPECT_EQ(o.err, c.message + usage);
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST_F(ReplayTool, ScriptErrorsNameTheLineAndStopBeforeTheGame) {
+    Script("press space\ntick 3\n\n# comment\npress spcae\n");
+    Outcome o = Run({"--trace", "script.txt"});
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err, "script.txt:5: unknown key 'spcae'\n");
+    EXPECT_EQ(o.out, "");   // the game never started
+    o = Run({"missing.txt"});
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err, "cannot read script 'missing.txt'\n");
+}
+
+TEST_F(ReplayTool, TracesEveryIterationAndScreen) {
+    Script("press space\ntick 2\npress x\ntick 3\ntick 9\npress space\ntick\n");
+    Outcome o = Run({"--trace", "script.txt"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out,
+              "game argc 1 last " REPLAY_TOOL "\n"
+              "screen title\n"
+              "tick 1 pos 141 20 heading 1 0 energy 990 spin 0.0500000007 hits 5 exit 0 mip 0 alive 10101010100000001\n"
+              "tick 2 pos 142 20 heading 1 0 energy 980 spin 0.100000001 hits 5 exit 0 mip 0 alive 10101010100000001\n"
+              "screen retry\n"
+              "tick 3 pos 143 20 heading 1 0 energy 970 spin 0.150000006 hits 5 exit 0 mip 0 alive 10101010100000001\n"
+              "tick 4 pos 144 20 heading 1 0 energy 960 spin 0.200000003 hits 5 exit 0 mip 0 alive 10101010100000001\n"
+              "tick 5 pos 145 20 heading 1 0 energy 950 spin 0.25 hits 5 exit 0 mip 0 alive 10101010100000001\n"
+              "tick 6 pos 146 20 heading 1 0 energy 940 spin 0.300000012 hits 5 exit 0 mip 0 alive 10101010100000001\n");
+    // Without --trace the game runs the same and prints nothing of its own state.
+    o = Run({"script.txt"});
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.out, "game argc 1 last " REPLAY_TOOL "\n");
+}
+
+TEST_F(ReplayTool, HowARunEnds) {
+    struct EndCase {
+        const char* name;
+        const char* script;
+        int code;
+        int iterations;   // trace lines printed
+    };
+    const EndCase cases[] = {
+        {"script ends in the main loop", "press space\ntick 3\n", 0, 3},
+        {"close before an iteration", "press space\ntick 2\nclose\ntick 5\n", 0, 2},
+        {"escape finishes its iteration", "press space\ntick\npress escape\ntick 5\n", 0, 2},
+        {"script ends on a screen", "tick 4\n", 0, 0},
+        {"close on a screen", "press space\ntick\npress x\ntick 4\nclose\npress space\n", 0, 1},
+    };
+    for (const EndCase& c : cases) {
+        Script(c.script);
+        Outcome o = Run({"--trace", "script.txt"});
+        EXPECT_EQ(o.code, c.code) << c.name;
+        int lines = 0;
+        for (size_t at = o.out.find("\ntick "); at != std::string::npos; at = o.out.find("\ntick ", at + 1)) ++lines;
+        EXPECT_EQ(lines, c.iterations) << c.name << "\n" << o.out;
+        EXPECT_NE(o.out.find("screen title\n"), std::string::npos) << c.name;   // flushed on every way out
+    }
+}
+
+TEST_F(ReplayTool, FatalErrorIsOneLineOnStderrAndExitOne) {
+    Script("press space\ntick\n");
+    Outcome o = Run({"--trace", "script.txt", "fatal"});
+    EXPECT_EQ(o.code, 1);
+    EXPECT_EQ(o.err, "Couldn't find file chrome.bmp\n");
+    EXPECT_EQ(o.out, "game argc 2 last fatal\n");
+}
+
+TEST_F(ReplayTool, GameWordsRootAndDumps) {
+    ASSERT_EQ(mkdir((dir + "/art").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir + "/art/BITMAPS").c_str(), 0755), 0);
+    std::ofstream(dir + "/art/BITMAPS/probe.bmp") << "x";
+    Script("press space\ntick\ndump frame.bmp\n");
+    std::vector<std::string> words = {"--root", dir + "/art", "script.txt", "find"};
+    for (int i = 2; i <= 25; ++i) words.push_back("w" + std::to_string(i));
+    Outcome o = Run(words);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "game argc 19 last w18\nfound " + dir + "/art/BITMAPS/probe.bmp\n");
+    std::string frame = ReadFile(dir + "/frame.bmp");
+    ASSERT_EQ(frame.size(), 14u + 40u + 1024u + 640u * 480u);
+    EXPECT_EQ(frame.substr(0, 2), "BM");
+    EXPECT_EQ(frame[14 + 40 + 1024], 3);   // the game's frame, not the title picture
+}
+
+}  // namespace
