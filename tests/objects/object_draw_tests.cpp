@@ -35,10 +35,11 @@ protected:
     }
 
     // Corners given as model (x, y, height above the eye); the object stands at (x, y).
-    void Project(Point3 a, Point3 b, Point3 c, float x = 0.0f, float y = 0.0f) {
+    void Project(Point3 a, Point3 b, Point3 c, float x = 0.0f, float y = 0.0f, float z = 0.0f,
+                 float angle = 0.0f) {
         mesh.triangles[0] = {{{a.x, a.y, a.z + 25.0f}, {b.x, b.y, b.z + 25.0f}, {c.x, c.y, c.z + 25.0f}}};
         object.Init(1, 1, mesh, 47, Target);
-        object.Place(x, y, 0.0f, 0.0f);
+        object.Place(x, y, z, angle);
         object.faceCount = 0;
         object.ProjectTriangle(0);
     }
@@ -105,6 +106,10 @@ TEST_F(OneTriangleTest, NearPlaneClassificationAndSplits) {
         {"two corners behind",
          {2, -3, 2}, {0, 5, 0}, {-4, -11, -4}, 1,
          {{{{319, 239}, {639, 0}, {0, 479}}}}},
+        // Two behind at the same depth: the later corner of the triangle comes first.
+        {"two corners behind at one depth",
+         {2, -3, 2}, {0, 5, 0}, {-2, -3, -2}, 1,
+         {{{{319, 239}, {0, 479}, {639, 0}}}}},
         {"all behind", {0, 0.5f, 0}, {1, 0.2f, 0}, {-1, 0.9f, 1}, 0, {}},
     };
     for (const Case& c : cases) {
@@ -124,6 +129,12 @@ TEST_F(OneTriangleTest, AnchorAtTheCraftOrWithAllCornersBehindIsNotVisible) {
     Project({0, -9, 0}, {-2, -8, -2}, {4, -6, 4}, 0.0f, 10.0f);
     EXPECT_EQ(object.anchorVisible, 1);
     EXPECT_EQ(object.anchorY, 239);
+    // An anchor as far below the eye as it is ahead lands on row 479, which does not count.
+    Project({0, -9, 0}, {-2, -8, -2}, {4, -6, 4}, 0.0f, 10.0f, -10.0f);
+    EXPECT_EQ(object.anchorVisible, 0);
+    Project({0, -9, 0}, {-2, -8, -2}, {4, -6, 4}, 0.0f, 10.0f, -9.99f);
+    EXPECT_EQ(object.anchorVisible, 1);
+    EXPECT_EQ(object.anchorY, 478);
     Project({0, -9.5f, 0}, {1, -9.8f, 0}, {-1, -9.1f, 1}, 0.0f, 10.0f);
     EXPECT_EQ(object.faceCount, 0);
     EXPECT_EQ(object.anchorVisible, 0);
@@ -217,6 +228,50 @@ TEST_F(ObjectsTest, ShadeBeyondOneTakesTheNearestBand) {
     }
 }
 
+TEST_F(OneTriangleTest, SpinTurnsCounterClockwiseSeenFromAbove) {
+    // A quarter turn carries a triangle on the +x side round to the front of the craft (+y).
+    Project({5, 0, 0}, {5, 1, 0}, {5, 0, 1}, 0.0f, 0.0f, 0.0f, (float)(PI / 2.0));
+    ASSERT_EQ(object.faceCount, 1);
+    EXPECT_EQ(object.faces[0].v[0].x, 319);
+    EXPECT_EQ(object.faces[0].v[1].x, 255);   // turned to x = -1, five ahead
+}
+
+TEST_F(OneTriangleTest, ShadeBandsAreComparedInDouble) {
+    // A face whose normal is (1, 0, 0): its shade is the x of the heading.
+    struct Case {
+        float headingX;
+        uint8_t colour;
+    } cases[] = {
+        {1.0f, 47}, {0.8f, 47}, {0.79999995f, 46}, {0.6f, 46}, {0.3f, 45}, {0.29999998f, 44},
+        {-0.1f, 43},   // -0.1f lies just below -0.1
+        {-0.099999994f, 44}, {-1.0f, 43},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.headingX);
+        player.heading = {c.headingX, 1.0f};
+        Project({0, 5, 0}, {0, 6, 0}, {0, 5, 1});
+        ASSERT_EQ(object.faceCount, 1);
+        EXPECT_EQ(object.faceColours[0], c.colour);
+    }
+}
+
+TEST_F(OneTriangleTest, FaceTableNeverOverflows) {
+    // Every one of 100 triangles splits in two: only the first 100 faces are kept.
+    for (MeshTriangle& triangle : mesh.triangles) {
+        triangle = {{{-2, 2, 25}, {0, 0, 23}, {4, 4, 29}}};
+    }
+    object.Init(1, 150, mesh, 47, Target);
+    EXPECT_EQ(object.triangleCount, meshCapacity);
+    object.Place(0.0f, 0.0f, 0.0f, 0.0f);
+    object.faceCount = 0;
+    for (int32_t i = 0; i < object.triangleCount; ++i) {
+        object.ProjectTriangle(i);
+    }
+    EXPECT_EQ(object.faceCount, meshCapacity);
+    object.DrawFaces();
+    EXPECT_EQ(columnOwner[639], 1);
+}
+
 TEST_F(OneTriangleTest, SpansAreClampedToTheFrame) {
     // Wider than the screen and over its top edge: drawn from column 0 to 639, rows cut at 0.
     Project({-4, 2, -2}, {4, 2, 2}, {0, 2, 4});
@@ -235,6 +290,34 @@ TEST_F(OneTriangleTest, SpansAreClampedToTheFrame) {
     for (int c = 0; c < 640; ++c) {
         ASSERT_EQ(columnOwner[c], 0) << c;
         ASSERT_EQ(columnDepth[c], farWall) << c;
+    }
+}
+
+TEST_F(ObjectsTest, HourglassLowerHalfIsShadedLikeItsUpperHalf) {
+    // Far faces (upper then lower), the four edge-on sides, then the near faces.
+    struct Case {
+        const char* name;
+        SceneObject* object;
+        int32_t id;
+        const ObjectMesh* mesh;
+        int32_t colour;
+        ObjectKind kind;
+        float y;
+        int steps[8];
+    } cases[] = {
+        // The pickup's faces lean 0.94 toward the view, the guardian's wider ones only 0.76.
+        {"pickup", &pickups[0], 11, &pickupMesh, 71, Pickup, 60.0f, {4, 4, 3, 3, 3, 3, 0, 0}},
+        {"guardian", &guardian, 17, &guardianMesh, 208, Guardian, 120.0f, {4, 4, 3, 3, 3, 3, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.object->Init(c.id, 8, *c.mesh, c.colour, c.kind);
+        c.object->Place(140.0f, c.y, 0.0f, 0.0f);
+        c.object->Update();
+        ASSERT_EQ(c.object->faceCount, 8);
+        for (int f = 0; f < 8; ++f) {
+            EXPECT_EQ(c.object->faceColours[f], c.colour - c.steps[f]) << "face " << f;
+        }
     }
 }
 

@@ -5,6 +5,11 @@
 
 namespace {
 
+// Taken before main runs: what the game starts with.
+const int32_t fireCooldownAtStart = fireCooldown;
+const int32_t anyAliveAtStart = targets[0].alive | targets[9].alive | pickups[0].alive | pickups[5].alive |
+                                guardian.alive;
+
 SceneObject& MakePickup(float x, float y) {
     pickups[0].Init(11, 8, pickupMesh, 71, Pickup);
     pickups[0].Place(x, y, 0.0f, 0.0f);
@@ -12,6 +17,11 @@ SceneObject& MakePickup(float x, float y) {
 }
 
 }  // namespace
+
+TEST(ProgramStart, NothingIsAliveAndTheTargetsWaitFiveUpdates) {
+    EXPECT_EQ(fireCooldownAtStart, 5);
+    EXPECT_EQ(anyAliveAtStart, 0);
+}
 
 TEST_F(ObjectsTest, TouchNeedsTheCraftStrictlyWithinOneUnit) {
     struct Case {
