@@ -1,1 +1,117 @@
-// (to be written)
+// The per-frame update of an object: range, touches, drawing and target fire; the frame's object
+// steps and the resolution of the player's shot.
+#include "objects/scene_object.h"
+
+#include "platform/kit.h"
+#include "shell/game_state.h"
+#include "shell/player_control.h"
+#include "shell/screens.h"
+
+namespace {
+
+struct SpinningSpot {
+    float x;
+    float y;
+};
+
+// Pickups 11..16, then the guardian.
+constexpr SpinningSpot pickupSpots[6] = {
+    {120.0f, 210.0f}, {250.0f, 210.0f}, {115.0f, 330.0f}, {105.0f, 405.0f}, {270.0f, 430.0f}, {70.0f, 530.0f},
+};
+constexpr SpinningSpot guardianSpot = {140.0f, 470.0f};
+
+constexpr int32_t pickupEnergy = 200;
+constexpr int32_t maxEnergy = 1000;
+constexpr int32_t shotEnergy = 50;
+constexpr int32_t fireInterval = 5;
+constexpr int beamTargetX = 320;
+constexpr int beamTargetY = 350;
+constexpr int crosshairColumn = 320;
+
+}  // namespace
+
+void SceneObject::Update() {
+    if (alive == 0) {
+        return;
+    }
+    float dx = location.x - player.position.x;
+    float dy = location.y - player.position.y;
+    faceCount = 0;
+    // Through a 64-bit integer: an object a unit or more behind the craft wraps to a huge depth and
+    // drops out of range; one less than a unit behind gets depth 0 and is still handled.
+    float along = dx * player.heading.x + dy * player.heading.y;
+    depth = (uint32_t)(int64_t)along;
+
+    if (depth <= session.farthestWallDepth) {
+        // Only the horizontal distance to the object's location counts, whatever its size.
+        if (dx * dx + dy * dy < 1.0f) {
+            if (kind == Pickup) {
+                session.energy += pickupEnergy;
+                alive = 0;
+                if (session.energy > maxEnergy) {
+                    session.energy = maxEnergy;
+                }
+                return;
+            }
+            if (kind == Target || kind == Guardian) {
+                ShowRetryScreen();
+                ResetGame();
+                // This object goes on in its reset state, seen from the new start position.
+            }
+        }
+        for (int32_t i = 0; i < triangleCount; ++i) {
+            ProjectTriangle(i);
+        }
+        DrawFaces();
+    }
+
+    // Uses the anchor as the last projection left it, also when the object was out of range this
+    // frame. A visible anchor always lies in columns 0..639.
+    if (anchorVisible != 0 && depth <= columnDepth[anchorX] && kind == Target) {
+        if (fireCooldown > 0) {
+            --fireCooldown;
+        } else {
+            SetColor(1);
+            DrawLine(anchorX - 2, anchorY, beamTargetX, beamTargetY);
+            DrawLine(anchorX + 2, anchorY, beamTargetX, beamTargetY);
+            SetColor(186);
+            DrawLine(anchorX, anchorY, beamTargetX, beamTargetY);
+            session.energy -= shotEnergy;
+            fireCooldown = fireInterval;
+        }
+    }
+}
+
+void PlaceSpinningObjects(float angle) {
+    for (int k = 0; k < 6; ++k) {
+        pickups[k].Place(pickupSpots[k].x, pickupSpots[k].y, 0.0f, angle);
+    }
+    guardian.Place(guardianSpot.x, guardianSpot.y, 0.0f, angle);
+}
+
+// Later objects take a column from earlier ones at equal depth, and earlier targets' fire counts
+// down the shared cooldown for the later ones: the order is part of the game.
+void UpdateSceneObjects() {
+    guardian.Update();
+    for (int k = 0; k < 6; ++k) {
+        pickups[k].Update();
+    }
+    for (int k = 0; k < 10; ++k) {
+        targets[k].Update();
+    }
+}
+
+void ResolveShot() {
+    int32_t hit = columnOwner[crosshairColumn];
+    if (hit >= 1 && hit <= 10) {
+        targets[hit - 1].alive = 0;
+    } else if (hit == 17) {
+        // The guardian soaks up five frames of fire, counted across attempts, and falls to the sixth.
+        if (session.guardianHitsLeft > 0) {
+            --session.guardianHitsLeft;
+        } else {
+            guardian.alive = 0;
+            session.exitUnlocked = 1;
+        }
+    }
+}

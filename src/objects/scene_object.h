@@ -73,8 +73,12 @@ extern int32_t fireCooldown;   // shared by the ten targets; 5 at program start,
 
 void ResetSceneObjects();
 
-// The frame's object steps: place the six pickups and the guardian with the spin angle, update all
-// seventeen (guardian, pickups 11-16, targets 1-10), and resolve a shot from column 320's owner.
+// The object steps of a frame, called by the draw callback after the walls are drawn:
+// place the six pickups and the guardian at their fixed spots with the spin angle, then update
+// the guardian, the pickups 11..16 and the targets 1..10 in that order.
 void PlaceSpinningObjects(float angle);
 void UpdateSceneObjects();
+// While firing, after every object has drawn: what owns the crosshair column 320 takes the shot.
+// A target (1..10) is removed; the guardian (17) counts down guardianHitsLeft and, once that is 0,
+// is removed and unlocks the exits; a pickup or a wall (0) is unaffected.
 void ResolveShot();

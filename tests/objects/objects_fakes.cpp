@@ -1,0 +1,52 @@
+#include "objects_fakes.h"
+
+#include <cmath>
+
+#include "objects/scene_object.h"
+#include "platform/kit.h"
+#include "shell/game_state.h"
+#include "shell/player_control.h"
+#include "shell/screens.h"
+
+std::vector<RecordedLine> recordedLines;
+std::vector<std::string> recordedCalls;
+
+namespace {
+uint32_t currentColour = 0;
+
+Vec2 Turned(Vec2 v, double angle) {
+    float s = (float)std::sin(angle);
+    float c = (float)std::cos(angle);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+}  // namespace
+
+void ClearRecords() {
+    recordedLines.clear();
+    recordedCalls.clear();
+    currentColour = 0;
+}
+
+void SetColor(uint32_t color) {
+    currentColour = color;
+}
+
+void DrawLine(int x1, int y1, int x2, int y2) {
+    recordedLines.push_back({currentColour, x1, y1, x2, y2});
+}
+
+// The real screen waits for Space and resets the game itself; here the player pressed Space at once.
+void ShowRetryScreen() {
+    recordedCalls.push_back("retry");
+}
+
+// Does what the game reset does to the player, the objects and the energy.
+void ResetGame() {
+    recordedCalls.push_back("reset");
+    player.position = {140.0f, 20.0f};
+    player.heading = {0.0f, 1.0f};
+    player.leftEdgeNormal = Turned(player.heading, 2.0 * PI / 3.0);
+    player.rightEdgeNormal = Turned(player.heading, 4.0 * PI / 3.0);
+    ResetSceneObjects();
+    session.energy = 1000;
+}

@@ -1,0 +1,25 @@
+// Stand-ins for what the objects call outside their folder: the kit's colour and lines, the retry
+// screen and the game reset. They record what was called, in order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RecordedLine {
+    uint32_t colour;
+    int x1;
+    int y1;
+    int x2;
+    int y2;
+
+    bool operator==(const RecordedLine& other) const {
+        return colour == other.colour && x1 == other.x1 && y1 == other.y1 && x2 == other.x2 &&
+               y2 == other.y2;
+    }
+};
+
+extern std::vector<RecordedLine> recordedLines;
+extern std::vector<std::string> recordedCalls;   // "retry" and "reset", in call order
+
+void ClearRecords();
