@@ -75,14 +75,17 @@ Mask Grow(const Mask& in, int r) {
 }
 
 // Renders a line of text antialiased into a mask, centred on cx with its baseline at baseline.
+// A size too wide for the screen shrinks until the line fits in kTextRoom pixels.
+constexpr int kTextRoom = 600;
+
 bool TextMask(FT_Face face, const std::string& text, int size, int cx, int baseline, Mask& mask, std::string& error) {
-    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0) {
-        error = "cannot size the title font";
-        return false;
-    }
     int width = 0;
     FT_UInt previous = 0;
     for (int pass = 0; pass < 2; pass++) {
+        if (pass == 0 && FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0) {
+            error = "cannot size the title font";
+            return false;
+        }
         int pen = pass == 0 ? 0 : cx - width / 2;
         previous = 0;
         for (char ch : text) {
@@ -112,6 +115,10 @@ bool TextMask(FT_Face face, const std::string& text, int size, int cx, int basel
             previous = glyph;
         }
         width = pen;
+        if (pass == 0 && width > kTextRoom && size > 8) {
+            size = size * kTextRoom / width;
+            pass = -1;  // measure again at the smaller size
+        }
     }
     return true;
 }

@@ -209,9 +209,9 @@ Pixels PaintHippertl() {
             // Two rounds of warping give the swirl; all x terms have whole periods.
             double wx = X + 0.9 * std::sin(Y * 1.3 + 1.1 * std::sin(2.0 * X));
             double wy = Y + 0.8 * std::cos(2.0 * X - Y * 0.7 + 0.9 * std::sin(Y));
-            double field = 1.6 * std::sin(2.0 * wx + 1.3 * std::cos(wy * 1.5)) + 1.2 * std::cos(3.0 * wx - wy * 2.0) +
-                           0.9 * std::sin(wy * 2.6 + std::sin(X));
-            double bands = field * 2.2 + y / 40.0;
+            double field = 1.5 * std::sin(wx + 1.2 * std::cos(wy * 1.2)) + 1.0 * std::cos(2.0 * wx - wy * 1.1) +
+                           0.7 * std::sin(wy * 1.6 + std::sin(X));
+            double bands = field * 1.5 + y / 48.0;
             double f = bands - std::floor(bands);
             int band = int(std::floor(bands));
             int hue = band * 5 + int((1.0 + std::sin(X + Y)) * 3.0);
