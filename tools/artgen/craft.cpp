@@ -114,6 +114,41 @@ std::vector<Shape> BuildCraft() {
     return s;
 }
 
+// Where two shapes meet at an angle, sampling can leave a pixel or two of the clear colour
+// enclosed by the craft; the wall would show through there. Such pixels (clear, yet not reachable
+// from the picture's border through clear pixels) take the colour of a craft neighbour.
+void FillSlivers(std::vector<uint8_t>& px) {
+    const int w = kCraftWidth, h = kCraftHeight;
+    std::vector<uint8_t> outside(px.size(), 0);
+    std::vector<int> todo;
+    for (int x = 0; x < w; x++) todo.insert(todo.end(), {x, (h - 1) * w + x});
+    for (int y = 0; y < h; y++) todo.insert(todo.end(), {y * w, y * w + w - 1});
+    while (!todo.empty()) {
+        int i = todo.back();
+        todo.pop_back();
+        if (outside[i] || px[i] != GameColour::kCraftClear) continue;
+        outside[i] = 1;
+        int x = i % w, y = i / w;
+        if (x > 0) todo.push_back(i - 1);
+        if (x < w - 1) todo.push_back(i + 1);
+        if (y > 0) todo.push_back(i - w);
+        if (y < h - 1) todo.push_back(i + w);
+    }
+    for (int pass = 0; pass < 4; pass++) {
+        for (int i = 0; i < w * h; i++) {
+            if (px[i] != GameColour::kCraftClear || outside[i]) continue;
+            int x = i % w;
+            for (int n : {i - 1, i + 1, i - w, i + w}) {
+                if (n < 0 || n >= w * h || (n == i - 1 && x == 0) || (n == i + 1 && x == w - 1)) continue;
+                if (px[n] != GameColour::kCraftClear) {
+                    px[i] = px[n];
+                    break;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<uint8_t> PaintCraft(double bank) {
@@ -136,6 +171,7 @@ std::vector<uint8_t> PaintCraft(double bank) {
             }
         }
     }
+    FillSlivers(px);
     return px;
 }
 
