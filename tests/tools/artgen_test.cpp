@@ -1,0 +1,292 @@
+// The generated artwork: what the game relies on in every bitmap and in the HUD font.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t U16(const std::vector<uint8_t>& d, size_t at) { return d[at] | (d[at + 1] << 8); }
+uint32_t U32(const std::vector<uint8_t>& d, size_t at) { return U16(d, at) | (U16(d, at + 2) << 16); }
+
+struct Rgb {
+    int r, g, b;
+};
+
+// An 8-bit BMP read straight from its header bytes: rows top-down.
+struct Bmp {
+    int width = 0, height = 0, bits = 0;
+    std::vector<Rgb> palette;
+    std::vector<uint8_t> pixels;
+    uint8_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+Bmp ReadBmp(const std::string& path) {
+    Bmp b;
+    std::vector<uint8_t> d = ReadAll(path);
+    if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return b;
+    b.width = int(U32(d, 18));
+    int h = int(int32_t(U32(d, 22)));
+    b.height = h < 0 ? -h : h;
+    b.bits = int(U16(d, 28));
+    if (b.bits != 8 || U32(d, 30) != 0 || U32(d, 2) != d.size()) return b;
+    for (int i = 0; i < 256; i++) b.palette.push_back({d[54 + 4 * i + 2], d[54 + 4 * i + 1], d[54 + 4 * i]});
+    size_t offset = U32(d, 10), pitch = (size_t(b.width) + 3) & ~size_t(3);
+    if (offset + pitch * b.height > d.size()) return b;
+    b.pixels.resize(size_t(b.width) * b.height);
+    for (int y = 0; y < b.height; y++) {
+        size_t row = h > 0 ? size_t(b.height - 1 - y) : size_t(y);
+        std::copy(&d[offset + row * pitch], &d[offset + row * pitch] + b.width, &b.pixels[size_t(y) * b.width]);
+    }
+    return b;
+}
+
+int Brightness(Rgb c) { return c.r * 3 + c.g * 6 + c.b; }
+int Distance(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+bool IsObjectOrClearIndex(int i) {
+    return i == 215 || (i >= 43 && i <= 47) || (i >= 67 && i <= 71) || (i >= 204 && i <= 208);
+}
+bool IsReserved(int i) { return IsObjectOrClearIndex(i) || i == 1 || i == 7 || i == 186; }
+
+const char* const kTextures[] = {"chrome", "bumpy", "hippertl", "drops", "stars"};
+const char* const kCrafts[] = {"falcon2Normal", "falconLeft", "falconLeftFast", "falconRight", "falconRightFast"};
+
+class ArtworkTest : public ::testing::Test {
+protected:
+    static std::string root;
+
+    static int RunGenerator(const std::string& args) {
+        int status = std::system((std::string(ARTGEN_PATH) + " " + args + " 2>/dev/null").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/artgen_test_XXXXXX";
+        root = mkdtemp(pattern);
+        ASSERT_EQ(RunGenerator(root), 0) << "the generator failed";
+    }
+    static void TearDownTestSuite() { std::system(("rm -rf " + root).c_str()); }
+    static Bmp Bitmap(const std::string& name) { return ReadBmp(root + "/BITMAPS/" + name + ".bmp"); }
+};
+std::string ArtworkTest::root;
+
+TEST_F(ArtworkTest, EveryBitmapHasItsSizeAnd8BitDepth) {
+    struct Case {
+        const char* name;
+        int width, height;
+    } cases[] = {
+        {"falcon2Normal", 400, 280}, {"falconLeft", 400, 280}, {"falconLeftFast", 400, 280},
+        {"falconRight", 400, 280},   {"falconRightFast", 400, 280}, {"chrome", 128, 128},
+        {"bumpy", 128, 128},         {"hippertl", 128, 128},   {"drops", 128, 128},
+        {"stars", 128, 128},         {"chrome_m", 192, 128},   {"deathstr", 640, 480},
+        {"retry", 640, 480},         {"end", 640, 480},
+    };
+    for (const Case& c : cases) {
+        Bmp b = Bitmap(c.name);
+        EXPECT_EQ(b.bits, 8) << c.name;
+        EXPECT_EQ(b.width, c.width) << c.name;
+        EXPECT_EQ(b.height, c.height) << c.name;
+        EXPECT_EQ(b.pixels.size(), size_t(c.width) * c.height) << c.name << ": pixel data missing";
+    }
+}
+
+TEST_F(ArtworkTest, GamePaletteKeepsTheReservedRolesAndIsSharedByTexturesAndCraft) {
+    Bmp mip = Bitmap("chrome_m");
+    ASSERT_EQ(mip.palette.size(), 256u);
+    const std::vector<Rgb>& p = mip.palette;
+    EXPECT_GT(Brightness(p[1]), Brightness(p[7]) + 1500) << "HUD colour 1 must stand out on background 7";
+    for (int first : {43, 67, 204})
+        for (int k = 0; k < 4; k++)
+            EXPECT_LT(Brightness(p[first + k]), Brightness(p[first + k + 1])) << "object ramp at " << first + k;
+    for (int i = 0; i < 256; i++) {
+        if (i == 215) continue;
+        EXPECT_GT(Distance(p[i], p[215]), 30) << "entry " << i << " looks like the clear colour";
+    }
+    for (const char* name : {"bumpy", "hippertl", "drops", "stars", "falcon2Normal", "falconRightFast"}) {
+        Bmp b = Bitmap(name);
+        ASSERT_EQ(b.palette.size(), 256u) << name;
+        for (int i = 0; i < 256; i++) EXPECT_EQ(Distance(b.palette[i], p[i]), 0) << name << " entry " << i;
+    }
+    // chrome.bmp's palette is a visibly different variant that keeps 7 dark and 1 bright.
+    Bmp chrome = Bitmap("chrome");
+    int changed = 0;
+    for (int i = 0; i < 256; i++) changed += Distance(chrome.palette[i], p[i]) > 12;
+    EXPECT_GT(changed, 200);
+    EXPECT_GT(Brightness(chrome.palette[1]), Brightness(chrome.palette[7]) + 1500);
+}
+
+TEST_F(ArtworkTest, WallsNeverUseTheObjectOrClearColours) {
+    for (const char* name : {"chrome", "bumpy", "hippertl", "drops", "stars", "chrome_m"}) {
+        Bmp b = Bitmap(name);
+        int bad = 0;
+        for (uint8_t v : b.pixels) bad += IsObjectOrClearIndex(v);
+        EXPECT_EQ(bad, 0) << name;
+    }
+}
+
+TEST_F(ArtworkTest, TexturesJoinWithoutASeam) {
+    // The seam between the right and the left column is no stronger than an ordinary column step.
+    for (const char* name : kTextures) {
+        Bmp b = Bitmap(name);
+        ASSERT_EQ(b.width, 128);
+        long seam = 0, steps = 0;
+        for (int y = 0; y < 128; y++) {
+            seam += Distance(b.palette[b.At(127, y)], b.palette[b.At(0, y)]);
+            for (int x = 0; x < 127; x++) steps += Distance(b.palette[b.At(x, y)], b.palette[b.At(x + 1, y)]);
+        }
+        EXPECT_LE(double(seam) / 128.0, 2.0 * double(steps) / (127.0 * 128.0) + 6.0) << name;
+    }
+}
+
+TEST_F(ArtworkTest, MipChainLevelsAreBoxFilteredInTheirPlaces) {
+    Bmp mip = Bitmap("chrome_m"), chrome = Bitmap("chrome");
+    ASSERT_EQ(mip.pixels.size(), 192u * 128u);
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++) ASSERT_EQ(mip.At(x, y), chrome.At(x, y)) << "level 128 at " << x << "," << y;
+    // Nearest non-reserved entry to the rounded RGB mean of each 2 x 2 block, lowest index on a tie.
+    auto nearest = [&](Rgb c) {
+        int best = -1;
+        long bestD = 0;
+        for (int i = 0; i < 256; i++) {
+            if (IsReserved(i)) continue;
+            Rgb e = mip.palette[i];
+            long d = long(e.r - c.r) * (e.r - c.r) + long(e.g - c.g) * (e.g - c.g) + long(e.b - c.b) * (e.b - c.b);
+            if (best < 0 || d < bestD) best = i, bestD = d;
+        }
+        return best;
+    };
+    // Levels: size, top row, first column; the level above is read back from the sheet.
+    int top = 0, aboveTop = 0, aboveLeft = 0;
+    for (int size = 64; size >= 1; size /= 2) {
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++) {
+                Rgb sum{0, 0, 0};
+                for (int k = 0; k < 4; k++) {
+                    Rgb c = mip.palette[mip.At(aboveLeft + 2 * x + k % 2, aboveTop + 2 * y + k / 2)];
+                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                }
+                int want = nearest({(sum.r + 2) / 4, (sum.g + 2) / 4, (sum.b + 2) / 4});
+                ASSERT_EQ(mip.At(128 + x, top + y), want) << "level " << size << " at " << x << "," << y;
+            }
+        aboveTop = top;
+        aboveLeft = 128;
+        top += size;
+    }
+    // The single pixel of level 1 is byte 24320 of the pixel data: row 126, column 128.
+    EXPECT_EQ(top, 127);
+    EXPECT_EQ(mip.pixels[24320], mip.At(128, 126));
+}
+
+TEST_F(ArtworkTest, CraftIsSolidAndLeavesTheBeamsClear) {
+    for (const char* name : kCrafts) {
+        Bmp b = Bitmap(name);
+        ASSERT_EQ(b.pixels.size(), 400u * 280u) << name;
+        // Flood the clear colour in from the border: any clear pixel it cannot reach is a hole in the craft.
+        std::vector<uint8_t> seen(b.pixels.size(), 0);
+        std::vector<int> todo;
+        for (int x = 0; x < 400; x++) todo.insert(todo.end(), {x, 279 * 400 + x});
+        for (int y = 0; y < 280; y++) todo.insert(todo.end(), {y * 400, y * 400 + 399});
+        while (!todo.empty()) {
+            int i = todo.back();
+            todo.pop_back();
+            if (seen[i] || b.pixels[i] != 215) continue;
+            seen[i] = 1;
+            int x = i % 400, y = i / 400;
+            if (x > 0) todo.push_back(i - 1);
+            if (x < 399) todo.push_back(i + 1);
+            if (y > 0) todo.push_back(i - 400);
+            if (y < 279) todo.push_back(i + 400);
+        }
+        int craft = 0, holes = 0;
+        for (size_t i = 0; i < b.pixels.size(); i++) {
+            craft += b.pixels[i] != 215;
+            holes += b.pixels[i] == 215 && !seen[i];
+        }
+        EXPECT_GT(craft, 10000) << name;
+        EXPECT_EQ(holes, 0) << name << ": clear colour inside the craft";
+        for (int x = 0; x < 400; x++) EXPECT_EQ(b.At(x, 0), 215) << name << ": craft touches the top";
+    }
+    // The beams run from (303..337, 350) to (320, 280) on screen, (183..217, 150) to (200, 80) here.
+    Bmp level = Bitmap("falcon2Normal");
+    for (int y = 80; y < 150; y++)
+        for (int start : {183, 187, 213, 217}) {
+            int x = 200 + (start - 200) * (y - 80) / 70;
+            EXPECT_EQ(level.At(x, y), 215) << "beam covered at " << x << "," << y;
+        }
+    // Right banks are the left ones mirrored.
+    for (auto pair : {std::make_pair("falconLeft", "falconRight"), std::make_pair("falconLeftFast", "falconRightFast")}) {
+        Bmp l = Bitmap(pair.first), r = Bitmap(pair.second);
+        int differ = 0;
+        for (int y = 0; y < 280; y++)
+            for (int x = 0; x < 400; x++) differ += l.At(x, y) != r.At(399 - x, y);
+        EXPECT_EQ(differ, 0) << pair.second;
+    }
+}
+
+TEST_F(ArtworkTest, FontFileHeaderAndGlyphTable) {
+    std::vector<uint8_t> f = ReadAll(root + "/FONTS/Lucb21.fnt");
+    ASSERT_GT(f.size(), 118u + 96u * 4u);
+    EXPECT_EQ(U16(f, 0), 0x0200u);
+    EXPECT_EQ(U32(f, 2), f.size());
+    EXPECT_EQ(U16(f, 66) & 1u, 0u);
+    EXPECT_EQ(U16(f, 83), 700u);
+    EXPECT_EQ(U16(f, 86), 0u) << "variable pitch";
+    const uint32_t height = U16(f, 88), ascent = U16(f, 74);
+    EXPECT_GE(height, 21u);
+    EXPECT_LE(height, 30u);
+    EXPECT_LT(ascent, height);
+    EXPECT_EQ(f[95], 32);
+    EXPECT_EQ(f[96], 126);
+    EXPECT_EQ(f[97], '?' - 32);
+    EXPECT_EQ(f[98], 0);
+    const uint32_t face = U32(f, 105);
+    ASSERT_LT(face, f.size());
+    bool terminated = false;
+    for (size_t i = face; i < f.size() && !terminated; i++) terminated = f[i] == 0;
+    EXPECT_TRUE(terminated) << "face name runs off the end";
+    auto width = [&](int entry) { return U16(f, 118 + 4 * entry); };
+    auto offset = [&](int entry) { return U16(f, 118 + 4 * entry + 2); };
+    for (int e = 0; e <= 126 - 32 + 1; e++) {
+        EXPECT_LE(width(e), 255u);
+        EXPECT_GE(offset(e), U32(f, 113)) << "glyph " << e << " before the bits area";
+        EXPECT_LE(offset(e) + (width(e) + 7) / 8 * height, f.size()) << "glyph " << e << " past the end";
+    }
+    EXPECT_EQ(width(95), width(0)) << "the absolute space is as wide as a space";
+    EXPECT_GT(width('W' - 32), width('i' - 32));
+    // 'H' has set bits in its left stem at the middle row; a space has none.
+    auto bit = [&](int ch, int x, int y) {
+        int e = ch - 32;
+        return (f[offset(e) + (x / 8) * height + y] & (0x80 >> (x % 8))) != 0;
+    };
+    int hBits = 0, spaceBits = 0;
+    for (uint32_t y = 0; y < height; y++) {
+        for (uint32_t x = 0; x < width('H' - 32); x++) hBits += bit('H', int(x), int(y));
+        for (uint32_t x = 0; x < width(0); x++) spaceBits += bit(' ', int(x), int(y));
+    }
+    EXPECT_GT(hBits, 40);
+    EXPECT_EQ(spaceBits, 0);
+}
+
+TEST_F(ArtworkTest, MissingFontFailsAndWritesNothing) {
+    std::string out = root + "/no_font";
+    EXPECT_NE(RunGenerator("--font /nonexistent/DejaVuSans-Bold.ttf " + out), 0);
+    struct stat st;
+    EXPECT_NE(stat(out.c_str(), &st), 0) << "something was written";
+    EXPECT_NE(RunGenerator(""), 0) << "no output folder given";
+}
+
+}  // namespace

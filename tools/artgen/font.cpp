@@ -1,0 +1,141 @@
+// The HUD font file: characters 32..126 rendered monochrome at 21 pixels, variable pitch, each
+// glyph in its cell by its bearings and as wide as its advance, stored as column strips.
+#include "font.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void Put8(std::vector<uint8_t>& out, size_t at, uint32_t v) { out[at] = uint8_t(v); }
+void Put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+    out[at] = uint8_t(v);
+    out[at + 1] = uint8_t(v >> 8);
+}
+void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
+    Put16(out, at, v & 0xFFFF);
+    Put16(out, at + 2, v >> 16);
+}
+
+struct Glyph {
+    int width = 0;
+    std::vector<uint8_t> cell;  // width * height, 1 where the pixel is set
+};
+
+constexpr size_t kHeaderBytes = 118;
+constexpr const char* kFaceName = "Brindlemoor HUD";
+constexpr const char* kCopyright = "Rendered from DejaVu Sans Bold (Bitstream Vera licence)";
+
+}  // namespace
+
+bool BuildRasterFont(FT_Face face, std::vector<uint8_t>& file, std::string& error) {
+    if (FT_Set_Pixel_Sizes(face, 0, kFontPixelSize) != 0) {
+        error = "cannot size the font to 21 pixels";
+        return false;
+    }
+    const FT_Size_Metrics& m = face->size->metrics;
+    const int ascent = int((m.ascender + 63) >> 6);
+    const int descent = int((-m.descender + 63) >> 6);
+    const int height = ascent + descent;
+    if (height < 1 || height > 255) {
+        error = "font cell height out of range";
+        return false;
+    }
+
+    const int count = kFontLastChar - kFontFirstChar + 1;
+    std::vector<Glyph> glyphs(count);
+    for (int i = 0; i < count; i++) {
+        int ch = kFontFirstChar + i;
+        if (FT_Load_Char(face, FT_ULong(ch), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) {
+            error = "cannot render character " + std::to_string(ch);
+            return false;
+        }
+        FT_GlyphSlot slot = face->glyph;
+        Glyph& g = glyphs[i];
+        g.width = std::min(255, int((slot->advance.x + 32) >> 6));
+        g.cell.assign(size_t(g.width) * height, 0);
+        const FT_Bitmap& bm = slot->bitmap;
+        for (unsigned by = 0; by < bm.rows; by++) {
+            int row = ascent - slot->bitmap_top + int(by);
+            if (row < 0 || row >= height) continue;
+            const unsigned char* line = bm.buffer + int(by) * bm.pitch;
+            for (unsigned bx = 0; bx < bm.width; bx++) {
+                bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (line[bx >> 3] & (0x80 >> (bx & 7))) != 0
+                                                              : line[bx] >= 128;
+                int col = slot->bitmap_left + int(bx);
+                if (on && col >= 0 && col < g.width) g.cell[size_t(row) * g.width + col] = 1;
+            }
+        }
+    }
+
+    // Layout: header, character table (one extra entry for the absolute space), face name, bits.
+    const size_t tableBytes = size_t(count + 1) * 4;
+    const size_t faceOffset = kHeaderBytes + tableBytes;
+    const size_t bitsOffset = faceOffset + std::strlen(kFaceName) + 1;
+    auto glyphBytes = [&](int width) { return size_t((width + 7) / 8) * height; };
+    size_t total = bitsOffset;
+    int maxWidth = 0, sumWidth = 0;
+    for (const Glyph& g : glyphs) {
+        total += glyphBytes(g.width);
+        maxWidth = std::max(maxWidth, g.width);
+        sumWidth += g.width;
+    }
+    const Glyph& space = glyphs[0];
+    total += glyphBytes(space.width);
+    if (total > 0xFFFF) {
+        error = "font file too large for 16-bit glyph offsets";
+        return false;
+    }
+
+    file.assign(total, 0);
+    Put16(file, 0, 0x0200);
+    Put32(file, 2, uint32_t(total));
+    std::memcpy(&file[6], kCopyright, std::min<size_t>(59, std::strlen(kCopyright)));
+    Put16(file, 66, 0);    // raster
+    Put16(file, 68, 16);   // points
+    Put16(file, 70, 96);   // vertical resolution
+    Put16(file, 72, 96);   // horizontal resolution
+    Put16(file, 74, uint32_t(ascent));
+    Put16(file, 76, uint32_t(std::max(0, height - kFontPixelSize)));
+    Put16(file, 78, uint32_t(std::max<long>(0, (m.height >> 6) - height)));
+    Put8(file, 80, 0);
+    Put8(file, 81, 0);
+    Put8(file, 82, 0);
+    Put16(file, 83, 700);
+    Put8(file, 85, 0);
+    Put16(file, 86, 0);  // variable pitch
+    Put16(file, 88, uint32_t(height));
+    Put8(file, 90, 0x21);  // variable pitch, sans serif
+    Put16(file, 91, uint32_t(glyphs['x' - kFontFirstChar].width));
+    Put16(file, 93, uint32_t(maxWidth));
+    Put8(file, 95, kFontFirstChar);
+    Put8(file, 96, kFontLastChar);
+    Put8(file, 97, '?' - kFontFirstChar);
+    Put8(file, 98, 0);
+    Put16(file, 99, uint32_t(((sumWidth + 15) / 16) * 2));
+    Put32(file, 101, 0);
+    Put32(file, 105, uint32_t(faceOffset));
+    Put32(file, 109, 0);
+    Put32(file, 113, uint32_t(bitsOffset));
+    Put8(file, 117, 0);
+    std::memcpy(&file[faceOffset], kFaceName, std::strlen(kFaceName));
+
+    size_t at = bitsOffset;
+    auto emit = [&](int entry, const Glyph& g) {
+        Put16(file, kHeaderBytes + size_t(entry) * 4, uint32_t(g.width));
+        Put16(file, kHeaderBytes + size_t(entry) * 4 + 2, uint32_t(at));
+        for (int strip = 0; strip < (g.width + 7) / 8; strip++) {
+            for (int row = 0; row < height; row++) {
+                uint8_t byte = 0;
+                for (int bit = 0; bit < 8; bit++) {
+                    int col = strip * 8 + bit;
+                    if (col < g.width && g.cell[size_t(row) * g.width + col]) byte |= uint8_t(0x80 >> bit);
+                }
+                file[at++] = byte;
+            }
+        }
+    };
+    for (int i = 0; i < count; i++) emit(i, glyphs[i]);
+    emit(count, space);  // the absolute space
+    return true;
+}

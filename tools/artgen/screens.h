@@ -1,0 +1,22 @@
+// The three full-screen pictures: title, crash and escape, each 640 x 480 with its own palette.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "font_face.h"
+#include "palette.h"
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+struct ScreenPicture {
+    std::vector<uint8_t> pixels;  // 640 * 480 indices, top row first
+    Palette palette;
+};
+
+enum class Screen { Title, Retry, End };
+
+// False with a message when the text cannot be rendered.
+bool PaintScreen(Screen which, FT_Face face, ScreenPicture& out, std::string& error);
