@@ -5,11 +5,11 @@
 # Exit code 77 (skipped) only when the X server or the input tool is not installed.
 set -u
 
-game=$1
-artwork=$2
-comparer=$3
+game=$(realpath "$1")
+artwork=$(realpath "$2")
+comparer=$(realpath "$3")
 
-for tool in Xvfb xdotool xwd xdpyinfo; do
+for tool in Xvfb xdotool xwd xdpyinfo xwininfo; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIPPED: $tool is not installed (make deps installs xvfb, xdotool and x11-apps)"
         exit 77
@@ -61,8 +61,17 @@ cd "$work" || fail "cannot enter $work"
 "$game" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 
-window=$(timeout 15 xdotool search --sync --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
-[ -n "$window" ] || fail "no window titled Brindlemoor appeared"
+window=""
+for _ in $(seq 150); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before opening its window"
+    if xwininfo -root -tree 2>/dev/null | grep -q '"Fatal Error!"'; then
+        fail "the game stopped with a fatal error"
+    fi
+    window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled Brindlemoor appeared within 15 seconds"
 
 # The title picture: poll until it is drawn, then it must match the bitmap pixel for pixel.
 matched=1
