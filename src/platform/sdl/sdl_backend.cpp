@@ -386,7 +386,8 @@ bool BackendOpenWindow(const char* title, int width, int height) {
     BackendCloseWindow();
     // Ctrl+C and kill end the game at once instead of asking through the close box.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_APP_NAME, "GameFrameworkWindow");
+    // The window's class on X11, unless the player chose another.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "GameFrameworkWindow", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
         return false;
@@ -417,7 +418,7 @@ void BackendCloseWindow() {
 }
 
 void BackendPresent(const uint8_t* pixels, int width, int height, const PaletteEntry* palette, int waitForRetrace) {
-    if (!game.window) return;
+    if (!game.window || !pixels) return;
     BuildColourTable(palette);
     ConvertFrame(pixels, width, height);
     UploadFrame();
