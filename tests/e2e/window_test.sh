@@ -9,7 +9,7 @@ game=$(realpath "$1")
 artwork=$(realpath "$2")
 comparer=$(realpath "$3")
 
-for tool in Xvfb xdotool xwd xdpyinfo xwininfo; do
+for tool in Xvfb xdotool xwd; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "SKIPPED: $tool is not installed (make deps installs xvfb, xdotool and x11-apps)"
         exit 77
@@ -48,10 +48,10 @@ done
 [ -s "$work/display" ] || { cat "$work/xvfb.err"; fail "the X server did not start"; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 for _ in $(seq 100); do
-    xdpyinfo >/dev/null 2>&1 && break
+    xdotool getmouselocation >/dev/null 2>&1 && break
     sleep 0.1
 done
-xdpyinfo >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
+xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
 
 # The software renderer on the plain X11 driver: the same pixels on every machine.
 export SDL_VIDEODRIVER=x11
@@ -64,14 +64,11 @@ game_pid=$!
 window=""
 for _ in $(seq 150); do
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended before opening its window"
-    if xwininfo -root -tree 2>/dev/null | grep -q '"Fatal Error!"'; then
-        fail "the game stopped with a fatal error"
-    fi
     window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
     sleep 0.1
 done
-[ -n "$window" ] || fail "no window titled Brindlemoor appeared within 15 seconds"
+[ -n "$window" ] || fail "no window titled Brindlemoor appeared within 15 seconds (a fatal-error box, perhaps)"
 
 # The title picture: poll until it is drawn, then it must match the bitmap pixel for pixel.
 matched=1
