@@ -1,1 +1,455 @@
-// (to be written)
+// The SDL2 back end: the game's window, its 8-bit back buffer shown through the palette, the
+// steady 60 frames per second, and the keyboard, mouse and window events fed into the kit.
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace {
+
+const int framesPerSecond = 60;
+const int waitSliceMs = 10;   // longest single wait of a screen waiting for a key
+
+// --- Pacing ------------------------------------------------------------------------------
+
+// Holds the caller to framesPerSecond whatever the display does. Frame n is due at
+// epoch + n / framesPerSecond; a frame that runs late is caught up by the next ones, and once we
+// are more than two frames behind the schedule starts afresh rather than bursting.
+struct FramePacer {
+    Uint64 ticksPerSecond = 0;
+    Uint64 epoch = 0;
+    Uint64 framesSinceEpoch = 0;
+    bool running = false;
+
+    Uint64 DueTime(Uint64 frame) const { return epoch + frame * ticksPerSecond / framesPerSecond; }
+    Uint64 FrameTicks() const { return ticksPerSecond / framesPerSecond; }
+
+    void Restart(Uint64 now) {
+        epoch = now;
+        framesSinceEpoch = 0;
+        running = true;
+    }
+
+    void SleepUntil(Uint64 due) const {
+        for (;;) {
+            Uint64 now = SDL_GetPerformanceCounter();
+            if (now >= due) return;
+            Uint64 remainingUs = (due - now) * 1000000 / ticksPerSecond;
+            // Sleep all but the last millisecond or so, then spin the rest for an even beat.
+            if (remainingUs > 1200) SDL_Delay(Uint32(remainingUs > 2000 ? (remainingUs - 1000) / 1000 : 1));
+        }
+    }
+
+    void WaitForNextFrame() {
+        if (ticksPerSecond == 0) ticksPerSecond = SDL_GetPerformanceFrequency();
+        Uint64 now = SDL_GetPerformanceCounter();
+        if (!running || now > DueTime(framesSinceEpoch) + 2 * FrameTicks()) Restart(now);
+        SleepUntil(DueTime(framesSinceEpoch));
+        ++framesSinceEpoch;
+    }
+};
+
+// --- The window --------------------------------------------------------------------------
+
+struct GameWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> frame;      // the last frame in ARGB, kept to show it again
+    uint32_t colours[256] = {};       // palette index -> ARGB for the frame being converted
+    bool hasFrame = false;
+    bool fullScreen = false;
+    bool minimised = false;
+    bool presentedThisIteration = false;
+    bool enterHeldWithAlt = false;    // the Enter of an Alt+Enter: its key-up is not passed on
+    FramePacer pacer;
+};
+
+GameWindow game;
+
+bool CreateTexture() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    game.texture = SDL_CreateTexture(game.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                     game.width, game.height);
+    return game.texture != nullptr;
+}
+
+SDL_Renderer* CreateRenderer() {
+    SDL_Renderer* renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
+// Draws the kept frame letterboxed at 4:3 with black bars and shows it.
+void ShowFrame() {
+    if (!game.renderer) return;
+    SDL_SetRenderDrawColor(game.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(game.renderer);
+    if (game.hasFrame && game.texture) SDL_RenderCopy(game.renderer, game.texture, nullptr, nullptr);
+    SDL_RenderPresent(game.renderer);
+}
+
+void UploadFrame() {
+    SDL_UpdateTexture(game.texture, nullptr, game.frame.data(), game.width * int(sizeof(uint32_t)));
+}
+
+// After the graphics device was lost the texture must be made again.
+void RecreateTexture() {
+    if (game.texture) SDL_DestroyTexture(game.texture);
+    game.texture = nullptr;
+    if (!CreateTexture()) return;
+    if (game.hasFrame) UploadFrame();
+    ShowFrame();
+}
+
+void BuildColourTable(const PaletteEntry* palette) {
+    for (int i = 0; i < 256; ++i) {
+        uint32_t red = palette ? palette[i].red : uint32_t(i);
+        uint32_t green = palette ? palette[i].green : uint32_t(i);
+        uint32_t blue = palette ? palette[i].blue : uint32_t(i);
+        game.colours[i] = 0xFF000000u | (red << 16) | (green << 8) | blue;
+    }
+}
+
+void ConvertFrame(const uint8_t* pixels, int width, int height) {
+    int rows = height < game.height ? height : game.height;
+    int columns = width < game.width ? width : game.width;
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* source = pixels + size_t(y) * size_t(width);
+        uint32_t* target = game.frame.data() + size_t(y) * size_t(game.width);
+        for (int x = 0; x < columns; ++x) target[x] = game.colours[source[x]];
+    }
+}
+
+void SwitchWindowMode(bool toFullScreen) {
+    if (toFullScreen == game.fullScreen) return;
+    if (SDL_SetWindowFullscreen(game.window, toFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    game.fullScreen = toFullScreen;
+    if (!toFullScreen) {
+        SDL_SetWindowSize(game.window, game.width, game.height);
+        SDL_SetWindowPosition(game.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    ShowFrame();
+    FrameworkNotifyModeSwitch(toFullScreen ? 0 : 1);
+}
+
+// --- Exit confirmation -------------------------------------------------------------------
+
+bool PlayerConfirmsExit() {
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+    };
+    SDL_MessageBoxData box = {};
+    box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.window = game.window;
+    box.title = "Confirm Exit";
+    box.message = "Are you sure you want to quit?";
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int pressed = -1;
+    // When the question cannot be asked, the close box still closes the game.
+    if (SDL_ShowMessageBox(&box, &pressed) != 0) return true;
+    return pressed == 1;
+}
+
+// --- Keys --------------------------------------------------------------------------------
+
+// The PC set-1 scan code of a key by its position on the keyboard; 0 for keys the kit does not know.
+uint8_t PcScanCode(SDL_Scancode code) {
+    static const uint8_t letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                        49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return letters[code - SDL_SCANCODE_A];
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return uint8_t(2 + (code - SDL_SCANCODE_1));
+    if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F10) return uint8_t(59 + (code - SDL_SCANCODE_F1));
+    switch (code) {
+    case SDL_SCANCODE_0: return 11;
+    case SDL_SCANCODE_ESCAPE: return 1;
+    case SDL_SCANCODE_MINUS: return 12;
+    case SDL_SCANCODE_EQUALS: return 13;
+    case SDL_SCANCODE_BACKSPACE: return 14;
+    case SDL_SCANCODE_TAB: return 15;
+    case SDL_SCANCODE_LEFTBRACKET: return 26;
+    case SDL_SCANCODE_RIGHTBRACKET: return 27;
+    case SDL_SCANCODE_RETURN: return 28;
+    case SDL_SCANCODE_KP_ENTER: return 28;
+    case SDL_SCANCODE_LCTRL: return 29;
+    case SDL_SCANCODE_RCTRL: return 29;
+    case SDL_SCANCODE_SEMICOLON: return 39;
+    case SDL_SCANCODE_APOSTROPHE: return 40;
+    case SDL_SCANCODE_GRAVE: return 41;
+    case SDL_SCANCODE_LSHIFT: return 42;
+    case SDL_SCANCODE_BACKSLASH: return 43;
+    case SDL_SCANCODE_COMMA: return 51;
+    case SDL_SCANCODE_PERIOD: return 52;
+    case SDL_SCANCODE_SLASH: return 53;
+    case SDL_SCANCODE_RSHIFT: return 54;
+    case SDL_SCANCODE_KP_MULTIPLY: return 55;
+    case SDL_SCANCODE_LALT: return 56;
+    case SDL_SCANCODE_RALT: return 56;
+    case SDL_SCANCODE_SPACE: return 57;
+    case SDL_SCANCODE_CAPSLOCK: return 58;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 69;
+    case SDL_SCANCODE_SCROLLLOCK: return 70;
+    case SDL_SCANCODE_KP_7: case SDL_SCANCODE_HOME: return 71;
+    case SDL_SCANCODE_KP_8: case SDL_SCANCODE_UP: return 72;
+    case SDL_SCANCODE_KP_9: case SDL_SCANCODE_PAGEUP: return 73;
+    case SDL_SCANCODE_KP_MINUS: return 74;
+    case SDL_SCANCODE_KP_4: case SDL_SCANCODE_LEFT: return 75;
+    case SDL_SCANCODE_KP_5: return 76;
+    case SDL_SCANCODE_KP_6: case SDL_SCANCODE_RIGHT: return 77;
+    case SDL_SCANCODE_KP_PLUS: return 78;
+    case SDL_SCANCODE_KP_1: case SDL_SCANCODE_END: return 79;
+    case SDL_SCANCODE_KP_2: case SDL_SCANCODE_DOWN: return 80;
+    case SDL_SCANCODE_KP_3: case SDL_SCANCODE_PAGEDOWN: return 81;
+    case SDL_SCANCODE_KP_0: case SDL_SCANCODE_INSERT: return 82;
+    case SDL_SCANCODE_KP_PERIOD: case SDL_SCANCODE_DELETE: return 83;
+    case SDL_SCANCODE_KP_DIVIDE: return 53;
+    case SDL_SCANCODE_F11: return 87;
+    case SDL_SCANCODE_F12: return 88;
+    default: return 0;
+    }
+}
+
+// The character a key types, from the key's meaning in the current layout and the Shift and
+// Caps Lock state; 0 for keys that type nothing the game reads (arrows, Shift, the keypad).
+uint8_t AsciiCode(SDL_Keycode key, Uint16 modifiers) {
+    if (key >= SDLK_a && key <= SDLK_z) {
+        bool shifted = (modifiers & KMOD_SHIFT) != 0;
+        bool capsLock = (modifiers & KMOD_CAPS) != 0;
+        return uint8_t(shifted != capsLock ? 'A' + (key - SDLK_a) : 'a' + (key - SDLK_a));
+    }
+    if (key >= SDLK_0 && key <= SDLK_9) return uint8_t('0' + (key - SDLK_0));
+    switch (key) {
+    case SDLK_SPACE: return 32;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_RETURN: return 13;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    default: return 0;
+    }
+}
+
+bool IsEnter(const SDL_Keysym& key) {
+    return key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
+}
+
+void PostKeyEvent(uint16_t type, const SDL_Keysym& key, uint8_t scanCode) {
+    KeyEvent event = {};
+    event.when = SDL_GetTicks();
+    event.type = type;
+    event.message = uint32_t(AsciiCode(key.sym, key.mod)) | (uint32_t(scanCode) << 8);
+    KitPostEvent(event);
+}
+
+void HandleKeyDown(const SDL_KeyboardEvent& key) {
+    if (IsEnter(key.keysym) && (key.keysym.mod & KMOD_ALT)) {
+        game.enterHeldWithAlt = true;
+        if (!key.repeat) SwitchWindowMode(!game.fullScreen);
+        return;
+    }
+    uint8_t scanCode = PcScanCode(key.keysym.scancode);
+    if (scanCode == 0 && AsciiCode(key.keysym.sym, key.keysym.mod) == 0) return;
+    if (key.repeat) {
+        PostKeyEvent(EVT_KEYREPEAT, key.keysym, scanCode);
+        return;
+    }
+    if (scanCode != 0) KitSetKeyState(scanCode, true);
+    PostKeyEvent(EVT_KEYDOWN, key.keysym, scanCode);
+}
+
+void HandleKeyUp(const SDL_KeyboardEvent& key) {
+    if (IsEnter(key.keysym) && game.enterHeldWithAlt) {
+        game.enterHeldWithAlt = false;
+        return;
+    }
+    uint8_t scanCode = PcScanCode(key.keysym.scancode);
+    if (scanCode == 0 && AsciiCode(key.keysym.sym, key.keysym.mod) == 0) return;
+    if (scanCode != 0) KitSetKeyState(scanCode, false);
+    PostKeyEvent(EVT_KEYUP, key.keysym, scanCode);
+}
+
+// --- Mouse -------------------------------------------------------------------------------
+
+// Positions are in back-buffer pixels: the renderer's logical size maps them through the letterbox.
+void PostMouseEvent(uint16_t type, uint32_t buttons, int x, int y) {
+    KeyEvent event = {};
+    event.when = SDL_GetTicks();
+    event.type = type;
+    event.message = buttons;
+    event.whereX = x;
+    event.whereY = y;
+    KitPostEvent(event);
+}
+
+// --- Window events -----------------------------------------------------------------------
+
+void ResumeIfMinimised() {
+    if (!game.minimised) return;
+    game.minimised = false;
+    FrameworkNotifySuspend(2);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& window) {
+    switch (window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (game.minimised) break;
+        game.minimised = true;
+        FrameworkNotifySuspend(1);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        ResumeIfMinimised();
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        ResumeIfMinimised();
+        if (game.fullScreen) break;
+        // The maximise box means full screen. Un-maximise first, so that leaving full screen
+        // later gives back the plain window instead of maximising it again.
+        SDL_RestoreWindow(game.window);
+        SwitchWindowMode(true);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        FrameworkNotifyActivate(1);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        FrameworkNotifyActivate(0);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        ShowFrame();
+        break;
+    default:
+        break;
+    }
+}
+
+// Feeds one event to the kit; false once the player has confirmed closing the window.
+bool HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        return !PlayerConfirmsExit();
+    case SDL_KEYDOWN:
+        HandleKeyDown(event.key);
+        break;
+    case SDL_KEYUP:
+        HandleKeyUp(event.key);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        PostMouseEvent(EVT_MOUSEDOWN, event.button.button, event.button.x, event.button.y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        PostMouseEvent(EVT_MOUSEUP, event.button.button, event.button.x, event.button.y);
+        break;
+    case SDL_MOUSEMOTION:
+        PostMouseEvent(EVT_MOUSEMOVE, event.motion.state, event.motion.x, event.motion.y);
+        break;
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        RecreateTexture();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        ShowFrame();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (!HandleEvent(event)) return false;
+    }
+    return true;
+}
+
+[[noreturn]] void EndProcessAfterClose() {
+    BackendCloseWindow();
+    std::exit(0);
+}
+
+}  // namespace
+
+// --- The back-end interface --------------------------------------------------------------
+
+bool BackendOpenWindow(const char* title, int width, int height) {
+    BackendCloseWindow();
+    // Ctrl+C and kill end the game at once instead of asking through the close box.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window's class on X11, unless the player chose another.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "GameFrameworkWindow", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    game.width = width;
+    game.height = height;
+    game.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE);
+    if (game.window) game.renderer = CreateRenderer();
+    if (game.renderer) SDL_RenderSetLogicalSize(game.renderer, width, height);
+    if (!game.renderer || !CreateTexture()) {
+        std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
+        BackendCloseWindow();
+        return false;
+    }
+    game.frame.assign(size_t(width) * size_t(height), 0xFF000000u);
+    ShowFrame();
+    return true;
+}
+
+void BackendCloseWindow() {
+    if (game.texture) SDL_DestroyTexture(game.texture);
+    if (game.renderer) SDL_DestroyRenderer(game.renderer);
+    if (game.window) SDL_DestroyWindow(game.window);
+    bool wasOpen = game.window != nullptr;
+    game = GameWindow();
+    if (wasOpen || SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+}
+
+void BackendPresent(const uint8_t* pixels, int width, int height, const PaletteEntry* palette, int waitForRetrace) {
+    if (!game.window || !pixels) return;
+    BuildColourTable(palette);
+    ConvertFrame(pixels, width, height);
+    UploadFrame();
+    game.hasFrame = true;
+    game.presentedThisIteration = true;
+    if (waitForRetrace) game.pacer.WaitForNextFrame();
+    ShowFrame();
+}
+
+bool BackendBeginIteration() {
+    game.presentedThisIteration = false;
+    return PumpEvents();
+}
+
+void BackendEndIteration(bool /*drew*/) {
+    // Nothing was shown (the game is minimised): keep the loop at the same 60 iterations a second.
+    if (!game.presentedThisIteration) game.pacer.WaitForNextFrame();
+}
+
+void BackendWaitForEvents() {
+    if (!game.window) {
+        SDL_Delay(waitSliceMs);
+        return;
+    }
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, waitSliceMs)) return;
+    if (!HandleEvent(event) || !PumpEvents()) EndProcessAfterClose();
+}
+
+void BackendShowFatalError(const char* message) {
+    // Works without the window too; where there is no display at all it fails at once, and the
+    // message has already gone to stderr.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal Error!", message, game.window);
+}

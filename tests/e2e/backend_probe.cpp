@@ -1,0 +1,137 @@
+// A hand tool for the SDL2 window on its own, without the game: it stands in for the kit and the
+// framework, so the window, its pacing and its input can be looked at and measured.
+//   brindlemoor-window-probe pace SECONDS   presents a moving pattern, prints presents per second
+//   brindlemoor-window-probe wait SECONDS   shows one frame and waits for keys like a screen does
+//   brindlemoor-window-probe keys SECONDS   prints every event the window posts
+//   brindlemoor-window-probe fatal          shows the fatal-error box (or nothing without a display)
+// Not run by ctest: it takes as long as it is told to and measures time.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/backend.h"
+
+namespace {
+
+const int width = 640;
+const int height = 480;
+bool printEvents = false;
+int postedEvents = 0;
+
+void MakePalette(PaletteEntry* palette) {
+    for (int i = 0; i < 256; ++i) {
+        palette[i].red = uint8_t(i);
+        palette[i].green = uint8_t(255 - i);
+        palette[i].blue = uint8_t((i * 7) & 0xFF);
+        palette[i].reserved = 0;
+    }
+}
+
+void DrawPattern(std::vector<uint8_t>& pixels, int frame) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = uint8_t(x + y + frame);
+}
+
+double Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+int RunPace(double seconds) {
+    std::vector<uint8_t> pixels(size_t(width) * height);
+    PaletteEntry palette[256];
+    MakePalette(palette);
+    int frames = 0;
+    std::vector<double> intervals;
+    intervals.reserve(size_t(seconds * 70) + 16);
+    double start = Seconds(), last = start;
+    while (Seconds() - start < seconds) {
+        if (!BackendBeginIteration()) {
+            std::printf("the window asked to end the loop\n");
+            break;
+        }
+        DrawPattern(pixels, frames);
+        BackendPresent(pixels.data(), width, height, palette, 1);
+        BackendEndIteration(true);
+        double now = Seconds();
+        if (frames > 0 && intervals.size() < intervals.capacity()) intervals.push_back((now - last) * 1000);
+        last = now;
+        ++frames;
+    }
+    double elapsed = Seconds() - start;
+    std::sort(intervals.begin(), intervals.end());
+    std::printf("%d presents in %.3f s: %.2f per second\n", frames, elapsed, frames / elapsed);
+    if (!intervals.empty()) {
+        auto at = [&](double share) { return intervals[size_t(share * double(intervals.size() - 1))]; };
+        std::printf("frame intervals (ms): min %.2f, 5%% %.2f, median %.2f, 95%% %.2f, max %.2f\n", at(0), at(0.05),
+                    at(0.5), at(0.95), at(1));
+    }
+    return 0;
+}
+
+int RunUndrawnLoop(double seconds) {
+    int iterations = 0;
+    double start = Seconds();
+    while (Seconds() - start < seconds) {
+        if (!BackendBeginIteration()) break;
+        BackendEndIteration(false);
+        ++iterations;
+    }
+    double elapsed = Seconds() - start;
+    std::printf("%d undrawn iterations in %.3f s: %.2f per second\n", iterations, elapsed, iterations / elapsed);
+    return 0;
+}
+
+int RunWait(double seconds) {
+    std::vector<uint8_t> pixels(size_t(width) * height);
+    PaletteEntry palette[256];
+    MakePalette(palette);
+    DrawPattern(pixels, 0);
+    BackendPresent(pixels.data(), width, height, palette, 1);
+    double start = Seconds();
+    int calls = 0;
+    while (Seconds() - start < seconds) {
+        BackendWaitForEvents();
+        ++calls;
+    }
+    std::printf("%d waits in %.3f s, %d events\n", calls, Seconds() - start, postedEvents);
+    return 0;
+}
+
+}  // namespace
+
+void KitPostEvent(const KeyEvent& event) {
+    ++postedEvents;
+    if (printEvents)
+        std::printf("event type %u ascii %u scan %u at %d,%d\n", unsigned(event.type), unsigned(EventAscii(event)),
+                    unsigned(EventScanCode(event)), event.whereX, event.whereY);
+}
+void KitSetKeyState(uint8_t scanCode, bool down) {
+    if (printEvents) std::printf("key %u %s\n", unsigned(scanCode), down ? "down" : "up");
+}
+void FrameworkNotifyModeSwitch(int windowed) { std::printf("mode switch, windowed %d\n", windowed); }
+void FrameworkNotifySuspend(int kind) { std::printf("suspend %d\n", kind); }
+void FrameworkNotifyActivate(int active) { std::printf("activate %d\n", active); }
+
+int main(int argc, char** argv) {
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    const char* what = argc > 1 ? argv[1] : "pace";
+    double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
+    if (std::strcmp(what, "fatal") == 0) {
+        BackendShowFatalError("Couldn't find file chrome.bmp");
+        return 1;
+    }
+    if (!BackendOpenWindow("Brindlemoor", width, height)) return 1;
+    int result = 0;
+    if (std::strcmp(what, "pace") == 0) result = RunPace(seconds);
+    else if (std::strcmp(what, "undrawn") == 0) result = RunUndrawnLoop(seconds);
+    else if (std::strcmp(what, "wait") == 0) result = RunWait(seconds);
+    else if (std::strcmp(what, "keys") == 0) {
+        printEvents = true;
+        result = RunPace(seconds);
+    }
+    BackendCloseWindow();
+    return result;
+}

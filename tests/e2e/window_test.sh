@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The game in a real window on a private X server: the title picture must appear in the window
+# exactly as drawn, Space must start the flight, Escape must end the game with exit code 0.
+#   window_test.sh GAME ARTWORK_DIR COMPARER
+# Exit code 77 (skipped) only when the X server or the input tool is not installed.
+set -u
+
+game=$(realpath "$1")
+artwork=$(realpath "$2")
+comparer=$(realpath "$3")
+
+for tool in Xvfb xdotool xwd; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: $tool is not installed (make deps installs xvfb, xdotool and x11-apps)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*"
+    if [ -s "$work/game.err" ]; then
+        echo "--- the game's error output:"
+        cat "$work/game.err"
+    fi
+    exit 1
+}
+
+# The X server chooses a free display number itself and writes it to the file.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.err"; fail "the X server did not start"; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+for _ in $(seq 100); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
+
+# The software renderer on the plain X11 driver: the same pixels on every machine.
+export SDL_VIDEODRIVER=x11
+export SDL_RENDER_DRIVER=software
+export BRINDLEMOOR_ROOT="$artwork"
+cd "$work" || fail "cannot enter $work"
+"$game" >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+
+window=""
+for _ in $(seq 150); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before opening its window"
+    window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no window titled Brindlemoor appeared within 15 seconds (a fatal-error box, perhaps)"
+
+# The title picture: poll until it is drawn, then it must match the bitmap pixel for pixel.
+matched=1
+for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before showing the title picture"
+    if xwd -silent -id "$window" -out "$work/title.xwd" 2>/dev/null &&
+        "$comparer" "$work/title.xwd" "$artwork/BITMAPS/deathstr.bmp" >"$work/compare.out" 2>&1; then
+        matched=0
+        break
+    fi
+    sleep 0.1
+done
+cat "$work/compare.out"
+[ "$matched" = 0 ] || fail "the window does not show deathstr.bmp"
+
+# Space leaves the title for the flight, which draws something else into the window.
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" space
+left_title=1
+for _ in $(seq 30); do
+    sleep 0.1
+    xwd -silent -id "$window" -out "$work/flight.xwd" 2>/dev/null || continue
+    "$comparer" "$work/flight.xwd" "$artwork/BITMAPS/deathstr.bmp" >/dev/null 2>&1
+    if [ $? = 1 ]; then
+        left_title=0
+        break
+    fi
+done
+[ "$left_title" = 0 ] || fail "Space did not leave the title picture"
+
+# Escape ends the game well before the craft reaches the first wall.
+xdotool key --window "$window" Escape
+for _ in $(seq 50); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+    fail "the game did not end within 5 seconds of Escape"
+fi
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" = 0 ] || fail "the game ended with exit code $status after Escape, not 0"
+echo "PASSED: title picture shown, Space started the flight, Escape ended the game with exit code 0"
