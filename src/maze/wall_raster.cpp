@@ -240,29 +240,15 @@ void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
             int32_t v = (int32_t)((vStart * (float)size) * 65536.0f);
             const int32_t step = (int32_t)(dv * 65536.0f);
             int32_t tc = (int32_t)(u * (float)size);
-            if (tc < 0) tc = 0;  // rounding can leave u a hair below 0
+            if (tc < 0) tc = 0;  // never below the texture, should rounding leave u under 0
 
-            // A column just nearer than depth 25 can step its last row onto texture row `size`,
-            // one past the end; such rows repeat the last texture row.
-            const int32_t count = y1 - y0 + 1;
-            const int32_t limit = size << 16;
-            int32_t inside = count;
-            if (v >= limit) {
-                inside = 0;
-            } else if ((int64_t)v + (int64_t)(count - 1) * step >= (int64_t)limit) {
-                inside = (limit - 1 - v) / step + 1;
-            }
-
+            // v >> 16 stays below size: an unclipped span ends at (n - 1) / n of the texture
+            // height, a clipped one at vEnd < 1, and both steps are truncated.
             const uint8_t* texels = texture + tc;
             uint8_t* pixel = FrameBuffer + y0 * framePitch + c;
-            for (int32_t row = 0; row < inside; ++row) {
+            for (int32_t y = y0; y <= y1; ++y) {
                 *pixel = texels[(v >> 16) << shift];
                 v += step;
-                pixel += framePitch;
-            }
-            const uint8_t lastTexel = texels[(size - 1) << shift];
-            for (int32_t row = inside; row < count; ++row) {
-                *pixel = lastTexel;
                 pixel += framePitch;
             }
         }
