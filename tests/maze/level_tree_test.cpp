@@ -8,17 +8,6 @@
 namespace maze_test {
 namespace {
 
-// The built-in tree, built once for the whole run (start-up builds it once too).
-const BspNode& BuiltInTree() {
-    static bool built = false;
-    if (!built) {
-        InstallTextures();
-        BuildLevelTree();
-        built = true;
-    }
-    return bspRoot;
-}
-
 struct Ancestor {
     const BspNode* node;
     bool inFront;  // the path went into its front subtree
@@ -203,7 +192,13 @@ TEST(BuiltInTree, BoxesCoverTheirSubtreesAndEmptyNodesAreAllZero) {
             EXPECT_EQ(node->minY, 0.0f);
         }
     });
-    RecordProperty("emptyNodes", emptyNodes);
+    // The level's walls all lie at 10 or more, yet the root's box reaches the origin: the zero
+    // box of an empty node made by a cut at a rounded end.
+    EXPECT_GE(emptyNodes, 1);
+    EXPECT_EQ(root.minX, 0.0f);
+    EXPECT_EQ(root.minY, 0.0f);
+    EXPECT_EQ(root.maxX, 360.0f);
+    EXPECT_EQ(root.maxY, 540.0f);
 }
 
 // ---- hand-made walls ----

@@ -63,6 +63,17 @@ inline void InstallTextures() {
     wallTextures.starsPixels = starsTexture.texels;
 }
 
+// The built-in tree in bspRoot, built once for the whole run (start-up builds it once too).
+inline const BspNode& BuiltInTree() {
+    static bool built = false;
+    if (!built) {
+        InstallTextures();
+        BuildLevelTree();
+        built = true;
+    }
+    return bspRoot;
+}
+
 // The heading turned by an angle, the way the game turns it.
 inline Vec2 Turned(Vec2 v, double angle) {
     float s = (float)std::sin(angle);

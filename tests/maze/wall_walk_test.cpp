@@ -91,6 +91,18 @@ TEST_F(WallWalkTest, CraftOnALineIsTreatedAsBehindIt) {
     }
 }
 
+TEST_F(WallWalkTest, FromTheStartTheBuiltInMazeFillsEveryColumn) {
+    BuiltInTree();
+    Look({140.0f, 20.0f}, {0.0f, 1.0f});
+    bspRoot.DrawWalls();
+    for (int c = 0; c < screenWidth; ++c) {
+        ASSERT_EQ(columnOwner[c], 0) << "no wall in column " << c;
+    }
+    // Straight ahead, rows 10 and 11 meet at (140, 110), 90 units away.
+    EXPECT_EQ(columnDepth[320], 90u);
+    EXPECT_TRUE(MarginsUntouched());
+}
+
 class WallCollisionTest : public MazeFixture {
 protected:
     void SetUp() override {
@@ -164,6 +176,20 @@ TEST_F(WallCollisionTest, DescentReadsThePositionAgainAfterAReset) {
     EXPECT_EQ(CollideAt(tree, {10.0f, 10.5f}), (Calls{"retry", "reset"}));
     fake_shell::resetHook = nullptr;  // a reset that leaves the craft where it is
     EXPECT_EQ(CollideAt(tree, {10.0f, 10.5f}), (Calls{"retry", "reset", "retry", "reset"}));
+}
+
+TEST_F(WallCollisionTest, FlyingStraightFromTheStartHitsTheFirstWallWithinOneUnit) {
+    // Ahead of the start the walls of rows 10 and 11 meet at (140, 110). At y = 109 row 10's line
+    // is within one unit (d = 0.67), but 109 is exactly the lower border of both widened boxes.
+    // At y = 110 only row 10 is touched: row 11 lies behind row 10's line, off the descent's path.
+    BuiltInTree();
+    fake_shell::resetHook = nullptr;
+    float firstTouch = 0.0f;
+    for (float y = 20.0f; y <= 120.0f && firstTouch == 0.0f; y += 1.0f) {
+        if (!CollideAt(bspRoot, {140.0f, y}).empty()) firstTouch = y;
+    }
+    EXPECT_EQ(firstTouch, 110.0f);
+    EXPECT_EQ(fake_shell::calls, (Calls{"retry", "reset"}));
 }
 
 TEST_F(WallCollisionTest, ExitWallOutcomeDependsOnTheUnlock) {
