@@ -252,7 +252,9 @@ std::vector<int> BarColumns(int energy) {
     }
     for (int i = 0; i < 640 * 480; i++) {
         int row = i / 640;
-        if (row < 20 || row > 37) EXPECT_EQ(FrameBuffer[i], empty[i]) << "pixel " << i;
+        if (row < 20 || row > 37) {
+            EXPECT_EQ(FrameBuffer[i], empty[i]) << "pixel " << i;
+        }
     }
     return columns;
 }
