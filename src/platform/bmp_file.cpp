@@ -268,16 +268,23 @@ void UnloadBitmap(BitmapRecord* bitmap) {
     std::free(bitmap);
 }
 
-BitmapRecord* LoadBitmapFile(const char* name, int loadPalette) {
+bool KitReadArtworkFile(const char* name, const char* folder, unsigned long maxSize, unsigned char** data,
+                        unsigned long* size) {
     char path[1024];
-    if (!name || !FindArtworkFile(name, "BITMAPS", path, sizeof path)) {
+    if (!name || !FindArtworkFile(name, folder, path, sizeof path)) {
+        *data = nullptr;
+        *size = 0;
         KitSetLoadError("");
         KitSetResult(kitNotFound);
-        return nullptr;
+        return false;
     }
+    return KitReadFile(path, data, size, maxSize);  // sets the reason when it fails
+}
+
+BitmapRecord* LoadBitmapFile(const char* name, int loadPalette) {
     unsigned char* data = nullptr;
     unsigned long size = 0;
-    if (!KitReadFile(path, &data, &size, kMaxBitmapFileBytes)) return nullptr;  // reason already set
+    if (!KitReadArtworkFile(name, "BITMAPS", kMaxBitmapFileBytes, &data, &size)) return nullptr;
     char why[160] = "";
     BitmapRecord* bitmap = nullptr;
     const Outcome outcome = Decode(data, size, loadPalette, &bitmap, why, sizeof why);

@@ -145,15 +145,9 @@ FontRecord* DecodeFont(const uint8_t* data, size_t size, char* why, size_t whySi
 }
 
 FontRecord* LoadFontFile(const char* name) {
-    char path[1024];
-    if (!name || !FindArtworkFile(name, "FONTS", path, sizeof path)) {
-        KitSetLoadError("");
-        KitSetResult(kitNotFound);
-        return nullptr;
-    }
     unsigned char* data = nullptr;
     unsigned long size = 0;
-    if (!KitReadFile(path, &data, &size, kMaxFontFileBytes)) return nullptr;  // reason already set
+    if (!KitReadArtworkFile(name, "FONTS", kMaxFontFileBytes, &data, &size)) return nullptr;
     char why[128] = "";
     FontRecord* font = DecodeFont(data, size, why, sizeof why);
     std::free(data);
