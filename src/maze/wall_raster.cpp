@@ -1,1 +1,273 @@
-// (to be written)
+// The wall column rasteriser: one wall piece into the frame buffer as a run of vertical textured
+// spans, one per screen column, perspective-correct along the wall and in equal 16.16 steps down
+// each column. It leaves each covered column's depth and a wall owner code for the objects.
+#include <cmath>
+
+#include "maze/level_tree.h"
+#include "maze/wall_textures.h"
+
+namespace {
+
+constexpr float nearDepth = 1.0f;
+constexpr float wallHalfHeight = 25.0f;
+constexpr int lastColumn = screenWidth - 1;
+constexpr int lastRow = screenHeight - 1;
+
+struct ProjectedEnd {
+    float depth;
+    float u;
+    float sx;
+    float top;
+    float bottom;
+};
+
+// Into view space: depth along the heading, lateral offset (positive to the right).
+void ToView(Vec2& point) {
+    float dx = point.x - player.position.x;
+    float dy = point.y - player.position.y;
+    float depth = dx * player.heading.x + dy * player.heading.y;
+    float lateral = dx * player.heading.y - dy * player.heading.x;
+    point = {depth, lateral};
+}
+
+bool InsideWedge(Vec2 point) { return std::fabs(point.y) <= point.x; }
+
+Vec2 PointAt(Vec2 start, Vec2 end, float t) {
+    return {start.x + t * (end.x - start.x), start.y + t * (end.y - start.y)};
+}
+
+ProjectedEnd Project(Vec2 point, float u) {
+    ProjectedEnd projected;
+    float h = wallHalfHeight / point.x;
+    projected.depth = point.x;
+    projected.u = u;
+    projected.sx = (point.y / point.x + 1.0f) * player.halfWidth;
+    projected.top = player.halfHeight - h * player.halfHeight;
+    projected.bottom = (h + 1.0f) * player.halfHeight;
+    return projected;
+}
+
+// Truncates toward zero. A value below `below` (or a NaN) gives `below`, one above `above` gives
+// `above`: a screen x that rounding has pushed off the screen becomes column -1 or 640, which the
+// column loop leaves out, so nothing is ever written beside the frame.
+int32_t TruncWithin(float value, int32_t below, int32_t above) {
+    if (value >= (float)below && value <= (float)above) {
+        return (int32_t)value;
+    }
+    return value > (float)above ? above : below;
+}
+
+}  // namespace
+
+void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
+    const float du = u1 - u0;
+
+    ToView(start);
+    ToView(end);
+
+    // Near plane at depth 1; depth exactly 1 is in front.
+    if (start.x < nearDepth && end.x < nearDepth) {
+        return;
+    }
+    if (start.x < nearDepth) {
+        float t = (nearDepth - start.x) / (end.x - start.x);
+        start = {nearDepth, start.y + t * (end.y - start.y)};
+        u0 = u0 + t * du;
+    } else if (end.x < nearDepth) {
+        float t = (nearDepth - start.x) / (end.x - start.x);
+        end = {nearDepth, start.y + t * (end.y - start.y)};
+        u1 = u0 + t * du;
+    }
+
+    // Scaled so that the 60-degree wedge is |lateral| <= depth.
+    start.y = start.y * player.projectionScale;
+    end.y = end.y * player.projectionScale;
+
+    // Clip to the wedge: the right edge is lateral = depth, the left one lateral = -depth.
+    bool startInside = InsideWedge(start);
+    bool endInside = InsideWedge(end);
+    if (!startInside || !endInside) {
+        float dX = end.x - start.x;
+        float dY = end.y - start.y;
+        float tRight = (start.y - start.x) / (dX - dY);
+        float tLeft = (-start.x - start.y) / (dY + dX);
+        if (startInside) {
+            float t = end.y >= 0.0f ? tRight : tLeft;
+            end = PointAt(start, end, t);
+            u1 = u0 + t * (u1 - u0);
+        } else if (endInside) {
+            float t = start.y >= 0.0f ? tRight : tLeft;
+            start = PointAt(start, end, t);
+            u0 = u0 + t * (u1 - u0);
+        } else if (start.y < 0.0f && end.y > 0.0f) {
+            Vec2 newEnd = PointAt(start, end, tRight);
+            Vec2 newStart = PointAt(start, end, tLeft);
+            float newU1 = u0 + tRight * (u1 - u0);
+            float newU0 = u0 + tLeft * (u1 - u0);
+            start = newStart;
+            end = newEnd;
+            u0 = newU0;
+            u1 = newU1;
+        } else if (start.y > 0.0f && end.y < 0.0f) {
+            Vec2 newStart = PointAt(start, end, tRight);
+            Vec2 newEnd = PointAt(start, end, tLeft);
+            float newU0 = u0 + tRight * (u1 - u0);
+            float newU1 = u0 + tLeft * (u1 - u0);
+            start = newStart;
+            end = newEnd;
+            u0 = newU0;
+            u1 = newU1;
+        } else {
+            return;  // wholly outside one edge
+        }
+    }
+
+    ProjectedEnd first = Project(start, u0);
+    ProjectedEnd second = Project(end, u1);
+
+    // Left to right on screen, u growing left to right whichever way the piece runs; a piece
+    // facing the eye runs right to left, so the mirrored case is the usual one.
+    ProjectedEnd left;
+    ProjectedEnd right;
+    if (first.sx < second.sx) {
+        left = first;
+        right = second;
+    } else {
+        left = second;
+        right = first;
+        left.u = du - u1;
+        right.u = du - u0;
+    }
+
+    const int32_t colStart = TruncWithin(left.sx, -1, screenWidth);
+    const int32_t colEnd = TruncWithin(right.sx, -1, screenWidth);
+    const int32_t n = colEnd - colStart;
+    const float wL = 1.0f / left.depth;
+    const float wR = 1.0f / right.depth;
+    const float qL = left.u / left.depth;
+    const float qR = right.u / right.depth;
+    float top = left.top;
+    float bottom = left.bottom;
+    const float slope = (right.bottom - left.bottom) / (right.sx - left.sx);
+
+    if (colStart > colEnd) {
+        return;
+    }
+    const int32_t firstDrawn = colStart < 0 ? 0 : colStart;
+    const int32_t lastDrawn = colEnd > lastColumn ? lastColumn : colEnd;
+    for (int32_t c = firstDrawn; c <= lastDrawn; ++c) {
+        columnOwner[c] = 0;
+    }
+
+    for (int32_t c = colStart; c <= colEnd; ++c) {
+        if (c < firstDrawn || c > lastDrawn) {
+            bottom = bottom + slope;
+            top = top - slope;
+            continue;
+        }
+        float s = n == 0 ? 0.0f : (float)(c - colStart) / (float)n;
+        float w = wL + s * (wR - wL);
+        float u = (qL + s * (qR - qL)) / w;
+
+        uint32_t depth = (uint32_t)(int64_t)(1.0f / w);
+        if (depth > session.farthestWallDepth) {
+            session.farthestWallDepth = depth;
+        }
+        columnDepth[c] = depth;
+
+        while (u >= 1.0f) {
+            u = u - 1.0f;
+        }
+
+        const uint8_t* texture;
+        int32_t size;
+        int shift;
+        if (session.mipMapped == 0) {
+            texture = wallTextures.currentWallTexture;
+            size = 128;
+            shift = 7;
+        } else if (w > 0.006f) {
+            texture = wallTextures.mip128;
+            size = 128;
+            shift = 7;
+        } else if ((double)w > 0.003) {
+            texture = wallTextures.mip64;
+            size = 64;
+            shift = 6;
+        } else if ((double)w > 0.002) {
+            texture = wallTextures.mip32;
+            size = 32;
+            shift = 5;
+        } else if ((double)w > 0.001) {
+            texture = wallTextures.mip16;
+            size = 16;
+            shift = 4;
+        } else {
+            texture = wallTextures.mip8;
+            size = 8;
+            shift = 3;
+        }
+
+        int32_t y0;
+        int32_t y1;
+        float vStart;
+        float dv = 0.0f;
+        if (top < 0.0f) {
+            // Taller than the screen: rows 0 to 479 show the part of the wall on screen. The step
+            // divides by 479, the last row's index, not by the 480 rows drawn.
+            y0 = 0;
+            y1 = TruncWithin(player.bottomRow, -1, lastRow);
+            vStart = (-top * 0.5f) / (player.halfHeight - top);
+            float vEnd = 1.0f - vStart;
+            dv = ((vEnd - vStart) * (float)size) / 479.0f;
+        } else {
+            // Rows past the frame (only a wildly steep slope gets there) are never drawn.
+            y0 = top < (float)screenHeight ? (int32_t)top : screenHeight;
+            if (bottom >= (float)screenHeight) {
+                y1 = lastRow;
+            } else if (bottom >= -1.0f) {
+                y1 = (int32_t)bottom;
+            } else {
+                y1 = -1;
+            }
+            vStart = 0.0f;
+            if (y0 <= y1) {
+                dv = (float)size / (float)(y1 - y0 + 1);
+            }
+        }
+
+        if (y0 <= y1) {
+            int32_t v = (int32_t)((vStart * (float)size) * 65536.0f);
+            const int32_t step = (int32_t)(dv * 65536.0f);
+            int32_t tc = (int32_t)(u * (float)size);
+            if (tc < 0) tc = 0;  // rounding can leave u a hair below 0
+
+            // A column just nearer than depth 25 can step its last row onto texture row `size`,
+            // one past the end; such rows repeat the last texture row.
+            const int32_t count = y1 - y0 + 1;
+            const int32_t limit = size << 16;
+            int32_t inside = count;
+            if (v >= limit) {
+                inside = 0;
+            } else if ((int64_t)v + (int64_t)(count - 1) * step >= (int64_t)limit) {
+                inside = (limit - 1 - v) / step + 1;
+            }
+
+            const uint8_t* texels = texture + tc;
+            uint8_t* pixel = FrameBuffer + y0 * framePitch + c;
+            for (int32_t row = 0; row < inside; ++row) {
+                *pixel = texels[(v >> 16) << shift];
+                v += step;
+                pixel += framePitch;
+            }
+            const uint8_t lastTexel = texels[(size - 1) << shift];
+            for (int32_t row = inside; row < count; ++row) {
+                *pixel = lastTexel;
+                pixel += framePitch;
+            }
+        }
+
+        bottom = bottom + slope;
+        top = top - slope;
+    }
+}

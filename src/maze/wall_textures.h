@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct BitmapRecord;
+
 struct WallTextureSet {
     const uint8_t* starsPixels;
     const uint8_t* dropsPixels;
@@ -26,8 +28,9 @@ extern WallTextureSet wallTextures;
 // Cuts chrome_m.bmp's pixels (192 bytes a row, at least 128 rows) into the eight levels.
 void SliceMipChain(const uint8_t* pixels);
 
-struct BitmapRecord;
-// Whether a texture bitmap has the shape the rasteriser reads: 128 x 128 for the wall textures,
-// 192 wide and at least 128 high for the mip chain (mipChain). When it has not, writes what it must
-// be ("must be 128 x 128") into requirement and returns false.
-bool CheckTextureBitmap(const BitmapRecord* bitmap, bool mipChain, char* requirement, size_t size);
+// Whether a loaded texture bitmap has the layout the walls are drawn from: 128 x 128 for the five
+// wall textures, 192 wide and at least 128 high for chrome_m.bmp (mipChain), 8 bits per pixel.
+// When it has not, writes what it must be into message ("must be 128 x 128", or "must be 192 wide
+// and at least 128 high", with ", 8 bits per pixel" added for a wrong depth); naming the file is
+// the caller's part.
+bool CheckTextureBitmap(const BitmapRecord* bitmap, bool mipChain, char* message, size_t size);
