@@ -59,7 +59,11 @@ TurnRotation MakeTurn(double angle) {
 
 BitmapRecord* LoadBitmapOrFail(const char* fileName, const char* missingMessage) {
     BitmapRecord* bitmap = LoadBitmapFile(fileName, 1);
-    if (bitmap) return bitmap;
+    if (!bitmap) FailToLoad(missingMessage);
+    return bitmap;
+}
+
+void FailToLoad(const char* missingMessage) {
     const char* why = LastLoadError();
     if (!why || why[0] == '\0') FatalError(missingMessage);
     char message[512];
@@ -137,7 +141,7 @@ void StartGame(int argc, char** argv) {
     player.turnRightFast = MakeTurn(-0.1);
 
     assets.gameFont = LoadFontFile("Lucb21.fnt");
-    if (!assets.gameFont) FatalError("Couldn't find font Lucb21.fnt!");
+    if (!assets.gameFont) FailToLoad("Couldn't find font Lucb21.fnt!");
     if (!UseFont(assets.gameFont)) std::exit(-1);
 
     TimerInit();
