@@ -1,5 +1,6 @@
-// The HUD font file: characters 32..126 rendered monochrome at 21 pixels, variable pitch, each
-// glyph in its cell by its bearings and as wide as its advance, stored as column strips.
+// The HUD font file: characters 32..126 rendered monochrome in a 21-pixel cell, variable pitch,
+// each glyph in its cell by its bearings, stored as column strips. The spacing is a pixel tighter
+// than the face's own so that the "Energy" label ends clear of the energy bar at x 500.
 #include "font.h"
 
 #include <algorithm>
@@ -29,13 +30,19 @@ constexpr const char* kCopyright = "Rendered from DejaVu Sans Bold (Bitstream Ve
 }  // namespace
 
 bool BuildRasterFont(FT_Face face, std::vector<uint8_t>& file, std::string& error) {
-    if (FT_Set_Pixel_Sizes(face, 0, kFontPixelSize) != 0) {
-        error = "cannot size the font to 21 pixels";
-        return false;
+    // The largest size whose ascent and descent fit the 21-pixel cell.
+    int ascent = 0, descent = 0;
+    for (int size = kFontPixelSize; size > 0; size--) {
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)) != 0) {
+            error = "cannot size the font to " + std::to_string(size) + " pixels";
+            return false;
+        }
+        const FT_Size_Metrics& sm = face->size->metrics;
+        ascent = int((sm.ascender + 63) >> 6);
+        descent = int((-sm.descender + 63) >> 6);
+        if (ascent + descent <= kFontPixelSize) break;
     }
     const FT_Size_Metrics& m = face->size->metrics;
-    const int ascent = int((m.ascender + 63) >> 6);
-    const int descent = int((-m.descender + 63) >> 6);
     const int height = ascent + descent;
     if (height < 1 || height > 255) {
         error = "font cell height out of range";
@@ -52,9 +59,11 @@ bool BuildRasterFont(FT_Face face, std::vector<uint8_t>& file, std::string& erro
         }
         FT_GlyphSlot slot = face->glyph;
         Glyph& g = glyphs[i];
-        g.width = std::min(255, int((slot->advance.x + 32) >> 6));
-        g.cell.assign(size_t(g.width) * height, 0);
         const FT_Bitmap& bm = slot->bitmap;
+        const int advance = int((slot->advance.x + 32) >> 6);
+        const int inkRight = bm.width > 0 ? slot->bitmap_left + int(bm.width) : 0;
+        g.width = std::min(255, ch == ' ' ? advance : std::max(advance - 1, inkRight));
+        g.cell.assign(size_t(g.width) * height, 0);
         for (unsigned by = 0; by < bm.rows; by++) {
             int row = ascent - slot->bitmap_top + int(by);
             if (row < 0 || row >= height) continue;
