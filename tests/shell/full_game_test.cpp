@@ -51,4 +51,29 @@ TEST(FullGame, GuardianDownThenOutThroughAnExitToTheEndScreen) {
     EXPECT_GT(ticks.back().energy, 0);
 }
 
+TEST(FullGame, SpaceOnTheEndScreenPlaysAgainWithTheExitsStillOpen) {
+    std::string script = ReadText(FULL_GAME_SCRIPT);
+    const std::string quit = "press q\n";
+    ASSERT_GE(script.size(), quit.size());
+    ASSERT_EQ(script.substr(script.size() - quit.size()), quit);
+    // Q, a click and a repeated Space do nothing on the end screen; a fresh Space starts again.
+    script.replace(script.size() - quit.size(), quit.size(), "press Q\nclick\nrepeat space\npress space\ntick 2\n");
+    ReplayResult result = RunReplay(script);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    auto end = std::find(result.lines.begin(), result.lines.end(), "screen end");
+    ASSERT_NE(end, result.lines.end());
+    // The iteration the exit interrupted finishes on the reset game, then the two ticks run.
+    ASSERT_EQ(result.lines.end() - end, 4);
+    std::vector<TraceTick> ticks = TraceTicks(result);
+    EXPECT_EQ(ticks[ticks.size() - 3].posY, 20.0f);
+    const TraceTick& again = ticks[ticks.size() - 2];
+    EXPECT_EQ(again.posX, 140.0f);
+    EXPECT_EQ(again.posY, 21.0f);
+    EXPECT_EQ(again.energy, 1000);
+    EXPECT_EQ(again.exitUnlocked, 1);
+    EXPECT_EQ(again.hits, 0);
+    EXPECT_EQ(again.alive, "11111111111111111");  // every object back, the guardian too
+}
+
 }  // namespace
