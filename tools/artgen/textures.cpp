@@ -74,8 +74,8 @@ double Lit(double nx, double ny, double nz, double shininess) {
     // Half vector between the light and the viewer (0, 0, 1).
     double hx = lx, hy = ly, hz = lz + 1.0;
     double hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    double spec = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), shininess);
-    return diffuse * 0.85 + spec * 0.6;
+    double specular = std::pow(std::max(0.0, (nx * hx + ny * hy + nz * hz) / hl), shininess);
+    return diffuse * 0.85 + specular * 0.6;
 }
 
 // A domed rivet head of radius r at (cx, cy), with a dark ring around it, painted in steel.
