@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -49,6 +50,19 @@ TEST(FullGame, GuardianDownThenOutThroughAnExitToTheEndScreen) {
         EXPECT_EQ(ticks[i].hits, std::clamp(long(unlock) - 1 - long(i), 0L, 5L));
     }
     EXPECT_GT(ticks.back().energy, 0);
+}
+
+TEST(FullGame, AMissingEndPictureEndsTheGameAtTheExit) {
+    ReplayOptions options;
+    options.root = CopyArtwork();
+    std::filesystem::remove(options.root + "/BITMAPS/end.bmp");
+    ReplayResult result = RunReplay(ReadText(FULL_GAME_SCRIPT), options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Couldn't find file end.bmp\n");
+    std::vector<TraceTick> ticks = TraceTicks(result);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_EQ(ticks.back().exitUnlocked, 1);
+    std::filesystem::remove_all(options.root);
 }
 
 TEST(FullGame, SpaceOnTheEndScreenPlaysAgainWithTheExitsStillOpen) {

@@ -44,6 +44,17 @@ TEST(Flying, StraightAheadCrashesIntoTheFirstWallAndStartsAgain) {
     EXPECT_EQ(ticks[90].posY, 21.0f);
 }
 
+TEST(RetryScreen, AMissingPictureEndsTheGameWhenTheCrashComes) {
+    ReplayOptions options;
+    options.root = CopyArtwork();
+    fs::remove(options.root + "/BITMAPS/retry.bmp");
+    ReplayResult result = RunReplay("press space\ntick 100\n", options);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "Couldn't find file retry.bmp\n");
+    EXPECT_EQ(TraceTicks(result).size(), 89u);  // played until the crash
+    fs::remove_all(options.root);
+}
+
 TEST(RetryScreen, OnlyAFreshSpacePressStartsAgain) {
     // Space is held from play into the crash: its repeats, its release, clicks and other keys are
     // all passed over (the ticks read meanwhile are skipped); the next press of Space starts again
