@@ -1,10 +1,8 @@
 # make play: install what is missing, build, generate the artwork and start the game.
 # make test: install what is missing, build and run every test (headless).
+# On a machine without make yet, ./setup.sh play and ./setup.sh test do the same.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-PACKAGES := g++ cmake make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core \
-	googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
 
 .PHONY: play test build deps bench clean
 
@@ -20,11 +18,7 @@ build: deps
 
 # Installs the Debian packages the build and the tests need, only when one is missing.
 deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-		echo "Installing:$$missing"; \
-		$(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	./setup.sh deps
 
 bench: build
 	./$(BUILD)/bench/brindlemoor-bench
