@@ -10,7 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
 #include "shell/frame.h"
-#include "shell/game_state.h"
+#include "world/game_state.h"
 #include "shell/player_control.h"
 #include "shell/startup.h"
 
@@ -72,7 +72,7 @@ void WholeFrame(benchmark::State& state) {
     LookFrom(viewpoints[state.range(0)]);
     for (auto _ : state) {
         DrawFrame();
-        benchmark::DoNotOptimize(FrameBuffer);
+        benchmark::DoNotOptimize(frameBuffer);
     }
     state.SetLabel(viewpoints[state.range(0)].name);
 }

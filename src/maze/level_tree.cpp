@@ -10,7 +10,8 @@ BspNode bspRoot;
 
 void Normalize(Vec2& v) {
     float squares = v.x * v.x + v.y * v.y;
-    float length = (float)std::sqrt((double)squares);
+    float length = static_cast<float>(std::sqrt(static_cast<double>(squares)));
+    if (length == 0.0f) return;  // a wall without length has no direction to give its line
     v.x = v.x / length;
     v.y = v.y / length;
 }
@@ -32,7 +33,7 @@ float PieceLength(Vec2 start, Vec2 end) {
     float dx = end.x - start.x;
     float dy = end.y - start.y;
     float squares = dx * dx + dy * dy;
-    return (float)std::sqrt((double)squares);
+    return static_cast<float>(std::sqrt(static_cast<double>(squares)));
 }
 
 const uint8_t* TextureOfType(int32_t textureType, const uint8_t* fallback) {

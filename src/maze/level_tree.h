@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/game_state.h"
+#include "world/game_state.h"
 
 struct WallRecord {
     float x1;
@@ -31,6 +31,8 @@ struct WallPiece {
 
     WallPiece();
     ~WallPiece();
+    WallPiece(const WallPiece&) = delete;              // owns the rest of its list
+    WallPiece& operator=(const WallPiece&) = delete;
     void AppendPiece(Vec2 start, Vec2 end, int32_t textureType);
 };
 
@@ -48,6 +50,8 @@ struct BspNode {
 
     BspNode();
     ~BspNode();
+    BspNode(const BspNode&) = delete;                  // owns its pieces and children
+    BspNode& operator=(const BspNode&) = delete;
     void InsertWall(float x1, float y1, float x2, float y2, int32_t textureType);
     void FinishBounds();
     void DrawWalls();
@@ -58,5 +62,6 @@ struct BspNode {
 extern BspNode bspRoot;
 
 void BuildLevelTree();
+// Scales v to unit length; a zero vector stays zero.
 void Normalize(Vec2& v);
 int PointSide(Vec2 p, Vec2 linePoint, Vec2 lineNormal);   // 1 front, 0 on the line, -2 behind

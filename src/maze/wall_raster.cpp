@@ -5,6 +5,7 @@
 
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
+#include "world/exact_math.h"
 
 namespace {
 
@@ -51,10 +52,10 @@ ProjectedEnd Project(Vec2 point, float u) {
 // `above`: a screen x that rounding has pushed off the screen becomes column -1 or 640, which the
 // column loop leaves out, so nothing is ever written beside the frame.
 int32_t TruncWithin(float value, int32_t below, int32_t above) {
-    if (value >= (float)below && value <= (float)above) {
-        return (int32_t)value;
+    if (value >= static_cast<float>(below) && value <= static_cast<float>(above)) {
+        return static_cast<int32_t>(value);
     }
-    return value > (float)above ? above : below;
+    return value > static_cast<float>(above) ? above : below;
 }
 
 }  // namespace
@@ -165,18 +166,20 @@ void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
             top = top - slope;
             continue;
         }
-        float s = n == 0 ? 0.0f : (float)(c - colStart) / (float)n;
+        float s = n == 0 ? 0.0f : static_cast<float>(c - colStart) / static_cast<float>(n);
         float w = wL + s * (wR - wL);
         float u = (qL + s * (qR - qL)) / w;
 
-        uint32_t depth = (uint32_t)(int64_t)(1.0f / w);
+        uint32_t depth = static_cast<uint32_t>(TruncToInt64(1.0f / w));
         if (depth > session.farthestWallDepth) {
             session.farthestWallDepth = depth;
         }
         columnDepth[c] = depth;
 
-        while (u >= 1.0f) {
-            u = u - 1.0f;
+        // Only the fraction of u picks the texture column. (Taking away whole units one at a
+        // time gives the same bits, but never ends once u reaches 2^24.)
+        if (u >= 1.0f) {
+            u = u - std::floor(u);
         }
 
         const uint8_t* texture;
@@ -190,15 +193,15 @@ void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
             texture = wallTextures.mip128;
             size = 128;
             shift = 7;
-        } else if ((double)w > 0.003) {
+        } else if (static_cast<double>(w) > 0.003) {
             texture = wallTextures.mip64;
             size = 64;
             shift = 6;
-        } else if ((double)w > 0.002) {
+        } else if (static_cast<double>(w) > 0.002) {
             texture = wallTextures.mip32;
             size = 32;
             shift = 5;
-        } else if ((double)w > 0.001) {
+        } else if (static_cast<double>(w) > 0.001) {
             texture = wallTextures.mip16;
             size = 16;
             shift = 4;
@@ -219,37 +222,41 @@ void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
             y1 = TruncWithin(player.bottomRow, -1, lastRow);
             vStart = (-top * 0.5f) / (player.halfHeight - top);
             float vEnd = 1.0f - vStart;
-            dv = ((vEnd - vStart) * (float)size) / 479.0f;
+            dv = ((vEnd - vStart) * static_cast<float>(size)) / 479.0f;
         } else {
             // Rows past the frame (only a wildly steep slope gets there) are never drawn.
-            y0 = top < (float)screenHeight ? (int32_t)top : screenHeight;
-            if (bottom >= (float)screenHeight) {
+            y0 = top < static_cast<float>(screenHeight) ? static_cast<int32_t>(top) : screenHeight;
+            if (bottom >= static_cast<float>(screenHeight)) {
                 y1 = lastRow;
             } else if (bottom >= -1.0f) {
-                y1 = (int32_t)bottom;
+                y1 = static_cast<int32_t>(bottom);
             } else {
                 y1 = -1;
             }
             vStart = 0.0f;
             if (y0 <= y1) {
-                dv = (float)size / (float)(y1 - y0 + 1);
+                dv = static_cast<float>(size) / static_cast<float>(y1 - y0 + 1);
             }
         }
 
         if (y0 <= y1) {
-            int32_t v = (int32_t)((vStart * (float)size) * 65536.0f);
-            const int32_t step = (int32_t)(dv * 65536.0f);
-            int32_t tc = (int32_t)(u * (float)size);
+            // None of these is ever negative for a wall in the maze; a position that is not a
+            // number would make them so, and still reads nothing outside the texture.
+            int32_t v = TruncToInt32((vStart * static_cast<float>(size)) * 65536.0f);
+            int32_t step = TruncToInt32(dv * 65536.0f);
+            int32_t tc = TruncToInt32(u * static_cast<float>(size));
+            if (v < 0) v = 0;
+            if (step < 0) step = 0;
             if (tc < 0) tc = 0;  // never below the texture, should rounding leave u under 0
 
             // v >> 16 stays below size: an unclipped span ends at (n - 1) / n of the texture
             // height, a clipped one at vEnd < 1, and both steps are truncated.
             const uint8_t* texels = texture + tc;
-            uint8_t* pixel = FrameBuffer + y0 * framePitch + c;
+            uint8_t* pixel = frameBuffer + y0 * screenPitch + c;
             for (int32_t y = y0; y <= y1; ++y) {
                 *pixel = texels[(v >> 16) << shift];
                 v += step;
-                pixel += framePitch;
+                pixel += screenPitch;
             }
         }
 

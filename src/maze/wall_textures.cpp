@@ -20,7 +20,7 @@ const uint8_t* CopyRows(const uint8_t* source, int rows, uint8_t*& big, uint8_t*
         std::memcpy(big, source, 128);
         big += 128;
         if (level != nullptr) {
-            std::memcpy(level + row * levelSize, source + 128, (size_t)levelSize);
+            std::memcpy(level + row * levelSize, source + 128, static_cast<size_t>(levelSize));
         }
         source += mipSourcePitch;
     }

@@ -2,8 +2,7 @@
 // wedge culling, and the collision test of every logic step.
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
-#include "shell/player_control.h"
-#include "shell/screens.h"
+#include "world/play_events.h"
 
 namespace {
 
@@ -35,14 +34,12 @@ void DrawPieces(BspNode* node, const WallPiece* piece) {
     }
 }
 
+// The exit walls are the ones drawn with the star texture.
 void TouchPiece(const WallPiece* piece) {
     if (piece->texture != wallTextures.starsPixels) {
-        ShowRetryScreen();
-        ResetGame();
-    } else if (session.exitUnlocked) {
-        ShowEndScreen();
+        playEvents.wallTouched();
     } else {
-        ShowRetryScreen();  // a locked exit: the screen resets the game itself
+        playEvents.exitWallTouched(session.exitUnlocked != 0);
     }
 }
 
@@ -74,11 +71,12 @@ void BspNode::CheckWallCollision() {
             node = node->back;
             continue;
         }
-        double d = ((double)player.position.y - node->linePoint.y) * node->lineNormal.y +
-                   ((double)player.position.x - node->linePoint.x) * node->lineNormal.x;
+        double d = (static_cast<double>(player.position.y) - node->linePoint.y) * node->lineNormal.y +
+                   (static_cast<double>(player.position.x) - node->linePoint.x) * node->lineNormal.x;
         if (d < 1.0) {
             // Every piece of the node is tested against the position read here, even after a
-            // touch has reset the game.
+            // touch has reset the game: where two pieces meet, both can report a touch, one after
+            // the other.
             float px = player.position.x;
             float py = player.position.y;
             for (const WallPiece* piece = node->frontPieces; piece != nullptr; piece = piece->next) {

@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-#include "shell/game_state.h"
+#include "world/game_state.h"
 
 namespace {
 
 constexpr float eyeHeight = 25.0f;
 constexpr float nearPlaneDepth = 1.0f;
-constexpr int lastColumn = 639;
-constexpr int lastRow = 479;
+constexpr int lastColumn = screenWidth - 1;
+constexpr int lastRow = screenHeight - 1;
 
 // A point in view coordinates: depth along the heading, lateral (scaled) and height from the eye.
 struct ViewPoint {
@@ -32,7 +32,7 @@ Point3 Difference(const Point3& a, const Point3& b) {
 // Sum of squares in float, the root in double rounded to float.
 float Length(const Point3& a) {
     float squares = a.x * a.x + a.y * a.y + a.z * a.z;
-    return (float)std::sqrt((double)squares);
+    return static_cast<float>(std::sqrt(static_cast<double>(squares)));
 }
 
 Point3 Scaled(const Point3& a, float length) {
@@ -55,14 +55,14 @@ ViewPoint Toward(const ViewPoint& a, const ViewPoint& b, float t) {
 ScreenVertex Project(const ViewPoint& p) {
     float sx = player.halfWidth + player.halfWidth * (p.l / p.d);
     float sy = player.halfHeight - player.halfHeight * (p.z / p.d);
-    return {(int32_t)sx, (int32_t)sy};
+    return {TruncToInt32(sx), TruncToInt32(sy)};
 }
 
 // How many shades below the brightest a face is, by how squarely it faces the view. Bands compared
 // in double. A value outside -1..1 goes to the nearest end band; a value that is not a number
 // (a face with no usable normal) is drawn in the darkest shade, like a face turned away.
 int ShadeSteps(float shade) {
-    double s = (double)shade;
+    double s = static_cast<double>(shade);
     if (s >= 0.8) {
         return 0;  // including anything above 1
     }
@@ -186,7 +186,7 @@ void SceneObject::ProjectTriangle(int32_t i) {
     }
 
     float shade = normal.x * player.heading.x + normal.y * player.heading.y;
-    uint8_t colour = (uint8_t)(baseColour - ShadeSteps(shade));
+    uint8_t colour = static_cast<uint8_t>(baseColour - ShadeSteps(shade));
 
     // The painter's key comes from the whole triangle, so both halves of a split share it.
     float centreD = (unclipped[0].d + unclipped[1].d + unclipped[2].d) / 3.0f;
@@ -212,9 +212,9 @@ void SceneObject::ProjectTriangle(int32_t i) {
     // is excluded.
     float anchorSx = player.halfWidth + player.halfWidth * (anchor.l / anchor.d);
     float anchorSy = player.halfHeight - player.halfHeight * (anchor.z / anchor.d);
-    if (anchorSx >= 0.0f && anchorSx < 640.0f && anchorSy >= 0.0f && anchorSy < 479.0f) {
-        anchorX = (int32_t)anchorSx;
-        anchorY = (int32_t)anchorSy;
+    if (anchorSx >= 0.0f && anchorSx < static_cast<float>(screenWidth) && anchorSy >= 0.0f && anchorSy < static_cast<float>(lastRow)) {
+        anchorX = static_cast<int32_t>(anchorSx);
+        anchorY = static_cast<int32_t>(anchorSy);
     } else {
         anchorVisible = 0;
     }
@@ -262,7 +262,7 @@ void SceneObject::DrawFaces() {
             continue;  // a single column: not drawn
         }
         uint8_t colour = faceColours[f];
-        float longSlope = (float)(v2.y - v0.y) / (float)(v2.x - v0.x);
+        float longSlope = static_cast<float>(v2.y - v0.y) / static_cast<float>(v2.x - v0.x);
 
         // The two parts: from corner 0 to corner 1 and from corner 1 to corner 2, each against the
         // long edge from 0 to 2. Column x1 is filled by both with the same span.
@@ -272,30 +272,30 @@ void SceneObject::DrawFaces() {
             if (b.x == a.x || a.x > lastColumn || b.x < 0) {
                 continue;
             }
-            float shortSlope = (float)(b.y - a.y) / (float)(b.x - a.x);
+            float shortSlope = static_cast<float>(b.y - a.y) / static_cast<float>(b.x - a.x);
             int first = a.x < 0 ? 0 : a.x;
             int last = b.x > lastColumn ? lastColumn : b.x;
             for (int c = first; c <= last; ++c) {
-                float yLong = (float)v0.y + longSlope * (float)(c - v0.x);
-                float yShort = (float)a.y + shortSlope * (float)(c - a.x);
+                float yLong = static_cast<float>(v0.y) + longSlope * static_cast<float>(c - v0.x);
+                float yShort = static_cast<float>(a.y) + shortSlope * static_cast<float>(c - a.x);
                 float top = yLong < yShort ? yLong : yShort;
                 float bottom = yLong < yShort ? yShort : yLong;
                 if (top < 0.0f) {
                     top = 0.0f;
                 }
-                if (bottom > (float)lastRow) {
-                    bottom = (float)lastRow;
+                if (bottom > static_cast<float>(lastRow)) {
+                    bottom = static_cast<float>(lastRow);
                 }
-                if (top > (float)lastRow || bottom < 0.0f) {
+                if (top > static_cast<float>(lastRow) || bottom < 0.0f) {
                     continue;
                 }
                 // One depth for the whole object: hidden or shown column by column.
                 if (depth <= columnDepth[c]) {
-                    int rowEnd = (int)bottom;
-                    uint8_t* pixel = FrameBuffer + (int)top * framePitch + c;
-                    for (int row = (int)top; row <= rowEnd; ++row) {
+                    int rowEnd = static_cast<int>(bottom);
+                    uint8_t* pixel = frameBuffer + static_cast<int>(top) * screenPitch + c;
+                    for (int row = static_cast<int>(top); row <= rowEnd; ++row) {
                         *pixel = colour;
-                        pixel += framePitch;
+                        pixel += screenPitch;
                     }
                     columnDepth[c] = depth;
                     columnOwner[c] = id;

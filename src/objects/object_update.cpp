@@ -3,9 +3,10 @@
 #include "objects/scene_object.h"
 
 #include "platform/kit.h"
-#include "shell/game_state.h"
-#include "shell/player_control.h"
-#include "shell/screens.h"
+#include "world/game_state.h"
+#include "world/palette_roles.h"
+#include "world/play_events.h"
+#include "world/screen_layout.h"
 
 namespace {
 
@@ -15,18 +16,14 @@ struct SpinningSpot {
 };
 
 // Pickups 11..16, then the guardian.
-constexpr SpinningSpot pickupSpots[6] = {
+constexpr SpinningSpot pickupSpots[pickupCount] = {
     {120.0f, 210.0f}, {250.0f, 210.0f}, {115.0f, 330.0f}, {105.0f, 405.0f}, {270.0f, 430.0f}, {70.0f, 530.0f},
 };
 constexpr SpinningSpot guardianSpot = {140.0f, 470.0f};
 
 constexpr int32_t pickupEnergy = 200;
-constexpr int32_t maxEnergy = 1000;
 constexpr int32_t shotEnergy = 50;
 constexpr int32_t fireInterval = 5;
-constexpr int beamTargetX = 320;
-constexpr int beamTargetY = 350;
-constexpr int crosshairColumn = 320;
 
 }  // namespace
 
@@ -40,7 +37,7 @@ void SceneObject::Update() {
     // Through a 64-bit integer: an object a unit or more behind the craft wraps to a huge depth and
     // drops out of range; one less than a unit behind gets depth 0 and is still handled.
     float along = dx * player.heading.x + dy * player.heading.y;
-    depth = (uint32_t)(int64_t)along;
+    depth = static_cast<uint32_t>(TruncToInt64(along));
 
     if (depth <= session.farthestWallDepth) {
         // Only the horizontal distance to the object's location counts, whatever its size.
@@ -54,9 +51,9 @@ void SceneObject::Update() {
                 return;
             }
             if (kind == Target || kind == Guardian) {
-                ShowRetryScreen();
-                ResetGame();
-                // This object goes on in its reset state, seen from the new start position.
+                playEvents.objectTouched();
+                // This object goes on in the state the answer left it in: after a new attempt,
+                // its reset state, seen from the start position.
             }
         }
         for (int32_t i = 0; i < triangleCount; ++i) {
@@ -71,11 +68,11 @@ void SceneObject::Update() {
         if (fireCooldown > 0) {
             --fireCooldown;
         } else {
-            SetColor(1);
-            DrawLine(anchorX - 2, anchorY, beamTargetX, beamTargetY);
-            DrawLine(anchorX + 2, anchorY, beamTargetX, beamTargetY);
-            SetColor(186);
-            DrawLine(anchorX, anchorY, beamTargetX, beamTargetY);
+            SetColor(colourHud);
+            DrawLine(anchorX - 2, anchorY, craftNoseX, craftNoseY);
+            DrawLine(anchorX + 2, anchorY, craftNoseX, craftNoseY);
+            SetColor(colourBeamEdge);
+            DrawLine(anchorX, anchorY, craftNoseX, craftNoseY);
             session.energy -= shotEnergy;
             fireCooldown = fireInterval;
         }
@@ -83,7 +80,7 @@ void SceneObject::Update() {
 }
 
 void PlaceSpinningObjects(float angle) {
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < pickupCount; ++k) {
         pickups[k].Place(pickupSpots[k].x, pickupSpots[k].y, 0.0f, angle);
     }
     guardian.Place(guardianSpot.x, guardianSpot.y, 0.0f, angle);
@@ -93,19 +90,19 @@ void PlaceSpinningObjects(float angle) {
 // down the shared cooldown for the later ones: the order is part of the game.
 void UpdateSceneObjects() {
     guardian.Update();
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < pickupCount; ++k) {
         pickups[k].Update();
     }
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < targetCount; ++k) {
         targets[k].Update();
     }
 }
 
 void ResolveShot() {
     int32_t hit = columnOwner[crosshairColumn];
-    if (hit >= 1 && hit <= 10) {
-        targets[hit - 1].alive = 0;
-    } else if (hit == 17) {
+    if (hit >= firstTargetId && hit < firstTargetId + targetCount) {
+        targets[hit - firstTargetId].alive = 0;
+    } else if (hit == guardianId) {
         // The guardian soaks up five frames of fire, counted across attempts, and falls to the sixth.
         if (session.guardianHitsLeft > 0) {
             --session.guardianHitsLeft;

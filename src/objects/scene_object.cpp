@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "world/palette_roles.h"
+
 // Program-lifetime objects, all zero until the first reset: nothing is alive before it.
-SceneObject targets[10];
-SceneObject pickups[6];
+SceneObject targets[targetCount];
+SceneObject pickups[pickupCount];
 SceneObject guardian;
 
 // One counter for all ten targets. It counts the target updates that could have fired, so the
@@ -20,7 +22,7 @@ struct TargetSpot {
     float y;
 };
 
-constexpr TargetSpot targetSpots[10] = {
+constexpr TargetSpot targetSpots[targetCount] = {
     {240.0f, 100.0f}, {125.0f, 110.0f}, {200.0f, 170.0f}, {285.0f, 195.0f}, {270.0f, 250.0f},
     {215.0f, 275.0f}, {100.0f, 280.0f}, {40.0f, 410.0f},  {260.0f, 370.0f}, {205.0f, 415.0f},
 };
@@ -28,20 +30,20 @@ constexpr TargetSpot targetSpots[10] = {
 }  // namespace
 
 // Leaves location, angle, faces, depth and anchor as they were; only the mesh and the flags change.
-void SceneObject::Init(int32_t id, int32_t triangleCount, const ObjectMesh& mesh, int32_t colour,
-                       ObjectKind kind) {
+void SceneObject::Init(int32_t objectId, int32_t meshTriangles, const ObjectMesh& mesh, int32_t colour,
+                       ObjectKind objectKind) {
     // A count beyond the table would have the projection read past it; keep it within 0..100.
-    if (triangleCount < 0) {
-        triangleCount = 0;
+    if (meshTriangles < 0) {
+        meshTriangles = 0;
     }
-    if (triangleCount > meshCapacity) {
-        triangleCount = meshCapacity;
+    if (meshTriangles > meshCapacity) {
+        meshTriangles = meshCapacity;
     }
-    this->id = id;
-    this->baseColour = (uint8_t)colour;
-    this->alive = 1;
-    this->triangleCount = triangleCount;
-    this->kind = kind;
+    id = objectId;
+    baseColour = static_cast<uint8_t>(colour);
+    alive = 1;
+    triangleCount = meshTriangles;
+    kind = objectKind;
     for (int32_t i = 0; i < triangleCount; ++i) {
         for (int v = 0; v < 3; ++v) {
             triangles[i].p[v] = mesh.triangles[i].p[v];
@@ -53,20 +55,20 @@ void SceneObject::Place(float x, float y, float z, float angle) {
     location.x = x;
     location.y = y;
     location.z = z;
-    sinAngle = (float)std::sin((double)angle);
-    cosAngle = (float)std::cos((double)angle);
+    sinAngle = static_cast<float>(std::sin(static_cast<double>(angle)));
+    cosAngle = static_cast<float>(std::cos(static_cast<double>(angle)));
 }
 
 // The pickups and the guardian are not placed here: every frame places them with the spin angle.
 void ResetSceneObjects() {
-    for (int32_t k = 1; k <= 10; ++k) {
-        targets[k - 1].Init(k, 4, targetMesh, 47, Target);
+    for (int k = 0; k < targetCount; ++k) {
+        targets[k].Init(firstTargetId + k, 4, targetMesh, colourTargetBrightest, Target);
     }
-    for (int32_t k = 1; k <= 10; ++k) {
-        targets[k - 1].Place(targetSpots[k - 1].x, targetSpots[k - 1].y, 0.0f, 0.0f);
+    for (int k = 0; k < targetCount; ++k) {
+        targets[k].Place(targetSpots[k].x, targetSpots[k].y, 0.0f, 0.0f);
     }
-    for (int32_t k = 11; k <= 16; ++k) {
-        pickups[k - 11].Init(k, 8, pickupMesh, 71, Pickup);
+    for (int k = 0; k < pickupCount; ++k) {
+        pickups[k].Init(firstPickupId + k, 8, pickupMesh, colourPickupBrightest, Pickup);
     }
-    guardian.Init(17, 8, guardianMesh, 208, Guardian);
+    guardian.Init(guardianId, 8, guardianMesh, colourGuardianBrightest, Guardian);
 }

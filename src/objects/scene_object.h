@@ -59,15 +59,23 @@ struct SceneObject {
     int32_t anchorY;
     ObjectKind kind;
 
-    void Init(int32_t id, int32_t triangleCount, const ObjectMesh& mesh, int32_t colour, ObjectKind kind);
+    void Init(int32_t objectId, int32_t meshTriangles, const ObjectMesh& mesh, int32_t colour, ObjectKind objectKind);
     void Place(float x, float y, float z, float angle);
     void Update();
     void ProjectTriangle(int32_t i);
     void DrawFaces();
 };
 
-extern SceneObject targets[10];
-extern SceneObject pickups[6];
+// The ids an object writes into columnOwner: targets 1..10, pickups 11..16, the guardian 17
+// (0 is a wall).
+constexpr int targetCount = 10;
+constexpr int pickupCount = 6;
+constexpr int32_t firstTargetId = 1;
+constexpr int32_t firstPickupId = firstTargetId + targetCount;
+constexpr int32_t guardianId = firstPickupId + pickupCount;
+
+extern SceneObject targets[targetCount];
+extern SceneObject pickups[pickupCount];
 extern SceneObject guardian;
 extern int32_t fireCooldown;   // shared by the ten targets; 5 at program start, never reset
 

@@ -1,15 +1,13 @@
 // Finding the artwork: the current directory first, then the kit's root path, then the folder
 // named by BRINDLEMOOR_ROOT.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/kit.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -17,26 +15,20 @@ std::string rootPath;
 bool rootKnown = false;
 
 bool IsRegularFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
 }
 
 bool IsDirectory(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
 }
 
 // The artwork next to the executable: EXE_DIR/artwork in the build tree, else
 // EXE_DIR/../share/brindlemoor where the game was installed.
 std::string RootFromExecutable() {
-    char exe[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length <= 0) return std::string();
-    exe[length] = '\0';
-    std::string dir(exe);
-    size_t slash = dir.rfind('/');
-    if (slash == std::string::npos) return std::string();
-    dir.erase(slash == 0 ? 1 : slash);
+    std::string dir = ExecutableDirectory();
+    if (dir.empty()) return std::string();
     std::string built = dir + "/artwork";
     if (IsDirectory(built)) return built;
     return dir + "/../share/brindlemoor";

@@ -2,17 +2,19 @@
 // the callbacks and the main loop that dispatches to them.
 #include "platform/framework.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/display.h"
 #include "platform/kit_events.h"
 #include "platform/kit_internal.h"
-#include "shell/startup.h"
 
 namespace {
 
-constexpr int modeWidth = 640;
-constexpr int modeHeight = 480;
+constexpr int modeWidth = screenWidth;
+constexpr int modeHeight = screenHeight;
 constexpr int modeNumber = 0x101;   // the one mode the framework offers: 640 x 480, 256 colours
 constexpr int titleCapacity = 80;   // 79 characters and the terminator
 
@@ -82,7 +84,7 @@ int FindMode(ModeInfo* mode, int xRes, int yRes, int bitsPerPixel) {
         mode->xRes = modeWidth;
         mode->yRes = modeHeight;
         mode->bitsPerPixel = 8;
-        mode->bytesPerLine = modeWidth;
+        mode->bytesPerLine = screenPitch;
         mode->maxPages = 2;
     }
     return 1;
@@ -106,7 +108,7 @@ int SetMode(ModeInfo* mode, int windowed, int, int) {
     drawDC.bitsPerPixel = 8;
     drawDC.width = modeWidth;
     drawDC.height = modeHeight;
-    drawDC.bytesPerLine = modeWidth;
+    drawDC.bytesPerLine = screenPitch;
     context.mode = *mode;
     context.windowed = windowed;
     MakeCurrentDC(&drawDC);
@@ -168,8 +170,16 @@ void FrameworkNotifyActivate(int isActive) {
     if (activateCallback != nullptr) activateCallback(isActive);
 }
 
-// The game sees the program path and at most 18 words after it, like the original entry point.
-int RunGame(int argc, char** argv) {
+void ExitGame(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    BackendCloseWindow();
+    std::exit(code);
+}
+
+// The game sees the program path and at most 18 words after it; the rest of a longer command line
+// is dropped before the game reads it.
+int RunGame(int argc, char** argv, GameEntry entry) {
     constexpr int maxWords = 18;
     static char programName[] = "brindlemoor";
     char* gameArgv[maxWords + 2];
@@ -177,5 +187,5 @@ int RunGame(int argc, char** argv) {
     gameArgv[count++] = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : programName;
     for (int i = 1; i < argc && count <= maxWords; ++i) gameArgv[count++] = argv[i];
     gameArgv[count] = nullptr;
-    return GameMain(count, gameArgv);
+    return entry != nullptr ? entry(count, gameArgv) : 0;
 }

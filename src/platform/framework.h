@@ -65,6 +65,14 @@ void SetActivateCallback(ActivateCallback callback);
 int MainLoop();      // returns 0 once ExitMainLoop has ended it
 void ExitMainLoop();
 
+// Ends the game at once with the given exit code, closing the window first (the end picture's q,
+// a font that cannot be made current).
+[[noreturn]] void ExitGame(int code);
+
+// The game's own main: start-up and the main loop. Returns the process's exit code.
+typedef int (*GameEntry)(int argc, char** argv);
+
 // The process entry: builds the game's argv (the program path and at most the first 18 words
-// after it) and runs the game's start-up. Each executable's main() calls this.
-int RunGame(int argc, char** argv);
+// after it) and runs entry with it. Each executable's main() hands the game's entry over here;
+// the framework itself never names the game.
+int RunGame(int argc, char** argv, GameEntry entry);

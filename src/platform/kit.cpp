@@ -9,6 +9,7 @@
 #include "platform/kit.h"
 #include "platform/kit_events.h"
 #include "platform/kit_internal.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -137,10 +138,10 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     int64_t last = m1 > majorLimit ? majorLimit - m0 : majorLength;
     const uint8_t colour = uint8_t(foreColour);
     for (int64_t i = first; i <= last; ++i) {
-        // 128 bits: the product outgrows 64 bits for end points near the int limits.
+        // Formed in 128 bits: the product outgrows 64 bits for end points near the int limits.
         int64_t offset = majorLength == 0
             ? 0
-            : int64_t((__int128(2) * i * minorLength + majorLength) / (__int128(2) * majorLength));
+            : MulDivRoundHalfUp(i, minorLength, majorLength);
         int64_t m = m0 + i;
         int64_t n = n0 + minorStep * offset;
         if (n < 0 || n > minorLimit) continue;

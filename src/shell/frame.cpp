@@ -6,31 +6,30 @@
 #include "objects/scene_object.h"
 #include "platform/framework.h"
 #include "platform/kit.h"
-#include "shell/game_state.h"
+#include "shell/startup.h"
+#include "world/game_state.h"
+#include "world/palette_roles.h"
+#include "world/screen_layout.h"
 
 namespace {
 
-constexpr uint32_t colourBackground = 7;
-constexpr uint32_t colourHud = 1;
-constexpr uint32_t colourBeamEdge = 186;
-constexpr uint32_t colourCraftKey = 215;
-
+// Each gun's beam: a centre line with an edge line two pixels to either side at the base.
 void DrawBeams() {
     SetColor(colourHud);
-    DrawLine(305, 350, 320, 280);
-    DrawLine(335, 350, 320, 280);
+    DrawLine(beamLeftGunX, beamBaseY, beamTipX, beamTipY);
+    DrawLine(beamRightGunX, beamBaseY, beamTipX, beamTipY);
     SetColor(colourBeamEdge);
-    DrawLine(303, 350, 320, 280);
-    DrawLine(307, 350, 320, 280);
-    DrawLine(333, 350, 320, 280);
-    DrawLine(337, 350, 320, 280);
+    DrawLine(beamLeftGunX - 2, beamBaseY, beamTipX, beamTipY);
+    DrawLine(beamLeftGunX + 2, beamBaseY, beamTipX, beamTipY);
+    DrawLine(beamRightGunX - 2, beamBaseY, beamTipX, beamTipY);
+    DrawLine(beamRightGunX + 2, beamBaseY, beamTipX, beamTipY);
 }
 
-// energy / 10 columns from x 500, rows 20 to 37.
+// energy / 10 columns from the bar's left edge.
 void DrawEnergyBar() {
     const int32_t n = session.energy / 10;
-    for (int32_t x = 500; x < 500 + n; x++) {
-        for (int32_t row = 20; row <= 37; row++) FrameBuffer[row * framePitch + x] = (uint8_t)colourHud;
+    for (int32_t x = energyBarX; x < energyBarX + n; x++) {
+        for (int32_t row = energyBarTop; row <= energyBarBottom; row++) frameBuffer[row * screenPitch + x] = colourHud;
     }
 }
 
@@ -60,16 +59,16 @@ void DrawFrame() {
     }
 
     SetColor(colourHud);
-    DrawText(430, 20, "Energy");
+    DrawText(hudLabelX, hudLabelY, "Energy");
     DrawEnergyBar();
 
     EndDirectAccess();
-    PutBitmapTransparent(framework->drawDC, 120, 200, session.craftBitmap, colourCraftKey, 1);
+    PutBitmapTransparent(framework->drawDC, craftX, craftY, session.craftBitmap, colourCraftKey, 1);
     SwapBuffers(1);
 }
 
 void RestoreGamePalette() {
-    FrameBuffer = framework->drawDC->surface;
+    frameBuffer = framework->drawDC->surface;
     SetPalette(framework->drawDC, assets.texChromeMip->palette, 256, 0);
     RealizePalette(framework->drawDC, 256, 0, 1);
 }

@@ -6,21 +6,16 @@
 
 #include "maze/level_tree.h"
 #include "objects/scene_object.h"
+#include "platform/keys.h"
 #include "platform/kit.h"
 #include "shell/frame.h"
-#include "shell/game_state.h"
 #include "shell/screens.h"
+#include "shell/startup.h"
+#include "world/game_state.h"
 
 namespace {
 
-// PC scan codes of the keys the craft listens to. The arrows and keypad 4/6 share their codes.
-constexpr uint8_t scanSpace = 57;
-constexpr uint8_t scanLeft = 75;
-constexpr uint8_t scanRight = 77;
-constexpr uint8_t scanLeftShift = 42;
-
-constexpr uint8_t asciiEscape = 27;
-constexpr uint8_t asciiM = 109;
+constexpr uint8_t asciiM = 'm';
 
 // (x, y) becomes (x*cos - y*sin, x*sin + y*cos), from the old components, in float.
 void Turn(Vec2& v, TurnRotation r) {
@@ -39,7 +34,7 @@ void TurnView(TurnRotation r) {
 
 Vec2 Turned(Vec2 v, double angle) {
     Vec2 out = v;
-    Turn(out, TurnRotation{(float)std::sin(angle), (float)std::cos(angle)});
+    Turn(out, TurnRotation{static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(angle))});
     return out;
 }
 
@@ -116,10 +111,10 @@ int OnSuspend(DeviceContext*, int kind) {
 }
 
 void ResetGame() {
-    player.position = Vec2{140.0f, 20.0f};
-    player.heading = Vec2{0.0f, 1.0f};
+    player.position = startPosition;
+    player.heading = startHeading;
     player.leftEdgeNormal = Turned(player.heading, 2.0 * PI / 3.0);
     player.rightEdgeNormal = Turned(player.heading, 4.0 * PI / 3.0);
     ResetSceneObjects();
-    session.energy = 1000;
+    session.energy = startEnergy;
 }

@@ -2,12 +2,10 @@
 // the end screen). Retry and end put the game palette back and reset the game before returning.
 #include "shell/screens.h"
 
-#include <cstdlib>
-
 #include "platform/framework.h"
+#include "platform/keys.h"
 #include "platform/kit.h"
 #include "shell/frame.h"
-#include "shell/game_state.h"
 #include "shell/player_control.h"
 #include "shell/startup.h"
 
@@ -15,8 +13,7 @@ void (*screenShownHook)(const char* screenName) = nullptr;
 
 namespace {
 
-constexpr uint8_t asciiSpace = 32;
-constexpr uint8_t asciiQ = 113;
+constexpr uint8_t asciiQ = 'q';
 
 enum class Screen { Title, Retry, End };
 
@@ -33,7 +30,7 @@ const ScreenInfo screenInfo[] = {
 };
 
 void ShowScreen(Screen screen) {
-    const ScreenInfo& info = screenInfo[(int)screen];
+    const ScreenInfo& info = screenInfo[static_cast<int>(screen)];
     DeviceContext* dc = framework->drawDC;
     BitmapRecord* picture = LoadBitmapOrFail(info.fileName, info.missingMessage);
     SetPalette(dc, picture->palette, 256, 0);
@@ -48,7 +45,7 @@ void ShowScreen(Screen screen) {
         if (!GetEvent(&event, EVT_EVERYTHING) || event.type != EVT_KEYDOWN) continue;
         const uint8_t ascii = EventAscii(event);
         if (ascii == asciiSpace) break;
-        if (screen == Screen::End && ascii == asciiQ) std::exit(0);
+        if (screen == Screen::End && ascii == asciiQ) ExitGame(0);
     }
     UnloadBitmap(picture);
 

@@ -4,17 +4,18 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <strings.h>
 
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
+#include "platform/display.h"
 #include "platform/framework.h"
 #include "platform/kit.h"
+#include "platform/os/os.h"
 #include "shell/frame.h"
-#include "shell/game_state.h"
+#include "shell/outcomes.h"
 #include "shell/player_control.h"
 #include "shell/screens.h"
+#include "world/game_state.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ void CheckTexture(const BitmapRecord* bitmap, const char* fileName, bool mipChai
     char requirement[128];
     if (CheckTextureBitmap(bitmap, mipChain, requirement, sizeof requirement)) return;
     char message[256];
-    std::snprintf(message, sizeof message, "%s is %d x %d pixels; it %s", fileName, (int)bitmap->width,
-                  (int)bitmap->height, requirement);
+    std::snprintf(message, sizeof message, "%s is %d x %d pixels; it %s", fileName, static_cast<int>(bitmap->width),
+                  static_cast<int>(bitmap->height), requirement);
     FatalError(message);
 }
 
@@ -52,10 +53,13 @@ BitmapRecord* LoadTexture(const char* fileName, bool mipChain = false) {
 }
 
 TurnRotation MakeTurn(double angle) {
-    return TurnRotation{(float)std::sin(angle), (float)std::cos(angle)};
+    return TurnRotation{static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(angle))};
 }
 
 }  // namespace
+
+DriverOptions driverOptions = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 15};
+FrameworkContext* framework = nullptr;
 
 BitmapRecord* LoadBitmapOrFail(const char* fileName, const char* missingMessage) {
     BitmapRecord* bitmap = LoadBitmapFile(fileName, 1);
@@ -74,13 +78,15 @@ void FailToLoad(const char* missingMessage) {
 void ParseDriverSwitches(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
         for (const DriverSwitch& s : driverSwitches) {
-            if (strcasecmp(argv[i], s.word) == 0) driverOptions.*s.entry = 0;
+            if (EqualIgnoringCase(argv[i], s.word)) driverOptions.*s.entry = 0;
         }
     }
 }
 
 void StartGame(int argc, char** argv) {
-    // The craft pictures. The first one's message leaves out the extension, as it always has.
+    AnswerPlayEvents();
+
+    // The craft pictures. The first one's message names the picture without its extension.
     assets.craftNormal = LoadBitmapOrFail("falcon2Normal.bmp", "Couldn't find file falcon2Normal");
     assets.craftLeft = LoadBitmapOrFail("falconLeft.bmp", "Couldn't find file falconLeft.bmp");
     assets.craftLeftFast = LoadBitmapOrFail("falconLeftFast.bmp", "Couldn't find file falconLeftFast.bmp");
@@ -119,7 +125,7 @@ void StartGame(int argc, char** argv) {
     SetSuspendCallback(OnSuspend);
 
     ModeInfo mode = {};
-    if (!FindMode(&mode, 640, 480, 8)) FatalError("Unable to find 640x480x256 graphics mode!");
+    if (!FindMode(&mode, screenWidth, screenHeight, 8)) FatalError("Unable to find 640x480x256 graphics mode!");
     if (!SetMode(&mode, 1, 2, 1)) FatalError(ErrorMessage(LastResult()));
 
     ShowTitleScreen();
@@ -130,9 +136,9 @@ void StartGame(int argc, char** argv) {
 
     BuildLevelTree();
 
-    FrameBuffer = dc->surface;
-    player.halfWidth = (float)MaxX(dc) / 2.0f;
-    player.bottomRow = (float)MaxY(dc);
+    frameBuffer = dc->surface;
+    player.halfWidth = static_cast<float>(MaxX(dc)) / 2.0f;
+    player.bottomRow = static_cast<float>(MaxY(dc));
     player.halfHeight = player.bottomRow / 2.0f;
 
     player.turnLeft = MakeTurn(0.03);
@@ -142,7 +148,8 @@ void StartGame(int argc, char** argv) {
 
     assets.gameFont = LoadFontFile("Lucb21.fnt");
     if (!assets.gameFont) FailToLoad("Couldn't find font Lucb21.fnt!");
-    if (!UseFont(assets.gameFont)) std::exit(-1);
+    // A font that loaded but cannot be made current ends the game without a message.
+    if (!UseFont(assets.gameFont)) ExitGame(-1);
 
     TimerInit();
     if (SurfaceAccess(dc) != 2) FatalError("Cannot linearly access video memory!");

@@ -1,7 +1,13 @@
 // Start-up: the game's entry and the driver switches of the command line.
 #pragma once
 
+#include "platform/framework.h"
 #include "platform/kit.h"
+
+// The driver switches of the command line, handed to the framework at start-up.
+extern DriverOptions driverOptions;
+// From FrameworkInit; its first field is the draw DC.
+extern FrameworkContext* framework;
 
 // The game's main: runs start-up and the main loop; returns what MainLoop returns.
 int GameMain(int argc, char** argv);

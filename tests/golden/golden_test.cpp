@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "../shell/replay_runner.h"
+#include "replay_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -236,6 +236,6 @@ TEST_P(GoldenReplay, GivesItsTraceAndFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenReplay, testing::ValuesIn(GoldenNames()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& row) { return row.param; });
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fake_shell.h"
+#include "recorded_events.h"
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
 
@@ -83,7 +83,7 @@ inline Vec2 Turned(Vec2 v, double angle) {
 
 class MazeFixture : public ::testing::Test {
 protected:
-    MazeFixture() : savedPlayer(player), savedSession(session), savedFrameBuffer(FrameBuffer) {}
+    MazeFixture() : savedPlayer(player), savedSession(session), savedFrameBuffer(frameBuffer) {}
 
     void SetUp() override { Reset(); }
 
@@ -91,7 +91,7 @@ protected:
     void Reset() {
         InstallTextures();
         frame.assign(frameMargin + screenWidth * screenHeight + frameMargin, clearColour);
-        FrameBuffer = frame.data() + frameMargin;
+        frameBuffer = frame.data() + frameMargin;
         for (int c = 0; c < screenWidth; ++c) {
             columnDepth[c] = untouchedDepth;
             columnOwner[c] = untouchedOwner;
@@ -101,14 +101,14 @@ protected:
         player.bottomRow = 479.0f;
         Look({0.0f, 0.0f}, {0.0f, 1.0f});
         session = GameSession();
-        fake_shell::Clear();
+        recorded_events::Record();
     }
 
     void TearDown() override {
         player = savedPlayer;
         session = savedSession;
-        FrameBuffer = savedFrameBuffer;
-        fake_shell::Clear();
+        frameBuffer = savedFrameBuffer;
+        recorded_events::Record();
     }
 
     void Look(Vec2 position, Vec2 heading) {

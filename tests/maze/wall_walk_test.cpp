@@ -107,15 +107,16 @@ class WallCollisionTest : public MazeFixture {
 protected:
     void SetUp() override {
         MazeFixture::SetUp();
-        // The game's reset puts the craft back at the start.
-        fake_shell::resetHook = [] { player.position = {140.0f, 20.0f}; };
+        // The shell's answer to a touch puts the craft back at the start.
+        recorded_events::Record();
+        recorded_events::answer = [] { player.position = {140.0f, 20.0f}; };
     }
 
     Calls CollideAt(BspNode& tree, Vec2 position) {
-        fake_shell::calls.clear();
+        recorded_events::calls.clear();
         player.position = position;
         tree.CheckWallCollision();
-        return fake_shell::calls;
+        return recorded_events::calls;
     }
 };
 
@@ -123,7 +124,7 @@ TEST_F(WallCollisionTest, TouchBandAndWidenedBox) {
     BspNode tree;
     tree.InsertWall(0.0f, 10.0f, 20.0f, 10.0f, 0);  // facing +y; box x (-1, 21), y (9, 11)
     tree.FinishBounds();
-    const Calls touch = {"retry", "reset"};
+    const Calls touch = {"wall"};
     struct Case {
         const char* name;
         Vec2 position;
@@ -150,18 +151,19 @@ TEST_F(WallCollisionTest, DistanceIsTakenInDouble) {
     BspNode tree;
     tree.InsertWall(0.0f, 0.0f, 30.0f, 40.0f, 0);
     tree.FinishBounds();
-    EXPECT_EQ(CollideAt(tree, {0.125f, 1.83333325f}), (Calls{"retry", "reset"}));
+    EXPECT_EQ(CollideAt(tree, {0.125f, 1.83333325f}), (Calls{"wall"}));
     EXPECT_EQ(CollideAt(tree, {0.125f, 2.5f}), Calls{});  // well outside the band, inside the box
 }
 
 TEST_F(WallCollisionTest, PositionWhereTwoPiecesMeetTouchesBothInTurn) {
     // Two collinear pieces meeting at x = 20; their widened boxes overlap. The reset after the
-    // first touch moves the craft, but the node's second piece is tested where it was.
+    // first touch moves the craft, but the node's second piece is tested where it was: two retry
+    // pictures in a row.
     BspNode tree;
     tree.InsertWall(0.0f, 10.0f, 20.0f, 10.0f, 0);
     tree.InsertWall(20.0f, 10.0f, 40.0f, 10.0f, 2);
     tree.FinishBounds();
-    EXPECT_EQ(CollideAt(tree, {20.5f, 10.5f}), (Calls{"retry", "reset", "retry", "reset"}));
+    EXPECT_EQ(CollideAt(tree, {20.5f, 10.5f}), (Calls{"wall", "wall"}));
     EXPECT_EQ(player.position.x, 140.0f);
 }
 
@@ -173,9 +175,9 @@ TEST_F(WallCollisionTest, DescentReadsThePositionAgainAfterAReset) {
     tree.InsertWall(0.0f, 10.25f, 20.0f, 10.25f, 0);
     tree.FinishBounds();
     ASSERT_NE(tree.front, nullptr);
-    EXPECT_EQ(CollideAt(tree, {10.0f, 10.5f}), (Calls{"retry", "reset"}));
-    fake_shell::resetHook = nullptr;  // a reset that leaves the craft where it is
-    EXPECT_EQ(CollideAt(tree, {10.0f, 10.5f}), (Calls{"retry", "reset", "retry", "reset"}));
+    EXPECT_EQ(CollideAt(tree, {10.0f, 10.5f}), (Calls{"wall"}));
+    recorded_events::answer = nullptr;  // an answer that leaves the craft where it is
+    EXPECT_EQ(CollideAt(tree, {10.0f, 10.5f}), (Calls{"wall", "wall"}));
 }
 
 TEST_F(WallCollisionTest, FlyingStraightFromTheStartHitsTheFirstWallWithinOneUnit) {
@@ -183,13 +185,13 @@ TEST_F(WallCollisionTest, FlyingStraightFromTheStartHitsTheFirstWallWithinOneUni
     // is within one unit (d = 0.67), but 109 is exactly the lower border of both widened boxes.
     // At y = 110 only row 10 is touched: row 11 lies behind row 10's line, off the descent's path.
     BuiltInTree();
-    fake_shell::resetHook = nullptr;
+    recorded_events::answer = nullptr;
     float firstTouch = 0.0f;
     for (float y = 20.0f; y <= 120.0f && firstTouch == 0.0f; y += 1.0f) {
         if (!CollideAt(bspRoot, {140.0f, y}).empty()) firstTouch = y;
     }
     EXPECT_EQ(firstTouch, 110.0f);
-    EXPECT_EQ(fake_shell::calls, (Calls{"retry", "reset"}));
+    EXPECT_EQ(recorded_events::calls, (Calls{"wall"}));
 }
 
 TEST_F(WallCollisionTest, ExitWallOutcomeDependsOnTheUnlock) {
@@ -199,8 +201,8 @@ TEST_F(WallCollisionTest, ExitWallOutcomeDependsOnTheUnlock) {
         Calls calls;
     };
     const Case cases[] = {
-        {"locked: retry screen only, no extra reset", 0, {"retry"}},
-        {"unlocked: end screen", 1, {"end"}},
+        {"locked", 0, {"locked exit"}},
+        {"unlocked", 1, {"unlocked exit"}},
     };
     for (const Case& c : cases) {
         BspNode tree;

@@ -4,9 +4,8 @@
 
 #include "objects/scene_object.h"
 #include "platform/kit.h"
-#include "shell/game_state.h"
-#include "shell/player_control.h"
-#include "shell/screens.h"
+#include "world/game_state.h"
+#include "world/play_events.h"
 
 std::vector<RecordedLine> recordedLines;
 std::vector<std::string> recordedCalls;
@@ -25,6 +24,7 @@ void ClearRecords() {
     recordedLines.clear();
     recordedCalls.clear();
     currentColour = 0;
+    playEvents.objectTouched = AnswerObjectTouched;
 }
 
 void SetColor(uint32_t color) {
@@ -35,9 +35,10 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     recordedLines.push_back({currentColour, x1, y1, x2, y2});
 }
 
-// The real screen waits for Space and resets the game itself; here the player pressed Space at once.
-void ShowRetryScreen() {
+// The shell's answer: the retry picture (here the player pressed Space at once), then the reset.
+void AnswerObjectTouched() {
     recordedCalls.push_back("retry");
+    ResetGame();
 }
 
 // Does what the game reset does to the player, the objects and the energy.

@@ -1,5 +1,6 @@
-// Stand-ins for what the objects call outside their folder: the kit's colour and lines, the retry
-// screen and the game reset. They record what was called, in order.
+// Stand-ins for what the objects call outside their folder: the kit's colour and lines, and the
+// shell's answer to a touch (the retry picture and the game reset). They record what was called,
+// in order.
 #pragma once
 
 #include <cstdint>
@@ -22,4 +23,9 @@ struct RecordedLine {
 extern std::vector<RecordedLine> recordedLines;
 extern std::vector<std::string> recordedCalls;   // "retry" and "reset", in call order
 
+// Forgets what was recorded and points playEvents at the recording answer.
 void ClearRecords();
+// Does what the game's reset does to the player, the objects and the energy (and records "reset").
+void ResetGame();
+// The retry picture and the game reset, as the shell answers a touched target or guardian.
+void AnswerObjectTouched();

@@ -9,7 +9,7 @@
 
 #include "objects/scene_object.h"
 #include "objects_fakes.h"
-#include "shell/game_state.h"
+#include "world/game_state.h"
 
 constexpr uint8_t background = 7;
 constexpr uint32_t farWall = 1000;
@@ -20,7 +20,7 @@ protected:
     float savedScale = 0.0f;
 
     void SetUp() override {
-        FrameBuffer = frame.data();
+        frameBuffer = frame.data();
         savedScale = player.projectionScale;
         player.position = {140.0f, 20.0f};
         player.heading = {0.0f, 1.0f};
@@ -41,7 +41,7 @@ protected:
 
     void TearDown() override {
         player.projectionScale = savedScale;
-        FrameBuffer = nullptr;
+        frameBuffer = nullptr;
     }
 
     // What the wall drawing leaves: every column at one depth, owned by the wall.

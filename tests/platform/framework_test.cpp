@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "fake_game.h"
 #include "platform/backend.h"
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
@@ -195,7 +194,6 @@ int RecordArgs(int argc, char** argv) {
 }
 
 TEST(RunGame, PassesTheProgramPathAndAtMostEighteenWords) {
-    fakeGameMain = RecordArgs;
     for (int words : {0, 1, 17, 18, 19, 30}) {
         std::vector<std::string> storage = {"/opt/game/brindlemoor"};
         for (int i = 1; i <= words; ++i) storage.push_back("w" + std::to_string(i));
@@ -203,14 +201,13 @@ TEST(RunGame, PassesTheProgramPathAndAtMostEighteenWords) {
         for (std::string& s : storage) argv.push_back(&s[0]);
         argv.push_back(nullptr);
         int kept = words < 18 ? words : 18;
-        EXPECT_EQ(RunGame(int(storage.size()), argv.data()), kept + 1) << words << " words";
+        EXPECT_EQ(RunGame(int(storage.size()), argv.data(), RecordArgs), kept + 1) << words << " words";
         ASSERT_EQ(gameArgs.size(), size_t(kept + 1)) << words << " words";
         EXPECT_EQ(gameArgs[0], "/opt/game/brindlemoor");
         if (kept > 0) {
             EXPECT_EQ(gameArgs.back(), "w" + std::to_string(kept));
         }
     }
-    fakeGameMain = nullptr;
 }
 
 }  // namespace

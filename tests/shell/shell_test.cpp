@@ -14,7 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
 #include "shell/frame.h"
-#include "shell/game_state.h"
+#include "world/game_state.h"
 #include "shell/player_control.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
@@ -234,16 +234,16 @@ TEST_F(Shell, TheMKeyStartsOutOfStepWithThePalette) {
 std::vector<int> BarColumns(int energy) {
     session.energy = 0;
     DrawFrame();
-    std::vector<uint8_t> empty(FrameBuffer, FrameBuffer + 640 * 480);
+    std::vector<uint8_t> empty(frameBuffer, frameBuffer + 640 * 480);
     session.energy = energy;
     DrawFrame();
     std::vector<int> columns;
     for (int x = 0; x < 640; x++) {
         bool whole = true, any = false;
         for (int row = 20; row <= 37; row++) {
-            bool bar = FrameBuffer[row * 640 + x] == 1;
+            bool bar = frameBuffer[row * 640 + x] == 1;
             whole = whole && bar;
-            any = any || FrameBuffer[row * 640 + x] != empty[row * 640 + x];
+            any = any || frameBuffer[row * 640 + x] != empty[row * 640 + x];
         }
         if (any) {
             EXPECT_TRUE(whole) << "column " << x;
@@ -253,7 +253,7 @@ std::vector<int> BarColumns(int energy) {
     for (int i = 0; i < 640 * 480; i++) {
         int row = i / 640;
         if (row < 20 || row > 37) {
-            EXPECT_EQ(FrameBuffer[i], empty[i]) << "pixel " << i;
+            EXPECT_EQ(frameBuffer[i], empty[i]) << "pixel " << i;
         }
     }
     return columns;

@@ -55,8 +55,8 @@ TEST_P(StartupFailure, EndsWithItsMessageAndShowsNothingBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFile, StartupFailure, ::testing::ValuesIn(missingFiles),
-                         [](const ::testing::TestParamInfo<MissingFile>& info) {
-                             std::string name = fs::path(info.param.path).stem().string();
+                         [](const ::testing::TestParamInfo<MissingFile>& row) {
+                             std::string name = fs::path(row.param.path).stem().string();
                              for (char& c : name) if (!isalnum((unsigned char)c)) c = '_';
                              return name;
                          });

@@ -10,13 +10,14 @@
 #include "objects/scene_object.h"
 #include "platform/framework.h"
 #include "platform/kit.h"
-#include "shell/game_state.h"
+#include "world/game_state.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
 
 void (*screenShownHook)(const char* screenName) = nullptr;
-SceneObject targets[10];
-SceneObject pickups[6];
+FrameworkContext* framework = nullptr;
+SceneObject targets[targetCount];
+SceneObject pickups[pickupCount];
 SceneObject guardian;
 
 namespace {

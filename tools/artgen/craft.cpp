@@ -10,6 +10,7 @@
 
 #include "palette.h"
 #include "polygon.h"
+#include "world/screen_layout.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::vector<Point> Mirrored(const std::vector<Point>& pts) {
     return out;
 }
 
-constexpr double kCentreX = 200.0;  // the craft's centre line, under the crosshair column
+constexpr double kCentreX = crosshairColumn - craftX;  // the craft's centre line, under the crosshair column
 constexpr double kPivotY = 232.0;   // the roll axis
 
 std::vector<Shape> BuildCraft() {

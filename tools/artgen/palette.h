@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/kit.h"
+#include "world/palette_roles.h"
 
 struct Rgb {
     int r, g, b;
@@ -13,16 +14,16 @@ struct Rgb {
 
 using Palette = std::array<PaletteEntry, 256>;
 
-// Indices the game itself draws with.
+// Indices the game itself draws with (the palette is painted around them).
 namespace GameColour {
 constexpr uint8_t kBlack = 0;
-constexpr uint8_t kHudText = 1;       // HUD text, energy bar, beam centres
-constexpr uint8_t kBackground = 7;    // cleared behind the walls every frame
-constexpr uint8_t kTargetFirst = 43;  // targets 43..47, 47 brightest
-constexpr uint8_t kPickupFirst = 67;  // pickups 67..71, 71 brightest
-constexpr uint8_t kBeamSide = 186;    // outer lines of the fire beams
-constexpr uint8_t kGuardianFirst = 204;  // guardian 204..208, 208 brightest
-constexpr uint8_t kCraftClear = 215;  // transparent colour of the craft pictures
+constexpr uint8_t kHudText = colourHud;
+constexpr uint8_t kBackground = colourBackground;
+constexpr uint8_t kTargetFirst = RampDarkest(colourTargetBrightest);
+constexpr uint8_t kPickupFirst = RampDarkest(colourPickupBrightest);
+constexpr uint8_t kBeamSide = colourBeamEdge;
+constexpr uint8_t kGuardianFirst = RampDarkest(colourGuardianBrightest);
+constexpr uint8_t kCraftClear = colourCraftKey;
 }  // namespace GameColour
 
 // Ramps of the game palette the artwork is painted with: first index and length.

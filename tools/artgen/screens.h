@@ -7,9 +7,10 @@
 
 #include "font_face.h"
 #include "palette.h"
+#include "platform/display.h"
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
+constexpr int kScreenWidth = screenWidth;
+constexpr int kScreenHeight = screenHeight;
 
 struct ScreenPicture {
     std::vector<uint8_t> pixels;  // 640 * 480 indices, top row first

@@ -2,10 +2,9 @@
 // --trace prints the game state after every main-loop iteration and each screen shown.
 //
 //   brindlemoor-replay [--trace] [--root DIR] SCRIPT [game words...]
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,8 +12,9 @@
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
-#include "shell/game_state.h"
+#include "world/game_state.h"
 #include "shell/screens.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -26,11 +26,12 @@ int UsageError(const char* why, const char* what) {
 }
 
 void TraceIteration(unsigned long iteration) {
-    char alive[18];
-    for (int i = 0; i < 10; ++i) alive[i] = targets[i].alive ? '1' : '0';
-    for (int i = 0; i < 6; ++i) alive[10 + i] = pickups[i].alive ? '1' : '0';
-    alive[16] = guardian.alive ? '1' : '0';
-    alive[17] = '\0';
+    // One digit an object, in id order.
+    char alive[targetCount + pickupCount + 2];
+    for (int i = 0; i < targetCount; ++i) alive[i] = targets[i].alive ? '1' : '0';
+    for (int i = 0; i < pickupCount; ++i) alive[targetCount + i] = pickups[i].alive ? '1' : '0';
+    alive[targetCount + pickupCount] = guardian.alive ? '1' : '0';
+    alive[targetCount + pickupCount + 1] = '\0';
     std::printf("tick %lu pos %.9g %.9g heading %.9g %.9g energy %d spin %.9g hits %d exit %d mip %d alive %s\n",
                 iteration, double(player.position.x), double(player.position.y), double(player.heading.x),
                 double(player.heading.y), int(session.energy), double(session.spinAngle),
@@ -40,8 +41,8 @@ void TraceIteration(unsigned long iteration) {
 void TraceScreen(const char* screenName) { std::printf("screen %s\n", screenName); }
 
 bool IsDirectory(const char* path) {
-    struct stat info;
-    return ::stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     gameArgv.push_back(argv[0]);
     for (int i = next; i < argc; ++i) gameArgv.push_back(argv[i]);
     gameArgv.push_back(nullptr);
-    int result = RunGame(int(gameArgv.size() - 1), gameArgv.data());
+    int result = RunGame(int(gameArgv.size() - 1), gameArgv.data(), GameMain);
     std::fflush(stdout);
     return result;
 }

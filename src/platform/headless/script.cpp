@@ -3,23 +3,9 @@
 
 #include <cstring>
 
+#include "platform/keys.h"
+
 namespace {
-
-struct NamedKey {
-    const char* name;
-    ScriptKey key;
-};
-
-const NamedKey namedKeys[] = {
-    {"space", {57, 32}}, {"left", {75, 0}},   {"right", {77, 0}},   {"kp4", {75, 0}},    {"kp6", {77, 0}},
-    {"lshift", {42, 0}}, {"rshift", {54, 0}}, {"escape", {1, 27}}, {"enter", {28, 13}},
-};
-
-// PC set-1 scan codes of the letters a to z.
-const uint8_t letterScanCodes[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,   // a-m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,   // n-z
-};
 
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
@@ -49,21 +35,10 @@ bool ParseCount(const std::string& word, uint32_t* count) {
 }  // namespace
 
 bool FindScriptKey(const std::string& name, ScriptKey* key) {
-    for (const NamedKey& named : namedKeys) {
-        if (name == named.name) {
-            *key = named.key;
-            return true;
-        }
-    }
-    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') {
-        *key = {letterScanCodes[name[0] - 'a'], uint8_t(name[0])};
-        return true;
-    }
-    if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') {
-        *key = {letterScanCodes[name[0] - 'A'], uint8_t(name[0])};
-        return true;
-    }
-    return false;
+    NamedKey named;
+    if (!FindNamedKey(name.c_str(), &named)) return false;
+    *key = ScriptKey{named.scanCode, named.ascii};
+    return true;
 }
 
 bool ParseScript(const std::string& text, const std::string& scriptName, std::vector<ScriptLine>* lines,

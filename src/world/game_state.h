@@ -1,14 +1,13 @@
-// The program-lifetime game state every part of the game reads: the player's view, the session,
-// the loaded artwork, the driver options and the per-column tables of the frame.
+// The program-lifetime game state that every part of the game reads: the player's view, the
+// session, the loaded artwork and the per-column tables of the frame. It lies below the maze, the
+// objects and the shell, and knows none of them.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/framework.h"
+#include "platform/display.h"
 #include "platform/kit.h"
-
-// The literal the game uses for pi; the view angles are derived from it in double.
-constexpr double PI = 3.14159265359;
+#include "world/exact_math.h"
 
 struct Vec2 {
     float x;
@@ -20,6 +19,14 @@ struct TurnRotation {
     float sin;
     float cos;
 };
+
+// The energy of a new attempt, which is also the most a pickup can bring it up to.
+constexpr int32_t startEnergy = 1000;
+constexpr int32_t maxEnergy = 1000;
+
+// Where each attempt starts: the craft at (140, 20) heading north.
+constexpr Vec2 startPosition = {140.0f, 20.0f};
+constexpr Vec2 startHeading = {0.0f, 1.0f};
 
 struct PlayerView {
     Vec2 position;
@@ -37,7 +44,7 @@ struct PlayerView {
 };
 
 struct GameSession {
-    int32_t energy = 1000;
+    int32_t energy = startEnergy;
     int32_t guardianHitsLeft = 5;
     int32_t firing = 0;
     int32_t exitUnlocked = 0;
@@ -65,13 +72,7 @@ struct GameAssets {
 extern PlayerView player;
 extern GameSession session;
 extern GameAssets assets;
-extern DriverOptions driverOptions;
-extern FrameworkContext* framework;   // from FrameworkInit; its first field is the draw DC
-extern uint8_t* FrameBuffer;          // the draw DC's pixels, pitch 640, cached
-
-constexpr int screenWidth = 640;
-constexpr int screenHeight = 480;
-constexpr int framePitch = 640;
+extern uint8_t* frameBuffer;   // the draw DC's pixels, pitch screenPitch, cached by the shell
 
 // Per screen column: the truncated depth of the nearest thing drawn there, and who drew it last
 // (0 a wall, else an object id). Written by the walls and the objects, never cleared.

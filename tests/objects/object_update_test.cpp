@@ -1,7 +1,6 @@
 // The per-frame update: range, touches, pickups, target fire, and the shot at the crosshair column.
 #include "objects_fixture.h"
 
-#include "shell/player_control.h"
 
 namespace {
 

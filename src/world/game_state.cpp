@@ -1,4 +1,4 @@
-#include "shell/game_state.h"
+#include "world/game_state.h"
 
 #include <cmath>
 
@@ -6,15 +6,15 @@ namespace {
 
 // 1 / tan(PI/6): the tangent is rounded to float before its reciprocal is taken.
 float ProjectionScale() {
-    float tangent = (float)std::tan(PI / 6.0);
+    float tangent = static_cast<float>(std::tan(PI / 6.0));
     return 1.0f / tangent;
 }
 
 }  // namespace
 
 PlayerView player = {
-    {140.0f, 20.0f},  // position
-    {0.0f, 1.0f},     // heading
+    startPosition,
+    startHeading,
     {0.0f, 0.0f},     // leftEdgeNormal
     {0.0f, 0.0f},     // rightEdgeNormal
     ProjectionScale(),
@@ -24,9 +24,7 @@ PlayerView player = {
 
 GameSession session;
 GameAssets assets;
-DriverOptions driverOptions = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 15};
-FrameworkContext* framework = nullptr;
-uint8_t* FrameBuffer = nullptr;
+uint8_t* frameBuffer = nullptr;
 
 uint32_t columnDepth[screenWidth];
 int32_t columnOwner[screenWidth];

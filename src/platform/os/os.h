@@ -1,0 +1,18 @@
+// What differs between the operating systems and compilers the game is built for, kept in one
+// place: the kit, the framework and the back ends call these instead of system-specific calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The folder that holds the running program, without a trailing separator; "" when the system
+// cannot tell.
+std::string ExecutableDirectory();
+
+// Whether a and b are the same text when ASCII letters are compared without regard to case (the
+// way the game matches its command-line switches).
+bool EqualIgnoringCase(const char* a, const char* b);
+
+// (2 * a * b + c) / (2 * c), rounded down, for a, b >= 0 and c > 0: a * b / c rounded half up.
+// The product is formed in 128 bits, so it cannot overflow for any 64-bit a and b below 2^62.
+int64_t MulDivRoundHalfUp(int64_t a, int64_t b, int64_t c);

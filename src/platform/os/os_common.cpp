@@ -1,0 +1,35 @@
+// The parts of os.h that every system shares but whose usual library calls differ by system or
+// compiler (strcasecmp or _stricmp; a 128-bit integer type or intrinsics).
+#include "platform/os/os.h"
+
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
+
+bool EqualIgnoringCase(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a);
+        unsigned char y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+        if (x == '\0') return true;
+    }
+}
+
+int64_t MulDivRoundHalfUp(int64_t a, int64_t b, int64_t c) {
+#if defined(__SIZEOF_INT128__)
+    return static_cast<int64_t>((static_cast<__int128>(2) * a * b + c) / (static_cast<__int128>(2) * c));
+#else
+    // 2ab + c as an unsigned 128-bit value in two halves, then divided by 2c (which fits in 64 bits).
+    uint64_t high;
+    uint64_t low = _umul128(static_cast<uint64_t>(a), static_cast<uint64_t>(b), &high);
+    high = (high << 1) | (low >> 63);
+    low <<= 1;
+    uint64_t sum = low + static_cast<uint64_t>(c);
+    if (sum < low) ++high;
+    uint64_t remainder;
+    return static_cast<int64_t>(_udiv128(high, sum, static_cast<uint64_t>(2) * static_cast<uint64_t>(c), &remainder));
+#endif
+}
