@@ -48,9 +48,9 @@ const FontRecord::Glyph& GlyphFor(const FontRecord* font, unsigned char c) {
     return font->glyphs[c - font->firstChar];
 }
 
-}  // namespace
-
-FontRecord* DecodeFont(const uint8_t* data, size_t size, char* why, size_t whySize) {
+// DecodeFont's work; outOfMemory tells a failed allocation apart from a damaged file.
+FontRecord* Decode(const uint8_t* data, size_t size, char* why, size_t whySize, bool* outOfMemory) {
+    *outOfMemory = false;
     char text[128];
     if (!data || size < 2) {
         SetWhy(why, whySize, "truncated font header");
@@ -125,6 +125,7 @@ FontRecord* DecodeFont(const uint8_t* data, size_t size, char* why, size_t whySi
         std::free(file);
         std::free(glyphs);
         SetWhy(why, whySize, "out of memory");
+        *outOfMemory = true;
         return nullptr;
     }
     std::memcpy(file, data, size);
@@ -144,16 +145,24 @@ FontRecord* DecodeFont(const uint8_t* data, size_t size, char* why, size_t whySi
     return font;
 }
 
+}  // namespace
+
+FontRecord* DecodeFont(const uint8_t* data, size_t size, char* why, size_t whySize) {
+    bool outOfMemory;
+    return Decode(data, size, why, whySize, &outOfMemory);
+}
+
 FontRecord* LoadFontFile(const char* name) {
     unsigned char* data = nullptr;
     unsigned long size = 0;
     if (!KitReadArtworkFile(name, "FONTS", kMaxFontFileBytes, &data, &size)) return nullptr;
     char why[128] = "";
-    FontRecord* font = DecodeFont(data, size, why, sizeof why);
+    bool outOfMemory;
+    FontRecord* font = Decode(data, size, why, sizeof why, &outOfMemory);
     std::free(data);
     if (!font) {
         KitSetLoadError(why);
-        KitSetResult(std::strcmp(why, "out of memory") == 0 ? kitNoMemory : kitBadFile);
+        KitSetResult(outOfMemory ? kitNoMemory : kitBadFile);
         return nullptr;
     }
     KitSetLoadError("");

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <type_traits>
 
 #include "maze_fixture.h"
 
@@ -51,6 +52,30 @@ double SignedDistance(Vec2 p, const BspNode* node) {
 }
 
 double Length(Vec2 a, Vec2 b) { return std::hypot((double)b.x - a.x, (double)b.y - a.y); }
+
+// The tree owns its nodes and pieces: a copy would free them twice.
+static_assert(!std::is_copy_constructible_v<BspNode> && !std::is_copy_assignable_v<BspNode>);
+static_assert(!std::is_copy_constructible_v<WallPiece> && !std::is_copy_assignable_v<WallPiece>);
+
+TEST(Normalize, GivesUnitLengthAndLeavesAZeroVectorAlone) {
+    struct Case {
+        const char* name;
+        Vec2 in;
+        Vec2 out;
+    };
+    const Case cases[] = {
+        {"3-4-5", {3.0f, 4.0f}, {0.6f, 0.8f}},
+        {"already unit", {0.0f, -1.0f}, {0.0f, -1.0f}},
+        {"long", {0.0f, 250.0f}, {0.0f, 1.0f}},
+        {"zero: a wall without length", {0.0f, 0.0f}, {0.0f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        Vec2 v = c.in;
+        Normalize(v);
+        EXPECT_EQ(v.x, c.out.x) << c.name;
+        EXPECT_EQ(v.y, c.out.y) << c.name;
+    }
+}
 
 TEST(BuiltInTree, CollinearRowsThreeAndFourShareOneNode) {
     const BspNode& root = BuiltInTree();

@@ -140,6 +140,8 @@ TEST_F(WallRasterTest, PieceWithinOneColumnUsesItsLeftEndAndWrapsU) {
     };
     const Case cases[] = {
         {0.0f, 0}, {0.5f, 64}, {0.999f, 127}, {1.0f, 0}, {2.3f, 38}, {3.0f, 0},
+        // From 2^23 on every float is a whole number; from 2^24 on taking away 1 changes nothing.
+        {8388608.0f, 0}, {16777216.0f, 0}, {1.0e30f, 0},
     };
     for (const Case& c : cases) {
         Reset();

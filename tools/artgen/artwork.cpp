@@ -58,42 +58,69 @@ bool BuildArtwork(const std::string& fontPath, std::vector<ArtworkFile>& files, 
     return true;
 }
 
-bool WriteArtwork(const std::string& root, const std::vector<ArtworkFile>& files, std::string& error) {
+bool RenameWithTheSystem(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool WriteArtwork(const std::string& root, const std::vector<ArtworkFile>& files, std::string& error,
+                  RenameFile rename) {
     namespace fs = std::filesystem;
-    std::vector<std::string> written;
-    auto discard = [&]() {
-        for (const std::string& t : written) std::remove(t.c_str());
-    };
+    std::vector<std::string> targets, parts;
     for (const ArtworkFile& f : files) {
-        fs::path target = fs::path(root) / f.path;
+        targets.push_back((fs::path(root) / f.path).string());
+        parts.push_back(targets.back() + ".part");
+    }
+    auto removeAll = [](const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) std::remove(path.c_str());
+    };
+
+    // Every new file under its temporary name first.
+    for (size_t i = 0; i < files.size(); i++) {
         std::error_code ec;
-        fs::create_directories(target.parent_path(), ec);
+        fs::create_directories(fs::path(targets[i]).parent_path(), ec);
         if (ec) {
-            error = "cannot create folder " + target.parent_path().string() + ": " + ec.message();
-            discard();
+            error = "cannot create folder " + fs::path(targets[i]).parent_path().string() + ": " + ec.message();
+            removeAll(std::vector<std::string>(parts.begin(), parts.begin() + long(i)));
             return false;
         }
-        std::string temp = target.string() + ".part";
-        FILE* out = std::fopen(temp.c_str(), "wb");
+        FILE* out = std::fopen(parts[i].c_str(), "wb");
         bool ok = out != nullptr;
         if (out) {
-            written.push_back(temp);
-            ok = std::fwrite(f.bytes.data(), 1, f.bytes.size(), out) == f.bytes.size();
+            ok = std::fwrite(files[i].bytes.data(), 1, files[i].bytes.size(), out) == files[i].bytes.size();
             ok = std::fclose(out) == 0 && ok;
         }
         if (!ok) {
-            error = "cannot write " + temp;
-            discard();
+            error = "cannot write " + parts[i];
+            removeAll(std::vector<std::string>(parts.begin(), parts.begin() + long(i) + 1));
             return false;
         }
+    }
+
+    // Then the old files aside and the new ones into place. On a failure, what was moved goes back.
+    std::vector<size_t> setAside, placed;
+    auto undo = [&]() {
+        for (size_t i : placed) std::remove(targets[i].c_str());
+        for (size_t i : setAside) rename(targets[i] + ".old", targets[i]);
+        removeAll(parts);
+    };
+    for (size_t i = 0; i < files.size(); i++) {
+        std::error_code ec;
+        if (!fs::exists(targets[i], ec)) continue;
+        if (!rename(targets[i], targets[i] + ".old")) {
+            error = "cannot move " + targets[i] + " aside to " + targets[i] + ".old";
+            undo();
+            return false;
+        }
+        setAside.push_back(i);
     }
     for (size_t i = 0; i < files.size(); i++) {
-        fs::path target = fs::path(root) / files[i].path;
-        if (std::rename(written[i].c_str(), target.string().c_str()) != 0) {
-            error = "cannot move " + written[i] + " to " + target.string();
-            for (size_t k = i; k < written.size(); k++) std::remove(written[k].c_str());
+        if (!rename(parts[i], targets[i])) {
+            error = "cannot move " + parts[i] + " to " + targets[i];
+            undo();
             return false;
         }
+        placed.push_back(i);
     }
+    for (size_t i : setAside) std::remove((targets[i] + ".old").c_str());
     return true;
 }
