@@ -1,27 +1,55 @@
-# make play: install what is missing, build, generate the artwork and start the game.
-# make test: install what is missing, build and run every test (headless).
-# On a machine without make yet, ./setup.sh play and ./setup.sh test do the same.
+# make play: build, generate the artwork and start the game.
+# make test: build and run every test (headless) in three builds: the release build with GCC, the
+# Clang build, and the GCC build under AddressSanitizer and UndefinedBehaviorSanitizer; then check
+# that the three agree on every golden replay.
+# On a machine without the packages, ./setup.sh play and ./setup.sh test install them first.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_TESTS = -DBUILD_TESTING=ON
+SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+export ASAN_OPTIONS = halt_on_error=1:abort_on_error=0
+export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 
-.PHONY: play test build deps bench clean
+.PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree
 
 play: build
 	./$(BUILD)/brindlemoor
 
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Installs the Debian packages the build and the tests need, only when one is missing.
-deps:
-	./setup.sh deps
+test: test-release test-clang test-sanitize golden-agree
 
-bench: build
+test-release:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-clang:
+	cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DBRINDLEMOOR_WERROR=ON $(CMAKE_TESTS)
+	cmake --build build-clang -j $(JOBS)
+	cd build-clang && ctest --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DBRINDLEMOOR_WERROR=ON \
+	  "-DCMAKE_CXX_FLAGS=$(SANITIZE)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE)" $(CMAKE_TESTS)
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ctest --output-on-failure -j $(JOBS)
+
+# Each build's golden test keeps the frames that matched their digests; all three must hold the
+# same frames, byte for byte.
+golden-agree:
+	@for b in build-clang build-sanitize; do \
+	  diff -r $(BUILD)/tests/golden/golden-accepted $$b/tests/golden/golden-accepted >/dev/null \
+	    || { echo "golden replays differ between $(BUILD) and $$b"; exit 1; }; \
+	done
+	@echo "golden replays agree in all three builds"
+
+bench:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
+	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/brindlemoor-bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-clang build-sanitize

@@ -220,7 +220,13 @@ TEST_P(GoldenReplay, GivesItsTraceAndFrames) {
     // Every dumped frame against its digests.
     const std::vector<std::string> expectedLines = SplitLines(ReadText(base.string() + ".frames"));
     ASSERT_EQ(expectedLines.size(), actual.size()) << name << ".frames lists another number of frames";
+    // Frames kept from an older version of the script go, so that the builds' kept frames compare.
     fs::create_directories(AcceptedDir(name));
+    for (const fs::directory_entry& kept : fs::directory_iterator(AcceptedDir(name))) {
+        bool dumped = false;
+        for (const FrameDigests& d : actual) dumped = dumped || kept.path().filename() == d.file;
+        if (!dumped) fs::remove(kept.path());
+    }
     for (size_t i = 0; i < actual.size(); ++i) {
         FrameDigests expected;
         ASSERT_TRUE(ParseDigests(expectedLines[i], &expected)) << name << ".frames line " << i + 1 << " is malformed";
