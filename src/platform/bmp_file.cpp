@@ -125,14 +125,14 @@ Outcome Decode(const uint8_t* data, size_t size, int loadPalette, BitmapRecord**
                     unsigned(compression));
     const bool topDown = fileHeight < 0;
     const int64_t height = topDown ? -fileHeight : fileHeight;
-    if (width <= 0) return Fail(why, whySize, Outcome::bad, "width %lld", (long long)width);
+    if (width <= 0) return Fail(why, whySize, Outcome::bad, "width %lld", static_cast<long long>(width));
     if (height == 0) return Fail(why, whySize, Outcome::bad, "height 0");
-    if (width > kMaxSide) return Fail(why, whySize, Outcome::bad, "width %lld; at most %lld", (long long)width, (long long)kMaxSide);
+    if (width > kMaxSide) return Fail(why, whySize, Outcome::bad, "width %lld; at most %lld", static_cast<long long>(width), static_cast<long long>(kMaxSide));
     if (height > kMaxSide)
-        return Fail(why, whySize, Outcome::bad, "height %lld; at most %lld", (long long)height, (long long)kMaxSide);
+        return Fail(why, whySize, Outcome::bad, "height %lld; at most %lld", static_cast<long long>(height), static_cast<long long>(kMaxSide));
     if (width * height > kMaxPixels)
-        return Fail(why, whySize, Outcome::bad, "%lld x %lld pixels; at most %lld in all", (long long)width,
-                    (long long)height, (long long)kMaxPixels);
+        return Fail(why, whySize, Outcome::bad, "%lld x %lld pixels; at most %lld in all", static_cast<long long>(width),
+                    static_cast<long long>(height), static_cast<long long>(kMaxPixels));
     if (topDown && compression == kCompressionRle8)
         return Fail(why, whySize, Outcome::bad, "top-down RLE8 bitmap; RLE8 rows must be stored bottom-up");
 
@@ -160,8 +160,8 @@ Outcome Decode(const uint8_t* data, size_t size, int loadPalette, BitmapRecord**
         std::free(bitmap);
         std::free(pixels);
         std::free(palette);
-        return Fail(why, whySize, Outcome::noMemory, "out of memory for a %lld x %lld bitmap", (long long)width,
-                    (long long)height);
+        return Fail(why, whySize, Outcome::noMemory, "out of memory for a %lld x %lld bitmap", static_cast<long long>(width),
+                    static_cast<long long>(height));
     }
 
     const uint8_t* in = data + pixelOffset;
@@ -225,7 +225,7 @@ bool KitReadFile(const char* path, unsigned char** data, unsigned long* size, un
         KitSetResult(kitBadFile);
         return false;
     }
-    if ((unsigned long)length > maxSize) {
+    if (static_cast<unsigned long>(length) > maxSize) {
         std::fclose(file);
         char why[96];
         std::snprintf(why, sizeof why, "file of %ld bytes; at most %lu allowed", length, maxSize);
@@ -251,7 +251,7 @@ bool KitReadFile(const char* path, unsigned char** data, unsigned long* size, un
         return false;
     }
     *data = bytes;
-    *size = (unsigned long)length;
+    *size = static_cast<unsigned long>(length);
     return true;
 }
 
