@@ -10,9 +10,9 @@
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
 #include "shell/frame.h"
-#include "world/game_state.h"
 #include "shell/player_control.h"
 #include "shell/startup.h"
+#include "world/game_state.h"
 
 namespace {
 

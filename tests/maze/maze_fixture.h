@@ -11,16 +11,17 @@
 #include <cstring>
 #include <vector>
 
-#include "recorded_events.h"
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
+#include "platform/display.h"
+#include "recorded_events.h"
 
 namespace maze_test {
 
 constexpr int textureBytes = 128 * 128;
 constexpr uint8_t guardTexel = 0xEE;
 constexpr uint8_t clearColour = 255;  // in no test texture
-constexpr int frameMargin = 2 * 640;   // bytes kept either side of the frame, to catch strays
+constexpr int frameMargin = 2 * screenWidth;   // bytes kept either side of the frame, to catch strays
 constexpr uint32_t untouchedDepth = 0xABCDEF;
 constexpr int32_t untouchedOwner = 77;
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "objects_fixture.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST_F(OneTriangleTest, TriangleWithCoincidentCornersMakesNoFace) {
 
 TEST_F(ObjectsTest, ObjectIsHiddenColumnByColumnBehindNearerWalls) {
     // Left of the centre the wall is one unit nearer than the target, from the centre on just as deep.
-    for (int c = 0; c < 640; ++c) {
+    for (int c = 0; c < screenWidth; ++c) {
         columnDepth[c] = c < 320 ? 39u : 40u;
     }
     MakeTarget(targets[0], 1, 140.0f, 60.0f);
@@ -287,7 +288,7 @@ TEST_F(OneTriangleTest, SpansAreClampedToTheFrame) {
     Project({-1, 2, 3}, {1, 2, 3}, {0, 2, 4});
     ASSERT_EQ(object.faceCount, 1);
     object.DrawFaces();
-    for (int c = 0; c < 640; ++c) {
+    for (int c = 0; c < screenWidth; ++c) {
         ASSERT_EQ(columnOwner[c], 0) << c;
         ASSERT_EQ(columnDepth[c], farWall) << c;
     }

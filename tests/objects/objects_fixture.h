@@ -9,6 +9,7 @@
 
 #include "objects/scene_object.h"
 #include "objects_fakes.h"
+#include "platform/display.h"
 #include "world/game_state.h"
 
 constexpr uint8_t background = 7;
@@ -16,7 +17,7 @@ constexpr uint32_t farWall = 1000;
 
 class ObjectsTest : public ::testing::Test {
 protected:
-    std::vector<uint8_t> frame = std::vector<uint8_t>(640 * 480, background);
+    std::vector<uint8_t> frame = std::vector<uint8_t>(screenWidth * screenHeight, background);
     float savedScale = 0.0f;
 
     void SetUp() override {
@@ -46,14 +47,14 @@ protected:
 
     // What the wall drawing leaves: every column at one depth, owned by the wall.
     void WallsAt(uint32_t depth) {
-        for (int c = 0; c < 640; ++c) {
+        for (int c = 0; c < screenWidth; ++c) {
             columnDepth[c] = depth;
             columnOwner[c] = 0;
         }
         session.farthestWallDepth = depth;
     }
 
-    uint8_t Pixel(int column, int row) const { return frame[row * 640 + column]; }
+    uint8_t Pixel(int column, int row) const { return frame[row * screenWidth + column]; }
 
     static void MakeTarget(SceneObject& object, int32_t id, float x, float y) {
         object.Init(id, 4, targetMesh, 47, Target);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/display.h"
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
@@ -53,7 +54,7 @@ TEST(SetMode, GivesTheDrawDCAn8BitBackBufferAndMakesItCurrent) {
     ASSERT_NE(context, nullptr);
     ASSERT_NE(context->drawDC, nullptr);
     ModeInfo mode;
-    ASSERT_EQ(FindMode(&mode, 640, 480, 8), 1);
+    ASSERT_EQ(FindMode(&mode, screenWidth, screenHeight, 8), 1);
     ASSERT_EQ(SetMode(&mode, 1, 2, 1), 1);
     DeviceContext* dc = context->drawDC;
     EXPECT_EQ(CurrentDC(), dc);
@@ -63,7 +64,7 @@ TEST(SetMode, GivesTheDrawDCAn8BitBackBufferAndMakesItCurrent) {
     EXPECT_EQ(MaxY(dc), 479);
     EXPECT_EQ(dc->bytesPerLine, 640);
     EXPECT_EQ(SurfaceAccess(dc), 2);
-    dc->surface[640 * 480 - 1] = 1;   // the whole buffer is there
+    dc->surface[screenWidth * screenHeight - 1] = 1;   // the whole buffer is there
 
     ModeInfo wrong = mode;
     wrong.bitsPerPixel = 16;
@@ -76,7 +77,7 @@ TEST(SetModeDeathTest, BeforeFrameworkInitFailsWithACode) {
     EXPECT_EXIT(
         {
             ModeInfo mode;
-            FindMode(&mode, 640, 480, 8);
+            FindMode(&mode, screenWidth, screenHeight, 8);
             bool refused = SetMode(&mode, 1, 2, 1) == 0 && LastResult() == kitNotInitialised;
             std::exit(refused ? 0 : 1);
         },
@@ -149,7 +150,7 @@ TEST(MainLoop, NoDrawWhileSuspendedAndTheCallbacksHearOfIt) {
     SetModeSwitchCallback(ModeSwitch);
     ASSERT_NE(FrameworkInit("Brindlemoor"), nullptr);
     ModeInfo mode;
-    ASSERT_EQ(FindMode(&mode, 640, 480, 8), 1);
+    ASSERT_EQ(FindMode(&mode, screenWidth, screenHeight, 8), 1);
     ASSERT_EQ(SetMode(&mode, 1, 2, 1), 1);
     calls.clear();
     FrameworkNotifySuspend(1);

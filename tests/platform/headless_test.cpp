@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
@@ -205,7 +206,7 @@ protected:
         dir = pattern;
         ASSERT_NE(FrameworkInit("dump test"), nullptr);
         ModeInfo mode;
-        ASSERT_EQ(FindMode(&mode, 640, 480, 8), 1);
+        ASSERT_EQ(FindMode(&mode, screenWidth, screenHeight, 8), 1);
         ASSERT_EQ(SetMode(&mode, 1, 2, 1), 1);
     }
     void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
@@ -235,16 +236,16 @@ TEST_F(HeadlessDump, WritesTheFrameLastShownWithThePaletteInForce) {
     SetLogicCallback(OnLogic);
 
     std::vector<uint8_t> bytes = ReadAll(first);
-    ASSERT_EQ(bytes.size(), pixelOffset + 640 * 480);
+    ASSERT_EQ(bytes.size(), pixelOffset + screenWidth * screenHeight);
     EXPECT_EQ(bytes[pixelOffset], 2);                         // bottom row: frame 2
-    EXPECT_EQ(bytes[pixelOffset + 479 * 640], 77);            // top-left corner
+    EXPECT_EQ(bytes[pixelOffset + (screenHeight - 1) * screenWidth], 77);            // top-left corner
     EXPECT_EQ(bytes[54 + 2 * 4 + 0], 10);                     // palette entry 2: blue, green, red
     EXPECT_EQ(bytes[54 + 2 * 4 + 2], 30);
     bytes = ReadAll(second);
-    ASSERT_EQ(bytes.size(), pixelOffset + 640 * 480);
+    ASSERT_EQ(bytes.size(), pixelOffset + screenWidth * screenHeight);
     EXPECT_EQ(bytes[pixelOffset], 3);
     bytes = ReadAll(onScreen);
-    ASSERT_EQ(bytes.size(), pixelOffset + 640 * 480);
+    ASSERT_EQ(bytes.size(), pixelOffset + screenWidth * screenHeight);
     EXPECT_EQ(bytes[pixelOffset], 200);
     EXPECT_EQ(frameColour, 5);   // the tick after the screen still drew
     SetDrawCallback(nullptr);

@@ -10,14 +10,15 @@
 #include "maze/level_tree.h"
 #include "objects/scene_object.h"
 #include "platform/backend.h"
+#include "platform/display.h"
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
 #include "shell/frame.h"
-#include "world/game_state.h"
 #include "shell/player_control.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
+#include "world/game_state.h"
 
 namespace {
 
@@ -234,23 +235,23 @@ TEST_F(Shell, TheMKeyStartsOutOfStepWithThePalette) {
 std::vector<int> BarColumns(int energy) {
     session.energy = 0;
     DrawFrame();
-    std::vector<uint8_t> empty(frameBuffer, frameBuffer + 640 * 480);
+    std::vector<uint8_t> empty(frameBuffer, frameBuffer + screenWidth * screenHeight);
     session.energy = energy;
     DrawFrame();
     std::vector<int> columns;
-    for (int x = 0; x < 640; x++) {
+    for (int x = 0; x < screenWidth; x++) {
         bool whole = true, any = false;
         for (int row = 20; row <= 37; row++) {
-            bool bar = frameBuffer[row * 640 + x] == 1;
+            bool bar = frameBuffer[row * screenWidth + x] == 1;
             whole = whole && bar;
-            any = any || frameBuffer[row * 640 + x] != empty[row * 640 + x];
+            any = any || frameBuffer[row * screenWidth + x] != empty[row * screenWidth + x];
         }
         if (any) {
             EXPECT_TRUE(whole) << "column " << x;
             columns.push_back(x);
         }
     }
-    for (int i = 0; i < 640 * 480; i++) {
+    for (int i = 0; i < screenWidth * screenHeight; i++) {
         int row = i / 640;
         if (row < 20 || row > 37) {
             EXPECT_EQ(frameBuffer[i], empty[i]) << "pixel " << i;

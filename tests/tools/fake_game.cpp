@@ -8,11 +8,12 @@
 #include <cstring>
 
 #include "objects/scene_object.h"
+#include "platform/display.h"
 #include "platform/framework.h"
 #include "platform/kit.h"
-#include "world/game_state.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
+#include "world/game_state.h"
 
 void (*screenShownHook)(const char* screenName) = nullptr;
 FrameworkContext* framework = nullptr;
@@ -26,7 +27,7 @@ bool retryWanted = false;
 
 void ShowScreen(const char* name, uint8_t colour) {
     DeviceContext* dc = framework->drawDC;
-    std::memset(dc->surface, colour, 640 * 480);
+    std::memset(dc->surface, colour, screenWidth * screenHeight);
     SwapBuffers(1);
     if (screenShownHook != nullptr) screenShownHook(name);
     KeyEvent event;
@@ -52,7 +53,7 @@ void LogicTick() {
 }
 
 void DrawFrame() {
-    std::memset(framework->drawDC->surface, 3, 640 * 480);
+    std::memset(framework->drawDC->surface, 3, screenWidth * screenHeight);
     SwapBuffers(1);
 }
 
@@ -72,7 +73,7 @@ int GameMain(int argc, char** argv) {
     player.heading = {1.0f, 0.0f};
     framework = FrameworkInit("Brindlemoor");
     ModeInfo mode;
-    if (!FindMode(&mode, 640, 480, 8) || !SetMode(&mode, 1, 2, 1)) FatalError(ErrorMessage(LastResult()));
+    if (!FindMode(&mode, screenWidth, screenHeight, 8) || !SetMode(&mode, 1, 2, 1)) FatalError(ErrorMessage(LastResult()));
     SetKeyDownCallback(OnKeyDown);
     SetLogicCallback(LogicTick);
     SetDrawCallback(DrawFrame);

@@ -12,9 +12,9 @@
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
-#include "world/game_state.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
+#include "world/game_state.h"
 
 namespace {
 

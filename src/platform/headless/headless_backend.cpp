@@ -8,13 +8,14 @@
 
 #include "platform/backend.h"
 #include "platform/bmp_encode.h"
+#include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
 
 namespace {
 
-constexpr int frameWidth = 640;
-constexpr int frameHeight = 480;
+constexpr int frameWidth = screenWidth;
+constexpr int frameHeight = screenHeight;
 
 std::vector<ScriptLine> script;
 std::string scriptName = "script";
