@@ -37,8 +37,9 @@ fail() {
     exit 1
 }
 
-# The X server chooses a free display number itself and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+# The X server chooses a free display number itself and writes it to the file. It must not reset
+# when its last client leaves: a client connecting while it resets is turned away.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.err" &
 xvfb_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
