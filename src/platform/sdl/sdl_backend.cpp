@@ -78,20 +78,22 @@ struct FramePacer {
 // --- Timing log --------------------------------------------------------------------------
 
 // With BRINDLEMOOR_TIMING_LOG=PATH the window writes one line per key press and per present to
-// PATH: "key MICROSECONDS SCANCODE" when a key-down reaches the back end, "present MICROSECONDS"
-// just after a frame was shown. Times are CLOCK_REALTIME in microseconds, so that a script can set
-// them against the moment it started the game. For measuring the window, never needed to play.
+// PATH: "key MICROSECONDS SCANCODE" when a key-down reaches the back end, "present MICROSECONDS
+// CPU_MICROSECONDS" just after a frame was shown, with the processor time the game has used so
+// far. Times are CLOCK_REALTIME, so that a script can set them against the moment it started the
+// game. For measuring the window, never needed to play.
 FILE* timingLog = nullptr;
 
-int64_t WallClockMicros() {
-#if defined(__linux__)
+#if defined(__unix__) || defined(__APPLE__)
+int64_t ClockMicros(clockid_t clock) {
     timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
+    clock_gettime(clock, &now);
     return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
-#else
-    return ClockNow() / 1000;
-#endif
 }
+#else
+enum { CLOCK_REALTIME, CLOCK_PROCESS_CPUTIME_ID };
+int64_t ClockMicros(int clock) { return clock == CLOCK_REALTIME ? ClockNow() / 1000 : 0; }
+#endif
 
 void OpenTimingLog() {
     const char* path = SDL_getenv("BRINDLEMOOR_TIMING_LOG");
@@ -100,10 +102,16 @@ void OpenTimingLog() {
     if (!timingLog) std::fprintf(stderr, "Cannot write the timing log %s\n", path);
 }
 
-void LogTiming(const char* what, int detail) {
+void LogKey(int scanCode) {
     if (!timingLog) return;
-    if (detail >= 0) std::fprintf(timingLog, "%s %lld %d\n", what, (long long)WallClockMicros(), detail);
-    else std::fprintf(timingLog, "%s %lld\n", what, (long long)WallClockMicros());
+    std::fprintf(timingLog, "key %lld %d\n", (long long)ClockMicros(CLOCK_REALTIME), scanCode);
+    std::fflush(timingLog);
+}
+
+void LogPresent() {
+    if (!timingLog) return;
+    std::fprintf(timingLog, "present %lld %lld\n", (long long)ClockMicros(CLOCK_REALTIME),
+                 (long long)ClockMicros(CLOCK_PROCESS_CPUTIME_ID));
     std::fflush(timingLog);
 }
 
@@ -404,7 +412,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     }
     if (scanCode != 0) KitSetKeyState(scanCode, true);
     PostKeyEvent(EVT_KEYDOWN, key.keysym, scanCode);
-    LogTiming("key", scanCode);
+    LogKey(scanCode);
 }
 
 void HandleKeyUp(const SDL_KeyboardEvent& key) {
@@ -592,22 +600,25 @@ void BackendPresent(const uint8_t* pixels, int width, int height, const PaletteE
     if (!game.window || !pixels) return;
     BuildColourTable(palette);
     KeepFrame(pixels, width, height);
-    game.hasFrame = ConvertIntoTexture() || game.hasFrame;
+    // The iteration's wait came before its input; a second frame in the same iteration waits its turn.
+    if (waitForRetrace && game.presentedThisIteration) game.pacer.WaitForNextFrame();
     game.presentedThisIteration = true;
-    if (waitForRetrace) game.pacer.WaitForNextFrame();
+    game.hasFrame = ConvertIntoTexture() || game.hasFrame;
     ShowFrame();
-    LogTiming("present", -1);
+    LogPresent();
 }
 
+// Each iteration first waits for its turn in the 60 per second, then reads the input: the keys a
+// frame answers are those that arrived up to the moment its work began, and its present follows
+// a frame's work later rather than a whole period later. Minimised, with nothing shown, the loop
+// keeps the same beat.
 bool BackendBeginIteration() {
+    game.pacer.WaitForNextFrame();
     game.presentedThisIteration = false;
     return PumpEvents();
 }
 
-void BackendEndIteration(bool /*drew*/) {
-    // Nothing was shown (the game is minimised): keep the loop at the same 60 iterations a second.
-    if (!game.presentedThisIteration) game.pacer.WaitForNextFrame();
-}
+void BackendEndIteration(bool /*drew*/) {}
 
 void BackendWaitForEvents() {
     if (!game.window) {
