@@ -556,6 +556,9 @@ bool BackendOpenWindow(const char* title, int width, int height) {
     BackendCloseWindow();
     // Ctrl+C and kill end the game at once instead of asking through the close box.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The software renderer draws into the window's own surface; left to itself SDL would back that
+    // surface with a second, accelerated renderer and copy every frame through it once more.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The window's class on X11, unless the player chose another.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", "GameFrameworkWindow", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
