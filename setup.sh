@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core
-          googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps)
+          googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils openbox wmctrl
+          clang libclang-rt-dev)
 
 install_missing() {
     local missing=() p
