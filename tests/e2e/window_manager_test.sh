@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Closing the game's window asks "Are you sure you want to quit?": on the title picture, in play
-# and on the retry picture, Yes ends the game with exit code 0 and No carries on where it was.
-# While the question is open the window must keep answering the window manager: openbox pings it
-# and would add "Not Responding" to its title. The question stays open for 10 s in two of the runs.
-#   window_close_test.sh GAME ARTWORK_DIR COMPARER
+# The game's window under a window manager (openbox), as a player handles it:
+# - Full screen and back, with Alt+Enter and with the maximise box: the window comes back at the
+#   size and place the player had given it.
+# - Closing the window asks "Are you sure you want to quit?": on the title picture, in play and on
+#   the retry picture, Yes ends the game with exit code 0 and No carries on where it was. While
+#   the question is open the window must keep answering the window manager: openbox pings it and
+#   would add "Not Responding" to its title. The question stays open for 10 s in two of the runs.
+#   window_manager_test.sh GAME ARTWORK_DIR COMPARER
 # The end picture is left out: reaching it takes a whole game flown to the frame, which only the
 # replay tool can do; it waits for keys in the same way as the retry picture.
 # Exit code 77 (skipped) only when the X server, the window manager or the tools are not installed.
@@ -187,6 +190,43 @@ go_to() {
     shows retry.bmp || fail "the retry picture did not appear after the crash"
 }
 
+# "X,Y WxH" of the window as the X server has it.
+geometry() {
+    xdotool getwindowgeometry "$window" 2>/dev/null |
+        awk '/Position:/ {p = $2} /Geometry:/ {g = $2} END {print p " " g}'
+}
+
+# Waits up to 3 s for the window to take the geometry.
+expect_geometry() {
+    local now=""
+    for _ in $(seq 30); do
+        now=$(geometry)
+        [ "$now" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2: the window is at $now, not $1"
+}
+
+case_name="full screen and back"
+start_game
+shows deathstr.bmp || fail "the title picture did not appear"
+xdotool windowsize --sync "$window" 800 600
+xdotool windowmove --sync "$window" 100 50
+sleep 0.3
+chosen=$(geometry)
+case "$chosen" in *" 800x600") ;; *) fail "the window could not be made 800 x 600 ($chosen)" ;; esac
+screen_size="0,0 $(xdotool getdisplaygeometry | tr ' ' x)"
+press alt+Return
+expect_geometry "$screen_size" "Alt+Enter"
+press alt+Return
+expect_geometry "$chosen" "Alt+Enter again"
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+expect_geometry "$screen_size" "the maximise box"
+press alt+Return
+expect_geometry "$chosen" "Alt+Enter after the maximise box"
+stop_game
+echo "passed: $case_name"
+
 for case_name in "title, No" "title, Yes" "play, No" "play, Yes" "retry, No" "retry, Yes"; do
     screen=${case_name%%,*}
     answer=${case_name##*, }
@@ -215,4 +255,4 @@ for case_name in "title, No" "title, Yes" "play, No" "play, Yes" "retry, No" "re
     fi
     echo "passed: $case_name (question open ${seconds} s)"
 done
-echo "PASSED: closing the window asks; Yes ends with exit code 0 and No carries on, on the title, in play and on the retry picture"
+echo "PASSED: full screen and back keeps the window's size and place; closing the window asks, Yes ends with exit code 0 and No carries on, on the title, in play and on the retry picture"
