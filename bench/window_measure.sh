@@ -45,7 +45,10 @@ else
     echo "X server $DISPLAY without a window manager (openbox is not installed)"
 fi
 export SDL_VIDEODRIVER=x11
+# The software renderer unless told otherwise; SDL_RENDER_DRIVER=any leaves the choice to SDL.
 export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
+[ "$SDL_RENDER_DRIVER" = any ] && unset SDL_RENDER_DRIVER
+echo "renderer: ${SDL_RENDER_DRIVER:-chosen by SDL}"
 export BRINDLEMOOR_ROOT="$artwork"
 cd "$work" || exit 1
 
