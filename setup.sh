@@ -4,6 +4,8 @@
 #   ./setup.sh test   install what is missing, build and run every test (headless)
 #   ./setup.sh fuzz [SECONDS]   build the fuzz targets with Clang in build-fuzz/ and run each for
 #                               SECONDS (60 unless told); a crash is kept in fuzz/regression/
+#   ./setup.sh sanitize         build with AddressSanitizer and UndefinedBehaviorSanitizer in
+#                               build-sanitize/ and run every test there
 # (also: ./setup.sh deps, build or bench). Packages come from apt-get, through sudo when not root.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -51,9 +53,19 @@ run_fuzz() {
     return $status
 }
 
+run_sanitized_tests() {
+    local flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+    cmake --build build-sanitize -j "$(nproc)"
+    export LSAN_OPTIONS="suppressions=$PWD/tests/system_library_leaks.supp"
+    cd build-sanitize && ctest --output-on-failure -j "$(nproc)"
+}
+
 case "${1:-}" in
     deps) install_missing ;;
+    sanitize) install_missing && run_sanitized_tests ;;
     fuzz) install_missing && run_fuzz "${2:-60}" ;;
     play | test | build | bench) install_missing && exec make "$1" ;;
-    *) echo "usage: ./setup.sh play|test|build|bench|deps|fuzz [SECONDS]" >&2; exit 2 ;;
+    *) echo "usage: ./setup.sh play|test|build|bench|deps|sanitize|fuzz [SECONDS]" >&2; exit 2 ;;
 esac

@@ -69,11 +69,11 @@ for _ in $(seq 100); do
 done
 openbox >"$work/openbox.log" 2>&1 &
 openbox_pid=$!
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     wmctrl -m >/dev/null 2>&1 && break
     sleep 0.1
 done
-wmctrl -m >/dev/null 2>&1 || fail "openbox did not start on $DISPLAY"
+wmctrl -m >/dev/null 2>&1 || fail "openbox did not start on $DISPLAY within 30 s"
 
 export SDL_VIDEODRIVER=x11
 export SDL_RENDER_DRIVER=software
