@@ -20,8 +20,12 @@ build: deps
 deps:
 	./setup.sh deps
 
+# The frame benchmarks, an hour of play through the replay tool (memory must not grow), and the
+# window set against the bare present probe under Xvfb.
 bench: build
 	./$(BUILD)/bench/brindlemoor-bench
+	bash bench/soak.sh ./$(BUILD)/brindlemoor-replay
+	bash bench/window_measure.sh ./$(BUILD)/brindlemoor ./$(BUILD)/bench/brindlemoor-present-probe ./$(BUILD)/artwork
 
 clean:
 	rm -rf $(BUILD)
