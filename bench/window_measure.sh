@@ -5,6 +5,7 @@
 #   - processor time while the title picture waits for Space
 #   - the gaps between presents during play and in the probe (median, 95th percentile)
 #   - input latency: a turn key's arrival in the back end to the present of the frame it turned
+#     (the iteration that reads the key turns the craft in its logic and draws the turned view)
 #   - start-up: process start to the title picture's present, against the probe's first present
 #     after opening its window
 # The game writes its timings through BRINDLEMOOR_TIMING_LOG (see the SDL back end).
@@ -97,8 +98,11 @@ end=$(( $(now_us) + seconds * 1000000 ))
 while [ "$(now_us)" -lt "$end" ]; do
     xdotool key space
     sleep 0.17
-    xdotool key Left
-    sleep 0.17
+    # Held for a while: a press and release read in one go would turn nothing.
+    xdotool keydown Left
+    sleep 0.1
+    xdotool keyup Left
+    sleep 0.07
 done
 stop_game
 # Stretches of play are runs of presents less than 40 ms apart (a picture waiting for Space ends
