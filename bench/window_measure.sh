@@ -90,11 +90,12 @@ awk -v b="$before" -v a="$after" -v s="$seconds" -v hz="$hz" \
     'BEGIN {printf "cpu while waiting: %.2f %% of a core\n", 100 * (a - b) / hz / s}'
 stop_game
 
-echo "== the game in play, about $seconds s: Space to start and after each crash, Left to turn"
+# Half as long again, since the craft spends some of the time waiting on the retry picture.
+echo "== the game in play, about $((seconds * 3 / 2)) s: Space to start and after each crash, Left to turn"
 start_game
 window=$(xdotool search --onlyvisible --name '^Brindlemoor$' | head -n 1)
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-end=$(( $(now_us) + seconds * 1000000 ))
+end=$(( $(now_us) + seconds * 1500000 ))
 while [ "$(now_us)" -lt "$end" ]; do
     xdotool key space
     sleep 0.17
