@@ -125,6 +125,11 @@ struct WindowPlace {
     int height = 0;
 };
 
+// A move or resize of the plain window counts as the player's choice once it has held for this
+// long. The window manager's own steps on the way to maximised or back from full screen pass
+// through sizes and places of their own, each gone within a few milliseconds.
+const int64_t placeSettleNanos = 300 * 1000000LL;
+
 struct GameWindow {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -138,7 +143,10 @@ struct GameWindow {
     bool minimised = false;
     bool presentedThisIteration = false;
     bool enterHeldWithAlt = false;    // the Enter of an Alt+Enter: its key-up is not passed on
-    WindowPlace place;                // the plain window's place, followed while it is shown
+    WindowPlace place;                // the plain window's place, as the player last left it
+    WindowPlace movedTo;              // where it went last, not yet held long enough to count
+    int64_t movedAt = 0;              // when it went there; 0 when nothing is waiting to count
+    int64_t returningUntil = 0;       // just out of full screen: until then the window is held to place
     FramePacer pacer;
 };
 
@@ -214,26 +222,63 @@ void RecreateTexture() {
     ShowFrame();
 }
 
-// Follows the plain window's size and place while it is neither full screen nor maximised.
-void NoteWindowPlace() {
-    if (!game.window || game.fullScreen) return;
-    if (SDL_GetWindowFlags(game.window) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN))
+bool WindowIsPlain() {
+    if (!game.window || game.fullScreen) return false;
+    return (SDL_GetWindowFlags(game.window) &
+            (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) == 0;
+}
+
+WindowPlace CurrentPlace() {
+    WindowPlace place;
+    SDL_GetWindowPosition(game.window, &place.x, &place.y);
+    SDL_GetWindowSize(game.window, &place.width, &place.height);
+    return place;
+}
+
+// The plain window was moved or resized: it counts once it has stayed there (SettleWindowPlace).
+void NoteWindowMoved() {
+    if (!WindowIsPlain()) return;
+    game.movedTo = CurrentPlace();
+    game.movedAt = ClockNow();
+}
+
+bool SamePlace(const WindowPlace& a, const WindowPlace& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+void PutWindowInPlace() {
+    if (SDL_GetWindowFlags(game.window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(game.window);
+    SDL_SetWindowSize(game.window, game.place.width > 0 ? game.place.width : game.width,
+                      game.place.height > 0 ? game.place.height : game.height);
+    SDL_SetWindowPosition(game.window, game.place.x, game.place.y);
+}
+
+// A place held long enough becomes the player's; but just after leaving full screen, a window
+// manager still finishing its own steps may leave the window elsewhere (at the maximised size,
+// say), and then it is put back where the player had it.
+void SettleWindowPlace() {
+    if (game.movedAt == 0) return;
+    const int64_t now = ClockNow();
+    if (now - game.movedAt < placeSettleNanos) return;
+    game.movedAt = 0;
+    if (!WindowIsPlain()) return;
+    if (now < game.returningUntil) {
+        if (!SamePlace(game.movedTo, game.place)) PutWindowInPlace();
         return;
-    SDL_GetWindowPosition(game.window, &game.place.x, &game.place.y);
-    SDL_GetWindowSize(game.window, &game.place.width, &game.place.height);
+    }
+    game.place = game.movedTo;
 }
 
 void SwitchWindowMode(bool toFullScreen) {
     if (toFullScreen == game.fullScreen) return;
-    if (toFullScreen) NoteWindowPlace();
+    game.movedAt = 0;
     if (SDL_SetWindowFullscreen(game.window, toFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
     game.fullScreen = toFullScreen;
     if (!toFullScreen) {
-        // Back to the size and place the player had chosen.
-        int width = game.place.width > 0 ? game.place.width : game.width;
-        int height = game.place.height > 0 ? game.place.height : game.height;
-        SDL_SetWindowSize(game.window, width, height);
-        SDL_SetWindowPosition(game.window, game.place.x, game.place.y);
+        // Back to the size and place the player had chosen, and plain: a window that went full
+        // screen through the maximise box can still count as maximised.
+        PutWindowInPlace();
+        game.returningUntil = ClockNow() + 2 * placeSettleNanos;
     }
     ShowFrame();
     FrameworkNotifyModeSwitch(toFullScreen ? 0 : 1);
@@ -401,7 +446,12 @@ void PostKeyEvent(uint16_t type, const SDL_Keysym& key, uint8_t scanCode) {
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (IsEnter(key.keysym) && (key.keysym.mod & KMOD_ALT)) {
         game.enterHeldWithAlt = true;
-        if (!key.repeat) SwitchWindowMode(!game.fullScreen);
+        if (key.repeat) return;
+        // From the plain window the place to come back to is where it is now, however recently
+        // it got there. (From the maximise box it is where the window was before, the maximised
+        // place never having held long enough to count.)
+        if (!game.fullScreen && WindowIsPlain()) game.place = CurrentPlace();
+        SwitchWindowMode(!game.fullScreen);
         return;
     }
     uint8_t scanCode = PcScanCode(key.keysym.scancode);
@@ -472,10 +522,10 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
         FrameworkNotifyActivate(0);
         break;
     case SDL_WINDOWEVENT_MOVED:
-        NoteWindowPlace();
+        NoteWindowMoved();
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        NoteWindowPlace();
+        NoteWindowMoved();
         ShowFrame();
         break;
     case SDL_WINDOWEVENT_EXPOSED:
@@ -582,7 +632,7 @@ bool BackendOpenWindow(const char* title, int width, int height) {
         return false;
     }
     game.frame.assign(size_t(width) * size_t(height), 0);
-    NoteWindowPlace();
+    game.place = CurrentPlace();
     OpenTimingLog();
     ShowFrame();
     return true;
@@ -618,6 +668,7 @@ void BackendPresent(const uint8_t* pixels, int width, int height, const PaletteE
 bool BackendBeginIteration() {
     game.pacer.WaitForNextFrame();
     game.presentedThisIteration = false;
+    SettleWindowPlace();
     return PumpEvents();
 }
 
@@ -628,6 +679,7 @@ void BackendWaitForEvents() {
         SDL_Delay(waitSliceMs);
         return;
     }
+    SettleWindowPlace();
     SDL_Event event;
     if (!SDL_WaitEventTimeout(&event, waitSliceMs)) return;
     if (!HandleEvent(event) || !PumpEvents()) EndProcessAfterClose();
