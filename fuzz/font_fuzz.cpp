@@ -59,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(memory[i] == guard);
         Check(memory[guardBytes + surfaceWidth * surfaceHeight + i] == guard);
     }
-    UseFont(nullptr);
     UnloadFont(font);
     return 0;
 }
