@@ -9,6 +9,8 @@ CMAKE_TESTS = -DBUILD_TESTING=ON
 SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 export ASAN_OPTIONS = halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
+# Memory the system libraries under the window (D-Bus, the X and GL libraries) keep to the end.
+export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/system_library_leaks.supp
 
 .PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree
 
@@ -46,10 +48,14 @@ golden-agree:
 	done
 	@echo "golden replays agree in all three builds"
 
+# The frame benchmarks, an hour of play through the replay tool (memory must not grow), and the
+# window set against the bare present probe under Xvfb.
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/brindlemoor-bench
+	bash bench/soak.sh ./$(BUILD)/brindlemoor-replay
+	bash bench/window_measure.sh ./$(BUILD)/brindlemoor ./$(BUILD)/bench/brindlemoor-present-probe ./$(BUILD)/artwork
 
 clean:
 	rm -rf $(BUILD) build-clang build-sanitize

@@ -3,7 +3,11 @@
 #   ./setup.sh play   install what playing needs, build, generate the artwork and start the game
 #   ./setup.sh test   install what testing needs, build and run every test (headless): the release
 #                     build, then the Clang build and the GCC build under AddressSanitizer and
-#                     UndefinedBehaviorSanitizer, and check that their golden replays agree
+#                     UndefinedBehaviorSanitizer, check that their golden replays agree, and run
+#                     each fuzz target for 30 s
+#   ./setup.sh fuzz [SECONDS]   build the fuzz targets with Clang in build-fuzz/ and run each for
+#                               SECONDS (60 unless told); a crash is kept in fuzz/regression/
+#   ./setup.sh sanitize         the sanitizer build alone (make test-sanitize)
 # (also: ./setup.sh deps [play|test], build or bench). Packages come from apt-get, through sudo
 # when not root.
 set -euo pipefail
@@ -12,9 +16,10 @@ cd "$(dirname "$0")"
 # Building and playing: the compiler, the window library, and FreeType with the DejaVu fonts for
 # the artwork generator.
 play_packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core)
-# Testing adds GoogleTest and Google Benchmark, Clang for the second compiler, and an X server with
-# the tools that drive and read the real window.
-test_packages=("${play_packages[@]}" clang googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps)
+# Testing adds GoogleTest and Google Benchmark, Clang (the second compiler, and libFuzzer's runtime)
+# and an X server with a window manager that pings and the tools that drive and read the window.
+test_packages=("${play_packages[@]}" clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
+               xvfb xdotool x11-apps x11-utils openbox wmctrl)
 
 install_missing() {
     local missing=() p
@@ -29,10 +34,40 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
+# Seeds from the generated artwork and the test scripts, the regression corpus replayed first;
+# each target runs for the given time. A crash's input is copied into fuzz/regression/TARGET, where
+# the ordinary test run replays it from then on.
+run_fuzz() {
+    local seconds=${1:-60} target status=0
+    case "$seconds" in '' | *[!0-9]*) echo "usage: ./setup.sh fuzz [SECONDS]" >&2; exit 2 ;; esac
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build --target artwork >/dev/null
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEMOOR_FUZZ=ON >/dev/null
+    cmake --build build-fuzz -j "$(nproc)" --target brindlemoor-fuzz-bitmap brindlemoor-fuzz-font brindlemoor-fuzz-script
+    declare -A seeds=([bitmap]=build/artwork/BITMAPS [font]=build/artwork/FONTS [script]=tests/shell/scripts)
+    for target in bitmap font script; do
+        local corpus=build-fuzz/fuzz/corpus/$target crashes=build-fuzz/fuzz/crashes/$target
+        mkdir -p "$corpus" "$crashes" "fuzz/regression/$target"
+        cp -n "${seeds[$target]}"/* "$corpus"/ 2>/dev/null || true
+        echo "== fuzzing the $target reader for $seconds s"
+        if ! "build-fuzz/fuzz/brindlemoor-fuzz-$target" -max_total_time="$seconds" -print_final_stats=1 \
+            -artifact_prefix="$crashes/" "$corpus" "fuzz/regression/$target"; then
+            status=1
+            cp "$crashes"/* "fuzz/regression/$target"/ 2>/dev/null || true
+            echo "The $target reader failed; its input is now in fuzz/regression/$target (commit it with the fix)"
+        fi
+    done
+    return $status
+}
+
+
 case "${1:-}" in
     deps)
         if [ "${2:-test}" = play ]; then install_missing "${play_packages[@]}"; else install_missing "${test_packages[@]}"; fi ;;
     play | build) install_missing "${play_packages[@]}" && exec make "$1" ;;
-    test | bench) install_missing "${test_packages[@]}" && exec make "$1" ;;
-    *) echo "usage: ./setup.sh play|test|build|bench|deps [play|test]" >&2; exit 2 ;;
+    test) install_missing "${test_packages[@]}" && make test && run_fuzz 30 ;;
+    bench | test-release | test-clang | test-sanitize) install_missing "${test_packages[@]}" && exec make "$1" ;;
+    sanitize) install_missing "${test_packages[@]}" && exec make test-sanitize ;;
+    fuzz) install_missing "${test_packages[@]}" && run_fuzz "${2:-60}" ;;
+    *) echo "usage: ./setup.sh play|test|build|bench|deps [play|test]|sanitize|fuzz [SECONDS]" >&2; exit 2 ;;
 esac

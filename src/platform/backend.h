@@ -10,8 +10,9 @@
 bool BackendOpenWindow(const char* title, int width, int height);
 void BackendCloseWindow();
 // Shows a finished frame: pixels are width x height palette indices (pitch width), shown through
-// palette (256 entries, the palette in force). With waitForRetrace the SDL back end paces the
-// caller to a steady 60 frames per second.
+// palette (256 entries, the palette in force). The SDL back end holds MainLoop to a steady 60
+// iterations per second, waiting at the start of each before it reads the input; with
+// waitForRetrace a second frame within one iteration waits for the next turn.
 void BackendPresent(const uint8_t* pixels, int width, int height, const PaletteEntry* palette, int waitForRetrace);
 // Called by MainLoop before each iteration: gathers input into the event queue. Returns false when
 // the main loop must end now (window closed, script finished).

@@ -4,6 +4,10 @@
 //   brindlemoor-window-probe wait SECONDS   shows one frame and waits for keys like a screen does
 //   brindlemoor-window-probe keys SECONDS   prints every event the window posts
 //   brindlemoor-window-probe fatal          shows the fatal-error box (or nothing without a display)
+//   brindlemoor-window-probe reset SECONDS PICTURE.bmp
+//                                           shows one frame, writes it to PICTURE.bmp, then has the
+//                                           window's graphics device reset and waits like a screen:
+//                                           the window must show the frame again by itself
 // Not run by ctest: it takes as long as it is told to and measures time.
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +19,7 @@
 #include <SDL.h>
 
 #include "platform/backend.h"
+#include "platform/bmp_encode.h"
 
 namespace {
 
@@ -100,6 +105,26 @@ int RunWait(double seconds) {
     return 0;
 }
 
+// The frame a picture waiting for Space would leave up, then the device lost under it.
+int RunDeviceReset(double seconds, const char* picturePath) {
+    std::vector<uint8_t> pixels(size_t(width) * height);
+    PaletteEntry palette[256];
+    MakePalette(palette);
+    DrawPattern(pixels, 0);
+    BackendPresent(pixels.data(), width, height, palette, 1);
+    if (!WriteBitmapFile(picturePath, width, height, pixels.data(), palette)) {
+        std::fprintf(stderr, "Cannot write %s\n", picturePath);
+        return 1;
+    }
+    SDL_Event reset = {};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    SDL_PushEvent(&reset);
+    double start = Seconds();
+    while (Seconds() - start < seconds) BackendWaitForEvents();
+    std::printf("device reset handled\n");
+    return 0;
+}
+
 }  // namespace
 
 void KitPostEvent(const KeyEvent& event) {
@@ -128,6 +153,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(what, "pace") == 0) result = RunPace(seconds);
     else if (std::strcmp(what, "undrawn") == 0) result = RunUndrawnLoop(seconds);
     else if (std::strcmp(what, "wait") == 0) result = RunWait(seconds);
+    else if (std::strcmp(what, "reset") == 0) result = RunDeviceReset(seconds, argc > 3 ? argv[3] : "probe.bmp");
     else if (std::strcmp(what, "keys") == 0) {
         printEvents = true;
         result = RunPace(seconds);

@@ -2,9 +2,12 @@
 // steady 60 frames per second, and the keyboard, mouse and window events fed into the kit.
 #include <SDL.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/backend.h"
@@ -14,47 +17,119 @@ namespace {
 
 const int framesPerSecond = 60;
 const int waitSliceMs = 10;   // longest single wait of a screen waiting for a key
+const int64_t nanosPerSecond = 1000000000;
 
 // --- Pacing ------------------------------------------------------------------------------
+
+// A monotonic clock in nanoseconds and a sleep until a point on it. On Linux the sleep is one
+// clock_nanosleep to an absolute deadline, which wakes well within a millisecond of it; elsewhere
+// SDL_Delay sleeps to the millisecond before the deadline and the rest is waited out in short naps.
+#if defined(__linux__)
+int64_t ClockNow() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * nanosPerSecond + now.tv_nsec;
+}
+
+void SleepUntilTime(int64_t due) {
+    timespec deadline;
+    deadline.tv_sec = time_t(due / nanosPerSecond);
+    deadline.tv_nsec = long(due % nanosPerSecond);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+#else
+int64_t ClockNow() {
+    static const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 ticks = SDL_GetPerformanceCounter();
+    return int64_t(ticks / frequency) * nanosPerSecond + int64_t((ticks % frequency) * nanosPerSecond / frequency);
+}
+
+void SleepUntilTime(int64_t due) {
+    for (;;) {
+        int64_t remaining = due - ClockNow();
+        if (remaining <= 0) return;
+        SDL_Delay(remaining > 2000000 ? Uint32(remaining / 1000000 - 1) : 0);
+    }
+}
+#endif
 
 // Holds the caller to framesPerSecond whatever the display does. Frame n is due at
 // epoch + n / framesPerSecond; a frame that runs late is caught up by the next ones, and once we
 // are more than two frames behind the schedule starts afresh rather than bursting.
 struct FramePacer {
-    Uint64 ticksPerSecond = 0;
-    Uint64 epoch = 0;
-    Uint64 framesSinceEpoch = 0;
+    int64_t epoch = 0;
+    int64_t framesSinceEpoch = 0;
     bool running = false;
 
-    Uint64 DueTime(Uint64 frame) const { return epoch + frame * ticksPerSecond / framesPerSecond; }
-    Uint64 FrameTicks() const { return ticksPerSecond / framesPerSecond; }
-
-    void Restart(Uint64 now) {
-        epoch = now;
-        framesSinceEpoch = 0;
-        running = true;
-    }
-
-    void SleepUntil(Uint64 due) const {
-        for (;;) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            if (now >= due) return;
-            Uint64 remainingUs = (due - now) * 1000000 / ticksPerSecond;
-            // Sleep all but the last millisecond or so, then spin the rest for an even beat.
-            if (remainingUs > 1200) SDL_Delay(Uint32(remainingUs > 2000 ? (remainingUs - 1000) / 1000 : 1));
-        }
-    }
+    int64_t DueTime(int64_t frame) const { return epoch + frame * nanosPerSecond / framesPerSecond; }
 
     void WaitForNextFrame() {
-        if (ticksPerSecond == 0) ticksPerSecond = SDL_GetPerformanceFrequency();
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (!running || now > DueTime(framesSinceEpoch) + 2 * FrameTicks()) Restart(now);
-        SleepUntil(DueTime(framesSinceEpoch));
+        int64_t now = ClockNow();
+        if (!running || now > DueTime(framesSinceEpoch) + 2 * nanosPerSecond / framesPerSecond) {
+            epoch = now;
+            framesSinceEpoch = 0;
+            running = true;
+        }
+        SleepUntilTime(DueTime(framesSinceEpoch));
         ++framesSinceEpoch;
     }
 };
 
+// --- Timing log --------------------------------------------------------------------------
+
+// With BRINDLEMOOR_TIMING_LOG=PATH the window writes one line per key press and per present to
+// PATH: "key MICROSECONDS SCANCODE" when a key-down reaches the back end, "present MICROSECONDS
+// CPU_MICROSECONDS" just after a frame was shown, with the processor time the game has used so
+// far. Times are CLOCK_REALTIME, so that a script can set them against the moment it started the
+// game. For measuring the window, never needed to play.
+FILE* timingLog = nullptr;
+
+#if defined(__unix__) || defined(__APPLE__)
+int64_t ClockMicros(clockid_t clock) {
+    timespec now;
+    clock_gettime(clock, &now);
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+#else
+enum { CLOCK_REALTIME, CLOCK_PROCESS_CPUTIME_ID };
+int64_t ClockMicros(int clock) { return clock == CLOCK_REALTIME ? ClockNow() / 1000 : 0; }
+#endif
+
+void OpenTimingLog() {
+    const char* path = SDL_getenv("BRINDLEMOOR_TIMING_LOG");
+    if (!path || !*path || timingLog) return;
+    timingLog = std::fopen(path, "w");
+    if (!timingLog) std::fprintf(stderr, "Cannot write the timing log %s\n", path);
+}
+
+void LogKey(int scanCode) {
+    if (!timingLog) return;
+    std::fprintf(timingLog, "key %lld %d\n", (long long)ClockMicros(CLOCK_REALTIME), scanCode);
+    std::fflush(timingLog);
+}
+
+void LogPresent() {
+    if (!timingLog) return;
+    std::fprintf(timingLog, "present %lld %lld\n", (long long)ClockMicros(CLOCK_REALTIME),
+                 (long long)ClockMicros(CLOCK_PROCESS_CPUTIME_ID));
+    std::fflush(timingLog);
+}
+
 // --- The window --------------------------------------------------------------------------
+
+// Where the player had the window before full screen, to put it back there afterwards.
+struct WindowPlace {
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+    int width = 0;
+    int height = 0;
+};
+
+// A move or resize of the plain window counts as the player's choice once it has held for this
+// long. The window manager's own steps on the way to maximised or back from full screen pass
+// through sizes and places of their own, each gone within a few milliseconds.
+const int64_t placeSettleNanos = 300 * 1000000LL;
 
 struct GameWindow {
     SDL_Window* window = nullptr;
@@ -62,13 +137,17 @@ struct GameWindow {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> frame;      // the last frame in ARGB, kept to show it again
-    uint32_t colours[256] = {};       // palette index -> ARGB for the frame being converted
+    std::vector<uint8_t> frame;       // the last frame's palette indices, kept to convert it again
+    uint32_t colours[256] = {};       // palette index -> ARGB for the last frame
     bool hasFrame = false;
     bool fullScreen = false;
     bool minimised = false;
     bool presentedThisIteration = false;
     bool enterHeldWithAlt = false;    // the Enter of an Alt+Enter: its key-up is not passed on
+    WindowPlace place;                // the plain window's place, as the player last left it
+    WindowPlace movedTo;              // where it went last, not yet held long enough to count
+    int64_t movedAt = 0;              // when it went there; 0 when nothing is waiting to count
+    int64_t returningUntil = 0;       // just out of full screen: until then the window is held to place
     FramePacer pacer;
 };
 
@@ -88,26 +167,13 @@ SDL_Renderer* CreateRenderer() {
     return renderer;
 }
 
-// Draws the kept frame letterboxed at 4:3 with black bars and shows it.
+// Draws the texture letterboxed at 4:3 with black bars and shows it.
 void ShowFrame() {
     if (!game.renderer) return;
     SDL_SetRenderDrawColor(game.renderer, 0, 0, 0, 255);
     SDL_RenderClear(game.renderer);
     if (game.hasFrame && game.texture) SDL_RenderCopy(game.renderer, game.texture, nullptr, nullptr);
     SDL_RenderPresent(game.renderer);
-}
-
-void UploadFrame() {
-    SDL_UpdateTexture(game.texture, nullptr, game.frame.data(), game.width * int(sizeof(uint32_t)));
-}
-
-// After the graphics device was lost the texture must be made again.
-void RecreateTexture() {
-    if (game.texture) SDL_DestroyTexture(game.texture);
-    game.texture = nullptr;
-    if (!CreateTexture()) return;
-    if (game.hasFrame) UploadFrame();
-    ShowFrame();
 }
 
 void BuildColourTable(const PaletteEntry* palette) {
@@ -119,23 +185,101 @@ void BuildColourTable(const PaletteEntry* palette) {
     }
 }
 
-void ConvertFrame(const uint8_t* pixels, int width, int height) {
+// Keeps the frame's palette indices; a smaller frame leaves the rest of the window's as it was.
+void KeepFrame(const uint8_t* pixels, int width, int height) {
     int rows = height < game.height ? height : game.height;
     int columns = width < game.width ? width : game.width;
-    for (int y = 0; y < rows; ++y) {
-        const uint8_t* source = pixels + size_t(y) * size_t(width);
-        uint32_t* target = game.frame.data() + size_t(y) * size_t(game.width);
-        for (int x = 0; x < columns; ++x) target[x] = game.colours[source[x]];
+    if (rows == game.height && columns == game.width && width == game.width) {
+        std::memcpy(game.frame.data(), pixels, game.frame.size());
+        return;
     }
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(game.frame.data() + size_t(y) * size_t(game.width), pixels + size_t(y) * size_t(width),
+                    size_t(columns));
+}
+
+// The one conversion of a frame: palette indices through the colour table straight into the
+// locked streaming texture.
+bool ConvertIntoTexture() {
+    if (!game.texture) return false;
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(game.texture, nullptr, &target, &pitch) != 0) return false;
+    for (int y = 0; y < game.height; ++y) {
+        const uint8_t* source = game.frame.data() + size_t(y) * size_t(game.width);
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + size_t(y) * size_t(pitch));
+        for (int x = 0; x < game.width; ++x) row[x] = game.colours[source[x]];
+    }
+    SDL_UnlockTexture(game.texture);
+    return true;
+}
+
+// After the graphics device was lost the texture must be made again, from the kept frame.
+void RecreateTexture() {
+    if (game.texture) SDL_DestroyTexture(game.texture);
+    game.texture = nullptr;
+    if (!CreateTexture()) return;
+    if (game.hasFrame) ConvertIntoTexture();
+    ShowFrame();
+}
+
+bool WindowIsPlain() {
+    if (!game.window || game.fullScreen) return false;
+    return (SDL_GetWindowFlags(game.window) &
+            (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED | SDL_WINDOW_FULLSCREEN)) == 0;
+}
+
+WindowPlace CurrentPlace() {
+    WindowPlace place;
+    SDL_GetWindowPosition(game.window, &place.x, &place.y);
+    SDL_GetWindowSize(game.window, &place.width, &place.height);
+    return place;
+}
+
+// The plain window was moved or resized: it counts once it has stayed there (SettleWindowPlace).
+void NoteWindowMoved() {
+    if (!WindowIsPlain()) return;
+    game.movedTo = CurrentPlace();
+    game.movedAt = ClockNow();
+}
+
+bool SamePlace(const WindowPlace& a, const WindowPlace& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+void PutWindowInPlace() {
+    if (SDL_GetWindowFlags(game.window) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(game.window);
+    SDL_SetWindowSize(game.window, game.place.width > 0 ? game.place.width : game.width,
+                      game.place.height > 0 ? game.place.height : game.height);
+    SDL_SetWindowPosition(game.window, game.place.x, game.place.y);
+}
+
+// A place held long enough becomes the player's; but just after leaving full screen, a window
+// manager still finishing its own steps may leave the window elsewhere (at the maximised size,
+// say), and then it is put back where the player had it.
+void SettleWindowPlace() {
+    if (game.movedAt == 0) return;
+    const int64_t now = ClockNow();
+    if (now - game.movedAt < placeSettleNanos) return;
+    game.movedAt = 0;
+    if (!WindowIsPlain()) return;
+    if (now < game.returningUntil) {
+        if (!SamePlace(game.movedTo, game.place)) PutWindowInPlace();
+        return;
+    }
+    game.place = game.movedTo;
 }
 
 void SwitchWindowMode(bool toFullScreen) {
     if (toFullScreen == game.fullScreen) return;
+    game.movedAt = 0;
     if (SDL_SetWindowFullscreen(game.window, toFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
     game.fullScreen = toFullScreen;
     if (!toFullScreen) {
-        SDL_SetWindowSize(game.window, game.width, game.height);
-        SDL_SetWindowPosition(game.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        // Back to the size and place the player had chosen, and plain: a window that went full
+        // screen through the maximise box can still count as maximised.
+        PutWindowInPlace();
+        game.returningUntil = ClockNow() + 2 * placeSettleNanos;
     }
     ShowFrame();
     FrameworkNotifyModeSwitch(toFullScreen ? 0 : 1);
@@ -143,22 +287,72 @@ void SwitchWindowMode(bool toFullScreen) {
 
 // --- Exit confirmation -------------------------------------------------------------------
 
+// The question is a box of its own that blocks whoever shows it. Where the box lives in its own
+// connection to the display (X11, Wayland), it is asked on a helper thread while this thread goes
+// on answering the window manager (its "are you alive" pings) and redrawing the window when it is
+// uncovered; keys and clicks stay queued for after the answer. Elsewhere it is asked here.
+struct ExitQuestion {
+    SDL_MessageBoxData box = {};
+    int pressed = -1;
+    int result = -1;
+    SDL_atomic_t answered = {};
+};
+
+int AskExitQuestion(void* data) {
+    ExitQuestion* question = static_cast<ExitQuestion*>(data);
+    question->result = SDL_ShowMessageBox(&question->box, &question->pressed);
+    SDL_AtomicSet(&question->answered, 1);
+    return 0;
+}
+
+bool QuestionMayRunBesideTheWindow() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+// Takes the window's "draw me again" events out of the queue, leaving every other event there.
+int TakeRedrawEvents(void* redraw, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT &&
+        (event->window.event == SDL_WINDOWEVENT_EXPOSED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        *static_cast<bool*>(redraw) = true;
+        return 0;
+    }
+    return 1;
+}
+
+void KeepWindowAliveUntilAnswered(ExitQuestion& question) {
+    while (!SDL_AtomicGet(&question.answered)) {
+        SDL_PumpEvents();
+        bool redraw = false;
+        SDL_FilterEvents(TakeRedrawEvents, &redraw);
+        if (redraw) ShowFrame();
+        SDL_Delay(waitSliceMs);
+    }
+}
+
 bool PlayerConfirmsExit() {
-    const SDL_MessageBoxButtonData buttons[] = {
+    static const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
     };
-    SDL_MessageBoxData box = {};
-    box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = game.window;
-    box.title = "Confirm Exit";
-    box.message = "Are you sure you want to quit?";
-    box.numbuttons = 2;
-    box.buttons = buttons;
-    int pressed = -1;
+    ExitQuestion question;
+    question.box.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    question.box.window = game.window;
+    question.box.title = "Confirm Exit";
+    question.box.message = "Are you sure you want to quit?";
+    question.box.numbuttons = 2;
+    question.box.buttons = buttons;
+    SDL_Thread* asker = nullptr;
+    if (QuestionMayRunBesideTheWindow()) asker = SDL_CreateThread(AskExitQuestion, "exit question", &question);
+    if (asker) {
+        KeepWindowAliveUntilAnswered(question);
+        SDL_WaitThread(asker, nullptr);
+    } else {
+        AskExitQuestion(&question);
+    }
     // When the question cannot be asked, the close box still closes the game.
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return true;
-    return pressed == 1;
+    if (question.result != 0) return true;
+    return question.pressed == 1;
 }
 
 // --- Keys --------------------------------------------------------------------------------
@@ -178,7 +372,12 @@ void PostKeyEvent(uint16_t type, const SDL_Keysym& key, uint8_t scanCode) {
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
     if (IsEnter(key.keysym) && (key.keysym.mod & KMOD_ALT)) {
         game.enterHeldWithAlt = true;
-        if (!key.repeat) SwitchWindowMode(!game.fullScreen);
+        if (key.repeat) return;
+        // From the plain window the place to come back to is where it is now, however recently
+        // it got there. (From the maximise box it is where the window was before, the maximised
+        // place never having held long enough to count.)
+        if (!game.fullScreen && WindowIsPlain()) game.place = CurrentPlace();
+        SwitchWindowMode(!game.fullScreen);
         return;
     }
     uint8_t scanCode = PcScanCode(key.keysym.scancode);
@@ -189,6 +388,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
     }
     if (scanCode != 0) KitSetKeyState(scanCode, true);
     PostKeyEvent(EVT_KEYDOWN, key.keysym, scanCode);
+    LogKey(scanCode);
 }
 
 void HandleKeyUp(const SDL_KeyboardEvent& key) {
@@ -247,8 +447,14 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         FrameworkNotifyActivate(0);
         break;
-    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_MOVED:
+        NoteWindowMoved();
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        NoteWindowMoved();
+        ShowFrame();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
         ShowFrame();
         break;
     default:
@@ -299,6 +505,20 @@ bool PumpEvents() {
     return true;
 }
 
+// SDL falls back to drivers that show nothing when there is no display (DISPLAY unset, no
+// Wayland). The game would then fly unseen and never end; only a player who asks for such a
+// driver by name (SDL_VIDEODRIVER=offscreen, say) gets one.
+bool HasDisplay() {
+    static const char* const invisibleDrivers[] = {"offscreen", "dummy", "evdev"};
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (requested && *requested) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    for (const char* invisible : invisibleDrivers)
+        if (SDL_strcasecmp(driver, invisible) == 0) return false;
+    return true;
+}
+
 [[noreturn]] void EndProcessAfterClose() {
     BackendCloseWindow();
     std::exit(0);
@@ -312,10 +532,18 @@ bool BackendOpenWindow(const char* title, int width, int height) {
     BackendCloseWindow();
     // Ctrl+C and kill end the game at once instead of asking through the close box.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The software renderer draws into the window's own surface; left to itself SDL would back that
+    // surface with a second, accelerated renderer and copy every frame through it once more.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The window's class on X11, unless the player chose another.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", "GameFrameworkWindow", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    if (!HasDisplay()) {
+        std::fprintf(stderr, "Cannot open the window: no display\n");
+        BackendCloseWindow();
         return false;
     }
     game.width = width;
@@ -329,7 +557,9 @@ bool BackendOpenWindow(const char* title, int width, int height) {
         BackendCloseWindow();
         return false;
     }
-    game.frame.assign(size_t(width) * size_t(height), 0xFF000000u);
+    game.frame.assign(size_t(width) * size_t(height), 0);
+    game.place = CurrentPlace();
+    OpenTimingLog();
     ShowFrame();
     return true;
 }
@@ -340,35 +570,42 @@ void BackendCloseWindow() {
     if (game.window) SDL_DestroyWindow(game.window);
     bool wasOpen = game.window != nullptr;
     game = GameWindow();
+    if (timingLog) std::fclose(timingLog);
+    timingLog = nullptr;
     if (wasOpen || SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
 }
 
 void BackendPresent(const uint8_t* pixels, int width, int height, const PaletteEntry* palette, int waitForRetrace) {
     if (!game.window || !pixels) return;
     BuildColourTable(palette);
-    ConvertFrame(pixels, width, height);
-    UploadFrame();
-    game.hasFrame = true;
+    KeepFrame(pixels, width, height);
+    // The iteration's wait came before its input; a second frame in the same iteration waits its turn.
+    if (waitForRetrace && game.presentedThisIteration) game.pacer.WaitForNextFrame();
     game.presentedThisIteration = true;
-    if (waitForRetrace) game.pacer.WaitForNextFrame();
+    game.hasFrame = ConvertIntoTexture() || game.hasFrame;
     ShowFrame();
+    LogPresent();
 }
 
+// Each iteration first waits for its turn in the 60 per second, then reads the input: the keys a
+// frame answers are those that arrived up to the moment its work began, and its present follows
+// a frame's work later rather than a whole period later. Minimised, with nothing shown, the loop
+// keeps the same beat.
 bool BackendBeginIteration() {
+    game.pacer.WaitForNextFrame();
     game.presentedThisIteration = false;
+    SettleWindowPlace();
     return PumpEvents();
 }
 
-void BackendEndIteration(bool /*drew*/) {
-    // Nothing was shown (the game is minimised): keep the loop at the same 60 iterations a second.
-    if (!game.presentedThisIteration) game.pacer.WaitForNextFrame();
-}
+void BackendEndIteration(bool /*drew*/) {}
 
 void BackendWaitForEvents() {
     if (!game.window) {
         SDL_Delay(waitSliceMs);
         return;
     }
+    SettleWindowPlace();
     SDL_Event event;
     if (!SDL_WaitEventTimeout(&event, waitSliceMs)) return;
     if (!HandleEvent(event) || !PumpEvents()) EndProcessAfterClose();

@@ -1,0 +1,18 @@
+// The readers are fed bytes in memory only: no artwork folders, no result codes kept, and text
+// drawn on whatever surface the target set up.
+#include "loader_stand_ins.h"
+
+#include "platform/kit_internal.h"
+
+namespace {
+
+DeviceContext standInDC;
+
+}  // namespace
+
+DeviceContext* StandInDC() { return &standInDC; }
+
+bool FindArtworkFile(const char*, const char*, char*, size_t) { return false; }
+void KitSetResult(int32_t) {}
+DeviceContext* CurrentDC() { return &standInDC; }
+uint32_t CurrentColor() { return 7; }

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# With no display at all (no DISPLAY, no Wayland) the game must not fly unseen: it ends at once
+# with "Cannot open the window: no display" and exit code 1. A driver asked for by name still
+# runs without a display: with SDL_VIDEODRIVER=offscreen the game is still flying after 2 s.
+#   no_display_test.sh GAME ARTWORK_DIR
+set -u
+
+game=$(realpath "$1")
+export BRINDLEMOOR_ROOT=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_VIDEO_DRIVER
+export XDG_RUNTIME_DIR="$work"
+
+timeout 20 "$game" >"$work/out" 2>"$work/err"
+status=$?
+if [ "$status" != 1 ]; then
+    echo "FAILED: with no display the game ended with exit code $status, not 1"
+    cat "$work/err"
+    exit 1
+fi
+if ! grep -qx "Cannot open the window: no display" "$work/err"; then
+    echo "FAILED: with no display the game did not say so; its error output:"
+    cat "$work/err"
+    exit 1
+fi
+
+SDL_VIDEODRIVER=offscreen timeout 2 "$game" >"$work/out" 2>"$work/err"
+status=$?
+if [ "$status" != 124 ]; then
+    echo "FAILED: with SDL_VIDEODRIVER=offscreen the game ended with exit code $status instead of flying on"
+    cat "$work/err"
+    exit 1
+fi
+echo "PASSED: no display ends the game with the reason and exit code 1; an offscreen driver asked for runs"
