@@ -8,10 +8,12 @@ void TimedemoClock::Start() {
     iterationTimes.reserve(1 << 16);
     inIteration = false;
     stopped = false;
+    started = true;
     passStart = Clock::now();
 }
 
 void TimedemoClock::IterationBegins() {
+    if (!started) Start();
     iterationStart = Clock::now();
     inIteration = true;
 }
@@ -29,7 +31,8 @@ void TimedemoClock::Stop() {
 }
 
 std::string TimedemoClock::Summary() const {
-    const double seconds = std::chrono::duration<double>((stopped ? passEnd : Clock::now()) - passStart).count();
+    const double seconds =
+        started ? std::chrono::duration<double>((stopped ? passEnd : Clock::now()) - passStart).count() : 0.0;
     const size_t count = iterationTimes.size();
     std::vector<int64_t> sorted = iterationTimes;
     std::sort(sorted.begin(), sorted.end());

@@ -9,7 +9,7 @@
 
 class TimedemoClock {
 public:
-    void Start();            // the timed pass begins
+    void Start();            // the timed pass begins (else with its first iteration)
     void IterationBegins();
     void IterationEnds();
     void Stop();             // the timed pass is over
@@ -22,6 +22,7 @@ private:
     Clock::time_point passStart;
     Clock::time_point passEnd;
     Clock::time_point iterationStart;
+    bool started = false;
     bool inIteration = false;
     bool stopped = false;
     std::vector<int64_t> iterationTimes;   // nanoseconds

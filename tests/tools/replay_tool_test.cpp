@@ -72,7 +72,7 @@ protected:
     std::string dir;
 };
 
-const char usage[] = "usage: brindlemoor-replay [--trace] [--root DIR] SCRIPT [game words...]\n";
+const char usage[] = "usage: brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]\n";
 
 TEST_F(ReplayTool, UsageErrorsExitWithTwo) {
     Script("tick\n");
