@@ -109,6 +109,8 @@ bool ParseScript(const std::string& text, const std::string& scriptName, std::ve
     if (notes != nullptr) *notes = ScriptNotes();
     uint64_t lineNumber = 0;
     uint32_t eventsBeforeTick = 0;
+    bool demo = false;
+    uint64_t finalLine = 0;   // the line number of a demo's "# final" line
     size_t start = 0;
     auto fail = [&](const std::string& why) {
         if (error != nullptr) *error = scriptName + ":" + std::to_string(lineNumber) + ": " + why;
@@ -127,9 +129,15 @@ bool ParseScript(const std::string& text, const std::string& scriptName, std::ve
             return fail("a NUL byte at column " + std::to_string(nul + 1) + " (a script is plain text)");
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (notes != nullptr) {
-            if (lineNumber == 1 && line == demoHeader) notes->demo = true;
-            if (StartsWith(line, demoFinalPrefix)) {
+        // A demo ends with its outcome: anything after it, or a demo cut short before it, is refused.
+        if (lineNumber == 1 && line == demoHeader) demo = true;
+        if (demo && finalLine != 0 && !line.empty()) {
+            return fail("a line after the demo's '# final' line (line " + std::to_string(finalLine) + ")");
+        }
+        if (demo && StartsWith(line, demoFinalPrefix)) {
+            if (end == text.size()) return fail("the demo's '# final' line is cut short (no newline at its end)");
+            finalLine = lineNumber;
+            if (notes != nullptr) {
                 notes->hasFinal = true;
                 notes->finalOutcome = line.substr(std::strlen(demoFinalPrefix));
             }
@@ -182,6 +190,11 @@ bool ParseScript(const std::string& text, const std::string& scriptName, std::ve
         }
         lines->push_back(parsed);
     }
+    if (demo && finalLine == 0) {
+        return fail("the demo ends without its '# final' line: cut short? (without its first line it replays as a "
+                    "plain script)");
+    }
+    if (notes != nullptr) notes->demo = demo;
     return true;
 }
 
