@@ -50,6 +50,7 @@ bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/brindlemoor-bench
+	bench/timedemo.sh ./$(BUILD)/brindlemoor-replay ./$(BUILD)/bench/brindlemoor-bench demos
 
 clean:
 	rm -rf $(BUILD) build-clang build-sanitize
