@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 
 # Building and playing: the compiler, the window library, and FreeType with the DejaVu fonts for
 # the artwork generator.
-play_packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core)
+play_packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev libpng-dev fonts-dejavu-core)
 # Testing adds GoogleTest and Google Benchmark, Clang for the second compiler, and an X server with
 # the tools that drive and read the real window.
 test_packages=("${play_packages[@]}" clang googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Demos recorded in the real window on a private X server: for each play, the replay tool must
 # print exactly the trace that the window wrote while recording, and say the outcome is the same.
-# Three plays: every control and a retry picture, ended with Escape; one ended by the close box in
+# Three plays: every control, a screenshot and a retry picture, ended with Escape; one ended by the close box in
 # flight (recorded under a new name, the first one being taken); one ended by the close box on the
 # retry picture. The first is then played back in the window and timed there.
 #   demo_window_test.sh DEMO REPLAY ARTWORK_DIR CLOSE_BOX
@@ -134,6 +134,7 @@ xdotool keydown --window "$window" space
 sleep 0.3
 xdotool keyup --window "$window" space
 xdotool key --window "$window" m
+xdotool key --window "$window" F12
 wait_for_line flight.trace 'screen retry'
 xdotool key --window "$window" space
 sleep 0.3
@@ -142,6 +143,10 @@ finished "flight ended with Escape"
 replays_exactly flight.demo flight.trace
 grep -q ' mip 1 ' flight.trace || fail "the m key did not switch the walls"
 grep -qx 'down lshift' flight.demo || fail "left Shift was not recorded"
+# F12 took a screenshot, said where, and is not part of the play.
+grep -qx 'brindlemoor-0001.png' "$work/record.out" || fail "F12 did not report brindlemoor-0001.png"
+[ "$(head -c 8 brindlemoor-0001.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "brindlemoor-0001.png is not a PNG"
 
 # 2. The close box in flight; the name is taken, so the recording goes to flight-0001.demo.
 cp flight.demo first.demo

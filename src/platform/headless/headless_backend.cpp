@@ -11,6 +11,7 @@
 #include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
+#include "platform/png_encode.h"
 #include "platform/script_player.h"
 #include "platform/timedemo.h"
 
@@ -56,6 +57,7 @@ void HeadlessSetIterationHook(void (*hook)(unsigned long iteration)) { iteration
 void HeadlessSetTimedemoClock(TimedemoClock* clock) { timedemo = clock; }
 
 bool HeadlessDumpFrame(const char* path) {
+    if (IsPngPath(path)) return WritePngFile(path, frameWidth, frameHeight, lastFrame, HardwarePalette());
     return WriteBitmapFile(path, frameWidth, frameHeight, lastFrame, HardwarePalette());
 }
 

@@ -1,16 +1,21 @@
 // The SDL2 back end: the game's window, its 8-bit back buffer shown through the palette, the
 // steady 60 frames per second, and the keyboard, mouse and window events fed into the kit.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/kit_events.h"
 #include "platform/keys.h"
+#include "platform/png_encode.h"
 #include "platform/script.h"
 #include "platform/script_player.h"
 #include "platform/script_recorder.h"
@@ -71,6 +76,8 @@ struct GameWindow {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> frame;      // the last frame in ARGB, kept to show it again
+    std::vector<uint8_t> shownPixels; // the last frame as drawn, and its palette, for screenshots
+    PaletteEntry shownPalette[256] = {};
     uint32_t colours[256] = {};       // palette index -> ARGB for the frame being converted
     bool hasFrame = false;
     bool fullScreen = false;
@@ -222,6 +229,45 @@ bool PlayerConfirmsExit() {
     return pressed == 1;
 }
 
+// --- Screenshots -------------------------------------------------------------------------
+
+const int maxScreenshots = 9999;
+
+// F12: the frame last shown as brindlemoor-NNNN.png in the current directory, the first free
+// number from 0001. A screenshot that cannot be written is reported, and play goes on.
+void TakeScreenshot() {
+    if (!game.hasFrame) {
+        std::fprintf(stderr, "Screenshot not taken: nothing has been shown yet\n");
+        return;
+    }
+    char name[32];
+    for (int number = 1; number <= maxScreenshots; ++number) {
+        std::snprintf(name, sizeof name, "brindlemoor-%04d.png", number);
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+        if (file == nullptr) {
+            std::fprintf(stderr, "Screenshot not taken: cannot write %s (%s)\n", name, std::strerror(errno));
+            if (fd >= 0) {
+                close(fd);
+                std::remove(name);
+            }
+            return;
+        }
+        bool written = WritePng(file, game.width, game.height, game.shownPixels.data(), game.shownPalette);
+        if (std::fclose(file) != 0) written = false;
+        if (!written) {
+            std::remove(name);
+            std::fprintf(stderr, "Screenshot not taken: cannot write %s\n", name);
+            return;
+        }
+        std::printf("%s\n", name);
+        std::fflush(stdout);
+        return;
+    }
+    std::fprintf(stderr, "Screenshot not taken: brindlemoor-0001.png to brindlemoor-%04d.png all exist\n", maxScreenshots);
+}
+
 // --- Keys --------------------------------------------------------------------------------
 
 bool IsEnter(const SDL_Keysym& key) {
@@ -237,6 +283,11 @@ void QueueKeyEvent(uint16_t type, const SDL_Keysym& key, uint8_t scanCode) {
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
+    // F12 is the window's own key: the game never sees it.
+    if (key.keysym.scancode == SDL_SCANCODE_F12) {
+        if (!key.repeat) TakeScreenshot();
+        return;
+    }
     if (IsEnter(key.keysym) && (key.keysym.mod & KMOD_ALT)) {
         game.enterHeldWithAlt = true;
         if (!key.repeat) SwitchWindowMode(!game.fullScreen);
@@ -253,6 +304,7 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void HandleKeyUp(const SDL_KeyboardEvent& key) {
+    if (key.keysym.scancode == SDL_SCANCODE_F12) return;
     if (IsEnter(key.keysym) && game.enterHeldWithAlt) {
         game.enterHeldWithAlt = false;
         return;
@@ -445,6 +497,12 @@ void BackendPresent(const uint8_t* pixels, int width, int height, const PaletteE
     if (!game.window || !pixels) return;
     BuildColourTable(palette);
     ConvertFrame(pixels, width, height);
+    if (width == game.width && height == game.height) {
+        game.shownPixels.assign(pixels, pixels + size_t(width) * size_t(height));
+        for (int i = 0; i < 256; ++i) {
+            game.shownPalette[i] = palette ? palette[i] : PaletteEntry{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+        }
+    }
     UploadFrame();
     game.hasFrame = true;
     game.presentedThisIteration = true;
