@@ -3,7 +3,7 @@
 # print exactly the trace that the window wrote while recording, and say the outcome is the same.
 # Three plays: every control, a screenshot and a retry picture, ended with Escape; one ended by the close box in
 # flight (recorded under a new name, the first one being taken); one ended by the close box on the
-# retry picture. The first is then played back in the window and timed there.
+# retry picture. The first is then played back in the window, timed there, and stopped with Escape.
 #   demo_window_test.sh DEMO REPLAY ARTWORK_DIR CLOSE_BOX
 # Exit code 77 (skipped) only when the X server or the input tool is not installed.
 set -u
@@ -54,24 +54,46 @@ for _ in $(seq 100); do
     xdotool getmouselocation >/dev/null 2>&1 && break
     sleep 0.1
 done
+xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
 
 export SDL_VIDEODRIVER=x11
 export SDL_RENDER_DRIVER=software
 export BRINDLEMOOR_ROOT="$artwork"
 cd "$work" || fail "cannot enter $work"
 
-# record NAME TRACE: starts recording in the background and waits for the title picture.
-record() {
+# start_recording NAME TRACE: starts recording in the background; true once the title picture is
+# in the window.
+start_recording() {
     "$demo" record "$1" --trace "$2" >"$work/record.out" 2>"$work/record.err" &
     game_pid=$!
     window=""
-    for _ in $(seq 150); do
-        kill -0 "$game_pid" 2>/dev/null || fail "the demo program ended before opening its window"
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || return 1
         window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && grep -q '^screen title$' "$2" 2>/dev/null && break
+        [ -n "$window" ] && grep -q '^screen title$' "$2" 2>/dev/null && return 0
         sleep 0.1
     done
-    [ -n "$window" ] || fail "no window titled Brindlemoor appeared within 15 seconds"
+    return 1
+}
+
+# record NAME TRACE: recording, with the title picture in the window. On a loaded machine the new
+# X server has refused the first client now and then: a start that opens no window is tried again
+# (its half-made demo removed; it is this test's own file).
+record() {
+    local existing=""
+    [ -e "$1" ] && existing=yes
+    for attempt in 1 2 3; do
+        start_recording "$1" "$2" && break
+        echo "attempt $attempt opened no window: $(head -n 1 "$work/record.err")"
+        kill "$game_pid" 2>/dev/null
+        wait "$game_pid" 2>/dev/null
+        game_pid=""
+        used=$(sed -n 's/^demo: recording to //p' "$work/record.out")
+        [ -n "$used" ] && rm -f "$used"
+        window=""
+    done
+    [ -n "$window" ] || fail "no window titled Brindlemoor with its title picture after three tries"
+    [ -z "$existing" ] || [ -e "$1" ] || fail "a retried recording removed $1"
     xdotool windowfocus --sync "$window" 2>/dev/null
 }
 
@@ -177,4 +199,18 @@ grep -qx 'demo: same outcome as recorded' "$work/play.err" || fail "demo play di
 "$demo" time flight.demo >"$work/time.out" 2>"$work/time.err" || fail "demo time failed"
 grep -Eq '^timedemo: [0-9]+ iterations in [0-9]+\.[0-9]{3} s: [0-9.]+ frames/s \(median frame [0-9]+ us, slowest [0-9]+ us\)$' \
     "$work/time.out" || fail "demo time printed no timedemo line: $(cat "$work/time.out")"
+# Escape stops a demo being played: exit code 0, and no outcome compared.
+"$demo" play flight.demo >"$work/stop.out" 2>"$work/stop.err" &
+game_pid=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "demo play opened no window"
+sleep 0.5
+xdotool key --window "$window" Escape
+finished "demo play stopped with Escape"
+grep -qx 'demo: stopped before its end' "$work/stop.err" || fail "demo play did not say it was stopped"
 echo "PASSED: three recordings replay exactly (Escape, the close box in flight and on a picture); played back and timed in the window"

@@ -153,4 +153,40 @@ TEST_F(HostileScript, CountsWithLeadingZerosAndAFullQueueAreAccepted) {
     EXPECT_EQ(o.out.find("\ntick 4 "), std::string::npos) << o.out;
 }
 
+// The demo program's own command line: every mistake is one line and exit code 2, before any
+// window opens and before any file is made.
+using DemoCommandLine = HostileScript;
+
+TEST_F(DemoCommandLine, MistakesAreOneLineAndExitTwo) {
+    std::ofstream(dir + "/ok.demo") << "# brindlemoor demo 1\n# game words:\nclose\n# final none\n";
+    struct Mistake {
+        std::vector<std::string> words;
+        std::string firstLine;
+    };
+    const Mistake mistakes[] = {
+        {{}, "brindlemoor-demo: no command given"},
+        {{"watch", "ok.demo"}, "brindlemoor-demo: unknown command 'watch'"},
+        {{"record"}, "brindlemoor-demo: record needs a FILE"},
+        {{"play", "ok.demo", "--trace"}, "brindlemoor-demo: --trace needs a file"},
+        {{"time", "ok.demo", "--trace", "t.txt"}, "brindlemoor-demo: time takes no --trace"},
+        {{"play", "ok.demo", "-novga"}, "brindlemoor-demo: unexpected word '-novga' (only record takes game words)"},
+        {{"play", "ok.demo", "--trace", "missing/t.txt"}, "missing/t.txt: cannot write the trace"},
+        {{"record", "missing/new.demo", "--trace", "t.txt"},
+         "missing/new.demo: cannot write the demo (No such file or directory)"},
+    };
+    for (const Mistake& m : mistakes) {
+        std::vector<std::string> words = {DEMO_TOOL};
+        words.insert(words.end(), m.words.begin(), m.words.end());
+        Outcome o = Run(words);
+        EXPECT_EQ(o.code, 2) << m.firstLine;
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), m.firstLine);
+        EXPECT_EQ(o.out, "") << m.firstLine;
+    }
+    // Nothing half-made: the trace of the recording that could not start is gone again.
+    EXPECT_FALSE(std::ifstream(dir + "/t.txt").good());
+    Outcome help = Run({DEMO_TOOL, "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: brindlemoor-demo record FILE", 0), 0u) << help.out;
+}
+
 }  // namespace
