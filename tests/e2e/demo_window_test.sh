@@ -3,7 +3,8 @@
 # print exactly the trace that the window wrote while recording, and say the outcome is the same.
 # Three plays: every control, a screenshot and a retry picture, ended with Escape; one ended by the close box in
 # flight (recorded under a new name, the first one being taken); one ended by the close box on the
-# retry picture. The first is then played back in the window, timed there, and stopped with Escape.
+# retry picture; and one killed in flight. The first is then played back in the window, timed
+# there, and stopped with Escape.
 #   demo_window_test.sh DEMO REPLAY ARTWORK_DIR CLOSE_BOX
 # Exit code 77 (skipped) only when the X server or the input tool is not installed.
 set -u
@@ -191,6 +192,19 @@ close_window
 finished "ended on the retry picture"
 [ "$(tail -n 1 screen.trace)" = "screen retry" ] || fail "the play did not end on the retry picture"
 replays_exactly screen.demo screen.trace
+
+# A recording killed in flight has lost at most its last second, and is refused as cut short.
+record killed.demo killed.trace
+xdotool key --window "$window" space
+sleep 1.2
+kill -KILL "$game_pid"
+wait "$game_pid" 2>/dev/null
+game_pid=""
+flown=$(awk '$1 == "tick" { n += $2 } END { print n + 0 }' killed.demo)
+[ "$flown" -ge 10 ] || fail "the killed recording kept only $flown iterations of about 70"
+"$replay" killed.demo >/dev/null 2>"$work/killed.err" && fail "the replay tool took a demo cut short"
+grep -q "^killed.demo:[0-9]*: the demo ends without its '# final' line" "$work/killed.err" ||
+    fail "the replay tool did not say the demo was cut short: $(cat "$work/killed.err")"
 
 # 4. The first recording played in the window traces the same; timed, it prints its timedemo line.
 "$demo" play flight.demo --trace played.trace >"$work/play.out" 2>"$work/play.err" || fail "demo play failed"

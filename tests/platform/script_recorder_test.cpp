@@ -62,6 +62,23 @@ TEST_F(Recording, WritesEventsBetweenMergedTicksAndTheOutcome) {
     EXPECT_EQ(notes.finalOutcome, "tick 5 pos 1 2");
 }
 
+// Keys hammered while a picture waits reach it one by one, but the replay tool counts every line
+// since the last tick against the kit's queue: the recording starts the count again.
+TEST_F(Recording, ManyEventsBetweenTicksStillMakeAScriptTheToolTakes) {
+    ScriptRecorder recorder;
+    std::string used, error;
+    ASSERT_TRUE(recorder.Create(dir + "/keys.demo", "", &used, &error)) << error;
+    for (int i = 0; i < 300; ++i) recorder.Event(i % 2 == 0 ? "down" : "up", "m");
+    recorder.IterationBegins();
+    recorder.Finish("tick 1");
+    const std::string text = ReadText(used);
+    std::vector<ScriptLine> lines;
+    ASSERT_TRUE(ParseScript(text, used, &lines, &error)) << error;
+    EXPECT_EQ(lines.size(), 302u);   // 300 events, an empty tick after the 256th, the one iteration
+    EXPECT_EQ(lines[256].command, ScriptCommand::Tick);
+    EXPECT_EQ(lines[256].count, 0u);
+}
+
 TEST_F(Recording, NeverWritesOverAFile) {
     struct Taken {
         const char* wanted;
