@@ -4,6 +4,10 @@
 //   brindlemoor-demo record FILE [--trace TRACE] [game words...]
 //   brindlemoor-demo play FILE [--trace TRACE]
 //   brindlemoor-demo time FILE
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -83,6 +87,27 @@ int OnGameEnd(int exitCode) {
     return same ? exitCode : 3;
 }
 
+// The untimed warm-up pass of a timedemo: the same play in a window of a child process, its output
+// dropped, so that the files are read and the machine has settled before the timed pass.
+void WarmUp(char* program) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t child = fork();
+    if (child < 0) return;
+    if (child == 0) {
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+        }
+        SetGameEndHook(nullptr);
+        char* gameArgv[] = {program, nullptr};
+        _exit(RunGame(1, gameArgv, GameMain));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,6 +177,7 @@ int main(int argc, char** argv) {
     } else {
         WindowPlayScript(&player, command == Command::Play);
     }
+    if (command == Command::Time) WarmUp(argv[0]);
     if (command == Command::Time) WindowSetTimedemoClock(&timedemo);
     WindowSetIterationHook(OnIteration);
     screenShownHook = OnScreen;
