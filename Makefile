@@ -54,6 +54,7 @@ bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/brindlemoor-bench
+	bench/timedemo.sh ./$(BUILD)/brindlemoor-replay ./$(BUILD)/bench/brindlemoor-bench demos
 	bash bench/soak.sh ./$(BUILD)/brindlemoor-replay
 	bash bench/window_measure.sh ./$(BUILD)/brindlemoor ./$(BUILD)/bench/brindlemoor-present-probe ./$(BUILD)/artwork
 

@@ -15,11 +15,11 @@ cd "$(dirname "$0")"
 
 # Building and playing: the compiler, the window library, and FreeType with the DejaVu fonts for
 # the artwork generator.
-play_packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev fonts-dejavu-core)
+play_packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev libpng-dev fonts-dejavu-core)
 # Testing adds GoogleTest and Google Benchmark, Clang (the second compiler, and libFuzzer's runtime)
 # and an X server with a window manager that pings and the tools that drive and read the window.
 test_packages=("${play_packages[@]}" clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
-               xvfb xdotool x11-apps x11-utils openbox wmctrl)
+               libx11-dev xvfb xdotool x11-apps x11-utils openbox wmctrl)
 
 install_missing() {
     local missing=() p

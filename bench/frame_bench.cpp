@@ -2,11 +2,13 @@
 // the whole frame, and the logic tick, from a few places in the maze.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
+#include "platform/display.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
 #include "shell/frame.h"
@@ -88,6 +90,34 @@ void Logic(benchmark::State& state) {
     }
 }
 BENCHMARK(Logic);
+
+// The least a frame's pixels can cost: the back buffer cleared, then every column of the screen
+// filled top to bottom from a texture column in 16.16 steps, as the wall rasteriser does, with no
+// walk, no projection and nothing else. The timedemo's frames are measured against this.
+void PixelFloor(benchmark::State& state) {
+    constexpr int textureSize = 64;
+    constexpr int shift = 6;
+    static uint8_t screen[screenPitch * screenHeight];
+    static uint8_t texture[textureSize * textureSize];
+    for (int i = 0; i < textureSize * textureSize; ++i) texture[i] = uint8_t(i * 7);
+    const int32_t step = int32_t((textureSize << 16) / screenHeight);
+    for (auto _ : state) {
+        std::memset(screen, 0, sizeof screen);
+        for (int c = 0; c < screenWidth; ++c) {
+            const uint8_t* texels = texture + (c & (textureSize - 1));
+            uint8_t* pixel = screen + c;
+            int32_t v = 0;
+            for (int y = 0; y < screenHeight; ++y) {
+                *pixel = texels[(v >> 16) << shift];
+                v += step;
+                pixel += screenPitch;
+            }
+        }
+        benchmark::DoNotOptimize(screen);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(PixelFloor);
 
 }  // namespace
 

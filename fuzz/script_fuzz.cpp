@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/script.h"
+#include "platform/script.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(error.compare(0, 12, "fuzz.script:") == 0);
         return 0;
     }
-    int previous = 0;
+    uint64_t previous = 0;
     for (const ScriptLine& line : lines) {
         Check(line.lineNumber > previous);
         previous = line.lineNumber;

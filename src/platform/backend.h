@@ -26,7 +26,9 @@ void BackendWaitForEvents();
 void BackendShowFatalError(const char* message);
 
 // Provided by the kit and framework for the back ends.
-void KitPostEvent(const KeyEvent& event);           // append to the event queue
+bool KitPostEvent(const KeyEvent& event);           // append to the event queue; false when it is full
+// The game ends by any path: runs the game-end hook once and returns the exit code to end with.
+int FrameworkGameEnds(int exitCode);
 void KitSetKeyState(uint8_t scanCode, bool down);   // key-state table
 void FrameworkNotifyModeSwitch(int windowed);       // after a window/full-screen switch
 void FrameworkNotifySuspend(int kind);              // 1 suspend, 2 resume

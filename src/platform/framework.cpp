@@ -26,6 +26,7 @@ bool initialised = false;
 uint8_t backBuffer[modeWidth * modeHeight];
 
 bool active = true;
+GameEndHook gameEndHook = nullptr;
 bool exitRequested = false;
 
 DrawCallback drawCallback = nullptr;
@@ -170,7 +171,16 @@ void FrameworkNotifyActivate(int isActive) {
     if (activateCallback != nullptr) activateCallback(isActive);
 }
 
+void SetGameEndHook(GameEndHook hook) { gameEndHook = hook; }
+
+int FrameworkGameEnds(int exitCode) {
+    GameEndHook hook = gameEndHook;
+    gameEndHook = nullptr;   // once, even when the hook itself ends the game
+    return hook != nullptr ? hook(exitCode) : exitCode;
+}
+
 void ExitGame(int code) {
+    code = FrameworkGameEnds(code);
     std::fflush(stdout);
     std::fflush(stderr);
     BackendCloseWindow();
@@ -187,5 +197,6 @@ int RunGame(int argc, char** argv, GameEntry entry) {
     gameArgv[count++] = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : programName;
     for (int i = 1; i < argc && count <= maxWords; ++i) gameArgv[count++] = argv[i];
     gameArgv[count] = nullptr;
-    return entry != nullptr ? entry(count, gameArgv) : 0;
+    int result = entry != nullptr ? entry(count, gameArgv) : 0;
+    return FrameworkGameEnds(result);
 }

@@ -72,6 +72,13 @@ void ExitMainLoop();
 // The game's own main: start-up and the main loop. Returns the process's exit code.
 typedef int (*GameEntry)(int argc, char** argv);
 
+// Called once when the game ends, by any path (the main loop over, ExitGame, the close box or the
+// end of a script while a picture waits, a fatal error), with the exit code; returns the exit code
+// to end with (a fatal error ends with 1 whatever it returns). For the programs around the game:
+// demo recording and outcome checks. Null for none.
+typedef int (*GameEndHook)(int exitCode);
+void SetGameEndHook(GameEndHook hook);
+
 // The process entry: builds the game's argv (the program path and at most the first 18 words
 // after it) and runs entry with it. Each executable's main() hands the game's entry over here;
 // the framework itself never names the game.

@@ -191,6 +191,7 @@ void FatalError(const char* message) {
     std::fputc('\n', stderr);
     std::fflush(stderr);
     BackendShowFatalError(message);
+    FrameworkGameEnds(1);
     std::exit(1);
 }
 
@@ -198,10 +199,11 @@ void FatalError(const char* message) {
 
 void TimerInit() {}
 
-void KitPostEvent(const KeyEvent& event) {
-    if (eventCount == kitEventCapacity) return;
+bool KitPostEvent(const KeyEvent& event) {
+    if (eventCount == kitEventCapacity) return false;
     eventRing[(eventHead + eventCount) % kitEventCapacity] = event;
     ++eventCount;
+    return true;
 }
 
 bool KitTakeEvent(KeyEvent* event, uint16_t mask) {

@@ -6,7 +6,7 @@
 
 #include "platform/kit.h"
 
-// Room in the event queue; KitPostEvent drops an event that finds it full.
+// Room in the event queue; KitPostEvent refuses an event that finds it full.
 constexpr int kitEventCapacity = 256;
 
 // Takes the oldest queued event whose type bit is in mask; false when there is none. Never waits.

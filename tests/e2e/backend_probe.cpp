@@ -127,12 +127,14 @@ int RunDeviceReset(double seconds, const char* picturePath) {
 
 }  // namespace
 
-void KitPostEvent(const KeyEvent& event) {
+bool KitPostEvent(const KeyEvent& event) {
     ++postedEvents;
     if (printEvents)
         std::printf("event type %u ascii %u scan %u at %d,%d\n", unsigned(event.type), unsigned(EventAscii(event)),
                     unsigned(EventScanCode(event)), event.whereX, event.whereY);
+    return true;
 }
+int FrameworkGameEnds(int exitCode) { return exitCode; }
 void KitSetKeyState(uint8_t scanCode, bool down) {
     if (printEvents) std::printf("key %u %s\n", unsigned(scanCode), down ? "down" : "up");
 }

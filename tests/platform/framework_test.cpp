@@ -2,6 +2,7 @@
 // game's argv.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,52 @@ TEST(RunGame, PassesTheProgramPathAndAtMostEighteenWords) {
             EXPECT_EQ(gameArgs.back(), "w" + std::to_string(kept));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the game-end hook heard: the programs around the game finish a recording or check an
+// outcome there, so it must run exactly once on every way out, and its answer is the exit code.
+std::vector<int> endsHeard;
+
+int HearEnd(int code) {
+    endsHeard.push_back(code);
+    std::fprintf(stderr, "hook heard %d\n", code);
+    return code == 0 ? 3 : code;
+}
+
+int GameReturning(int, char**) { return 0; }
+int GameReturningAfterHookGone(int, char**) {
+    SetGameEndHook(HearEnd);
+    return 0;
+}
+int GameExiting(int, char**) { ExitGame(0); }
+int GameFailing(int, char**) { FatalError("Couldn't find file chrome.bmp"); }
+int GameWhoseScriptEndsOnAScreen(int, char**) {
+    HeadlessUseScript({}, "t");
+    KeyEvent event;
+    GetEvent(&event, EVT_EVERYTHING);   // nothing in the script: the process ends here
+    return 7;
+}
+
+TEST(GameEndHook, RunsOnceOnEveryWayOutAndGivesTheExitCode) {
+    static char program[] = "brindlemoor";
+    char* argv[] = {program, nullptr};
+    endsHeard.clear();
+    SetGameEndHook(HearEnd);
+    EXPECT_EQ(RunGame(1, argv, GameReturning), 3);
+    EXPECT_EQ(endsHeard, std::vector<int>{0});
+    EXPECT_EQ(RunGame(1, argv, GameReturning), 0);   // once: the hook is spent
+    EXPECT_EQ(endsHeard, std::vector<int>{0});
+    SetGameEndHook(HearEnd);
+    EXPECT_EXIT(RunGame(1, argv, GameExiting), testing::ExitedWithCode(3), "hook heard 0");
+    EXPECT_EXIT(RunGame(1, argv, GameFailing), testing::ExitedWithCode(1), "chrome.bmp\nhook heard 1");
+    EXPECT_EXIT(RunGame(1, argv, GameWhoseScriptEndsOnAScreen), testing::ExitedWithCode(3), "hook heard 0");
+    SetGameEndHook(nullptr);
+    EXPECT_EQ(RunGame(1, argv, GameReturningAfterHookGone), 3);
+    SetGameEndHook(nullptr);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The headless back end's timing rules, with a tiny stand-in game: its callbacks write a log of
 // what ran, and its "screen" waits for Space through GetEvent as the game's screens do.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
 #include "platform/kit_events.h"
+#include "platform/png_encode.h"
 
 namespace {
 
@@ -249,6 +252,36 @@ TEST_F(HeadlessDump, WritesTheFrameLastShownWithThePaletteInForce) {
     EXPECT_EQ(bytes[pixelOffset], 200);
     EXPECT_EQ(frameColour, 5);   // the tick after the screen still drew
     SetDrawCallback(nullptr);
+}
+
+// A path ending in .png, in any case, is written as a PNG: the palette expanded to RGB.
+TEST_F(HeadlessDump, APngPathWritesThePictureInRgb) {
+    const std::string lower = dir + "/frame.png", upper = dir + "/frame.PnG", missing = dir + "/missing/x.png";
+    std::string script = "tick 2\ndump " + lower + "\ndump " + upper + "\ntick";
+    Prepare(script.c_str(), {});
+    frameColour = 0;
+    SetDrawCallback(DrawNumberedFrame);
+    DeviceContext* dc = CurrentDC();
+    dc->palette[2] = {10, 20, 30, 0};
+    dc->palette[77] = {1, 2, 3, 0};
+    RealizePalette(dc, 256, 0, 1);
+    MainLoop();
+    SetDrawCallback(nullptr);
+    for (const std::string& path : {lower, upper}) {
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << path;
+        EXPECT_EQ(image.width, png_uint_32(screenWidth));
+        EXPECT_EQ(image.height, png_uint_32(screenHeight));
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << path;
+        EXPECT_EQ((std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3)), (std::vector<uint8_t>{3, 2, 1})) << path;
+        const size_t last = rgb.size() - 3;   // bottom-right: frame 2's colour
+        EXPECT_EQ((std::vector<uint8_t>(rgb.begin() + last, rgb.end())), (std::vector<uint8_t>{30, 20, 10})) << path;
+    }
+    EXPECT_FALSE(WritePngFile(missing.c_str(), 2, 2, std::vector<uint8_t>(4).data(), HardwarePalette()));
+    EXPECT_FALSE(std::ifstream(missing).good());
 }
 
 TEST_F(HeadlessDump, AFrameThatCannotBeWrittenIsAnError) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/script.h"
+#include "platform/script.h"
 
 namespace {
 

@@ -72,7 +72,7 @@ protected:
     std::string dir;
 };
 
-const char usage[] = "usage: brindlemoor-replay [--trace] [--root DIR] SCRIPT [game words...]\n";
+const char usage[] = "usage: brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]\n";
 
 TEST_F(ReplayTool, UsageErrorsExitWithTwo) {
     Script("tick\n");
@@ -173,6 +173,55 @@ TEST_F(ReplayTool, GameWordsRootAndDumps) {
     ASSERT_EQ(frame.size(), 14u + 40u + 1024u + 640u * 480u);
     EXPECT_EQ(frame.substr(0, 2), "BM");
     EXPECT_EQ(frame[14 + 40 + 1024], 3);   // the game's frame, not the title picture
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReplayTool, ADemoIsCheckedAgainstItsRecordedOutcome) {
+    const std::string tick2 =
+        "tick 2 pos 142 20 heading 1 0 energy 980 spin 0.100000001 hits 5 exit 0 mip 0 alive 10101010100000001";
+    struct OutcomeCase {
+        const char* name;
+        std::string final;
+        std::vector<std::string> options;
+        int code;
+        std::string message;
+    };
+    const OutcomeCase cases[] = {
+        {"same", tick2, {}, 0, "demo: same outcome as recorded\n"},
+        {"same, traced", tick2, {"--trace"}, 0, "demo: same outcome as recorded\n"},
+        {"different", "tick 2 pos 1 2", {}, 3, "demo: DIFFERENT outcome: expected tick 2 pos 1 2, got " + tick2 + "\n"},
+        {"recorded with no iteration", "none", {}, 3, "demo: DIFFERENT outcome: expected none, got " + tick2 + "\n"},
+    };
+    for (const OutcomeCase& c : cases) {
+        Script("# brindlemoor demo 1\n# game words:\npress space\ntick 2\n# final " + c.final + "\n", "d.demo");
+        std::vector<std::string> words = c.options;
+        words.push_back("d.demo");
+        Outcome o = Run(words);
+        EXPECT_EQ(o.code, c.code) << c.name;
+        EXPECT_EQ(o.err, c.message) << c.name;
+    }
+    // A close on the title: no iteration at all.
+    Script("# brindlemoor demo 1\n# game words:\nclose\n# final none\n", "d.demo");
+    Outcome o = Run({"d.demo"});
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.err, "demo: same outcome as recorded\n");
+}
+
+TEST_F(ReplayTool, TimedemoPrintsOneLineAndChangesNothing) {
+    Script("press space\ntick 2\npress x\ntick 3\npress space\ntick\n");
+    Outcome plain = Run({"--trace", "script.txt"});
+    Outcome timed = Run({"--trace", "--timedemo", "script.txt"});
+    EXPECT_EQ(timed.code, 0) << timed.err;
+    const size_t last = timed.out.rfind("timedemo: ");
+    ASSERT_NE(last, std::string::npos) << timed.out;
+    EXPECT_EQ(timed.out.substr(0, last), plain.out);
+    EXPECT_TRUE(testing::internal::RE::FullMatch(
+        timed.out.substr(last),
+        testing::internal::RE("timedemo: 6 iterations in [0-9]+\\.[0-9][0-9][0-9] s: [0-9.]+ frames/s \\(median frame [0-9]+ us, slowest [0-9]+ us\\)\n")))
+        << timed.out.substr(last);
 }
 
 }  // namespace

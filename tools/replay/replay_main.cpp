@@ -1,60 +1,106 @@
 // brindlemoor-replay: runs the game on the headless back end, driven by a script, and with
-// --trace prints the game state after every main-loop iteration and each screen shown.
+// --trace prints the game state after every main-loop iteration and each screen shown. A demo's
+// recorded outcome is compared with the one reached; --timedemo times the play.
 //
-//   brindlemoor-replay [--trace] [--root DIR] SCRIPT [game words...]
+//   brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "objects/scene_object.h"
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
+#include "platform/timedemo.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
-#include "world/game_state.h"
+#include "trace/game_trace.h"
 
 namespace {
 
-const char usageText[] = "usage: brindlemoor-replay [--trace] [--root DIR] SCRIPT [game words...]\n";
+const char usageText[] = "usage: brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]\n";
+
+bool trace = false;
+bool timed = false;
+ScriptNotes notes;
+std::string lastTickLine = noIterationOutcome;
+TimedemoClock timedemo;
 
 int UsageError(const char* why, const char* what) {
     std::fprintf(stderr, "brindlemoor-replay: %s%s\n%s", why, what, usageText);
     return 2;
 }
 
-void TraceIteration(unsigned long iteration) {
-    // One digit an object, in id order.
-    char alive[targetCount + pickupCount + 2];
-    for (int i = 0; i < targetCount; ++i) alive[i] = targets[i].alive ? '1' : '0';
-    for (int i = 0; i < pickupCount; ++i) alive[targetCount + i] = pickups[i].alive ? '1' : '0';
-    alive[targetCount + pickupCount] = guardian.alive ? '1' : '0';
-    alive[targetCount + pickupCount + 1] = '\0';
-    std::printf("tick %lu pos %.9g %.9g heading %.9g %.9g energy %d spin %.9g hits %d exit %d mip %d alive %s\n",
-                iteration, double(player.position.x), double(player.position.y), double(player.heading.x),
-                double(player.heading.y), int(session.energy), double(session.spinAngle),
-                int(session.guardianHitsLeft), int(session.exitUnlocked), int(session.mipMapped), alive);
+void OnIteration(unsigned long iteration) {
+    lastTickLine = GameTraceLine(iteration);
+    if (trace) std::printf("%s\n", lastTickLine.c_str());
 }
 
-void TraceScreen(const char* screenName) { std::printf("screen %s\n", screenName); }
+void TraceScreen(const char* screenName) { std::printf("%s\n", ScreenTraceLine(screenName).c_str()); }
+
+// The game is over: the timedemo line, and a demo's outcome against the one recorded.
+int OnGameEnd(int exitCode) {
+    if (timed) {
+        timedemo.Stop();
+        std::printf("%s\n", timedemo.Summary().c_str());
+    }
+    std::fflush(stdout);
+    if (exitCode != 0 || !notes.hasFinal) return exitCode;
+    bool same = false;
+    std::fprintf(stderr, "%s\n", OutcomeMessage(notes.finalOutcome, lastTickLine, &same).c_str());
+    return same ? exitCode : 3;
+}
 
 bool IsDirectory(const char* path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
 }
 
+int RunTheGame(char* program, int wordCount, char** words) {
+    // The game's own command line: this tool's path, then the words after the script.
+    std::vector<char*> gameArgv;
+    gameArgv.push_back(program);
+    for (int i = 0; i < wordCount; ++i) gameArgv.push_back(words[i]);
+    gameArgv.push_back(nullptr);
+    return RunGame(int(gameArgv.size() - 1), gameArgv.data(), GameMain);
+}
+
+// The untimed warm-up pass of a timedemo: the same play in a child process, its output dropped,
+// so that the files are read and the processor has settled before the timed pass.
+void WarmUp(char* program, int wordCount, char** words) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t child = fork();
+    if (child < 0) return;
+    if (child == 0) {
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+        }
+        _exit(RunTheGame(program, wordCount, words));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool trace = false;
     const char* root = nullptr;
     int next = 1;
     while (next < argc && argv[next][0] == '-' && argv[next][1] != '\0') {
         const char* option = argv[next];
         if (std::strcmp(option, "--trace") == 0) {
             trace = true;
+            ++next;
+        } else if (std::strcmp(option, "--timedemo") == 0) {
+            timed = true;
             ++next;
         } else if (std::strcmp(option, "--root") == 0) {
             if (next + 1 >= argc) return UsageError("--root needs a directory", "");
@@ -71,23 +117,19 @@ int main(int argc, char** argv) {
     if (next >= argc) return UsageError("no script given", "");
 
     std::string error;
-    if (!HeadlessLoadScript(argv[next], &error)) {
+    if (!HeadlessLoadScript(argv[next], &error, &notes)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
     ++next;
     if (root != nullptr) SetKitRootPath(root);
-    if (trace) {
-        HeadlessSetIterationHook(TraceIteration);
-        screenShownHook = TraceScreen;
-    }
+    if (timed) WarmUp(argv[0], argc - next, argv + next);
 
-    // The game's own command line: this tool's path, then the words after the script.
-    std::vector<char*> gameArgv;
-    gameArgv.push_back(argv[0]);
-    for (int i = next; i < argc; ++i) gameArgv.push_back(argv[i]);
-    gameArgv.push_back(nullptr);
-    int result = RunGame(int(gameArgv.size() - 1), gameArgv.data(), GameMain);
+    HeadlessSetIterationHook(OnIteration);
+    if (trace) screenShownHook = TraceScreen;
+    if (timed) HeadlessSetTimedemoClock(&timedemo);
+    SetGameEndHook(OnGameEnd);
+    int result = RunTheGame(argv[0], argc - next, argv + next);
     std::fflush(stdout);
     return result;
 }

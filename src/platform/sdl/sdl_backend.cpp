@@ -1,6 +1,8 @@
 // The SDL2 back end: the game's window, its 8-bit back buffer shown through the palette, the
 // steady 60 frames per second, and the keyboard, mouse and window events fed into the kit.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -8,10 +10,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/kit_events.h"
+#include "platform/keys.h"
+#include "platform/png_encode.h"
+#include "platform/script.h"
+#include "platform/script_player.h"
+#include "platform/script_recorder.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/window_script.h"
+#include "platform/timedemo.h"
 
 namespace {
 
@@ -139,6 +150,7 @@ struct GameWindow {
     int height = 0;
     std::vector<uint8_t> frame;       // the last frame's palette indices, kept to convert it again
     uint32_t colours[256] = {};       // palette index -> ARGB for the last frame
+    PaletteEntry shownPalette[256] = {};   // the last frame's palette, for screenshots
     bool hasFrame = false;
     bool fullScreen = false;
     bool minimised = false;
@@ -153,6 +165,57 @@ struct GameWindow {
 
 GameWindow game;
 
+// --- Input on its way to the kit ---------------------------------------------------------
+
+// What the window has read and not yet handed to the kit. Before an iteration everything read is
+// handed over (as much as the kit's queue holds); while a screen waits, one event at a time, so
+// that the events after the one the screen waited for reach the next iteration, as in a replay.
+struct KitInput {
+    enum class Kind { Key, Mouse, Close } kind;
+    KeyEvent event;
+    bool setsKeyState;   // key-down and key-up of a key with a scan code
+    bool down;
+};
+
+std::deque<KitInput> pendingInput;
+
+// The demo modes (window_script.h).
+ScriptRecorder* recorder = nullptr;
+ScriptPlayer* scriptPlayer = nullptr;
+bool scriptPaced = true;
+bool scriptStopped = false;
+bool screenShownSinceWait = false;   // a frame was shown since the last wait of a screen
+void (*iterationHook)(unsigned long) = nullptr;
+unsigned long iterations = 0;
+TimedemoClock* timedemo = nullptr;
+
+// How long a played script lets a picture that waits for a key stay in view.
+const Uint32 playedScreenMs = 1000;
+
+bool FollowsScript() { return recorder != nullptr || scriptPlayer != nullptr; }
+
+// Hands one input to the kit, and to the recording. False when nothing reached the kit (a key a
+// script cannot name, a mouse release or move, while recording).
+bool Deliver(const KitInput& input) {
+    if (recorder != nullptr) {
+        if (input.kind == KitInput::Kind::Key) {
+            const char* name = ScriptKeyName(EventScanCode(input.event), EventAscii(input.event));
+            if (name == nullptr) return false;
+            const char* command = input.event.type == EVT_KEYREPEAT ? "repeat" : input.down ? "down" : "up";
+            recorder->Event(command, name);
+        } else if (input.kind == KitInput::Kind::Mouse) {
+            if (input.event.type != EVT_MOUSEDOWN) return false;
+            recorder->Event("click", nullptr);
+        }
+    }
+    if (input.setsKeyState) KitSetKeyState(EventScanCode(input.event), input.down);
+    return KitPostEvent(input.event);
+}
+
+void QueueInput(KitInput::Kind kind, const KeyEvent& event, bool setsKeyState, bool down) {
+    pendingInput.push_back(KitInput{kind, event, setsKeyState, down});
+}
+
 bool CreateTexture() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     game.texture = SDL_CreateTexture(game.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -161,7 +224,9 @@ bool CreateTexture() {
 }
 
 SDL_Renderer* CreateRenderer() {
-    SDL_Renderer* renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // A timedemo shows every frame as soon as it is drawn: no waiting for the display.
+    SDL_Renderer* renderer = nullptr;
+    if (scriptPaced) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_SOFTWARE);
     return renderer;
@@ -355,21 +420,65 @@ bool PlayerConfirmsExit() {
     return question.pressed == 1;
 }
 
+// --- Screenshots -------------------------------------------------------------------------
+
+const int maxScreenshots = 9999;
+
+// F12: the frame last shown as brindlemoor-NNNN.png in the current directory, the first free
+// number from 0001. A screenshot that cannot be written is reported, and play goes on.
+void TakeScreenshot() {
+    if (!game.hasFrame) {
+        std::fprintf(stderr, "Screenshot not taken: nothing has been shown yet\n");
+        return;
+    }
+    char name[32];
+    for (int number = 1; number <= maxScreenshots; ++number) {
+        std::snprintf(name, sizeof name, "brindlemoor-%04d.png", number);
+        int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+        if (file == nullptr) {
+            std::fprintf(stderr, "Screenshot not taken: cannot write %s (%s)\n", name, std::strerror(errno));
+            if (fd >= 0) {
+                close(fd);
+                std::remove(name);
+            }
+            return;
+        }
+        bool written = WritePng(file, game.width, game.height, game.frame.data(), game.shownPalette);
+        if (std::fclose(file) != 0) written = false;
+        if (!written) {
+            std::remove(name);
+            std::fprintf(stderr, "Screenshot not taken: cannot write %s\n", name);
+            return;
+        }
+        std::printf("%s\n", name);
+        std::fflush(stdout);
+        return;
+    }
+    std::fprintf(stderr, "Screenshot not taken: brindlemoor-0001.png to brindlemoor-%04d.png all exist\n", maxScreenshots);
+}
+
 // --- Keys --------------------------------------------------------------------------------
 
 bool IsEnter(const SDL_Keysym& key) {
     return key.scancode == SDL_SCANCODE_RETURN || key.scancode == SDL_SCANCODE_KP_ENTER;
 }
 
-void PostKeyEvent(uint16_t type, const SDL_Keysym& key, uint8_t scanCode) {
+void QueueKeyEvent(uint16_t type, const SDL_Keysym& key, uint8_t scanCode) {
     KeyEvent event = {};
     event.when = SDL_GetTicks();
     event.type = type;
     event.message = uint32_t(AsciiCode(key.sym, key.mod)) | (uint32_t(scanCode) << 8);
-    KitPostEvent(event);
+    QueueInput(KitInput::Kind::Key, event, type != EVT_KEYREPEAT && scanCode != 0, type == EVT_KEYDOWN);
 }
 
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
+    // F12 is the window's own key: the game never sees it.
+    if (key.keysym.scancode == SDL_SCANCODE_F12) {
+        if (!key.repeat) TakeScreenshot();
+        return;
+    }
     if (IsEnter(key.keysym) && (key.keysym.mod & KMOD_ALT)) {
         game.enterHeldWithAlt = true;
         if (key.repeat) return;
@@ -381,46 +490,50 @@ void HandleKeyDown(const SDL_KeyboardEvent& key) {
         return;
     }
     uint8_t scanCode = PcScanCode(key.keysym.scancode);
-    if (scanCode == 0 && AsciiCode(key.keysym.sym, key.keysym.mod) == 0) return;
-    if (key.repeat) {
-        PostKeyEvent(EVT_KEYREPEAT, key.keysym, scanCode);
+    if (scriptPlayer != nullptr) {
+        // A script is playing: the keyboard only stops it.
+        if (scanCode == scanEscape) scriptStopped = true;
         return;
     }
-    if (scanCode != 0) KitSetKeyState(scanCode, true);
-    PostKeyEvent(EVT_KEYDOWN, key.keysym, scanCode);
-    LogKey(scanCode);
+    if (scanCode == 0 && AsciiCode(key.keysym.sym, key.keysym.mod) == 0) return;
+    if (!key.repeat) LogKey(scanCode);
+    QueueKeyEvent(key.repeat ? EVT_KEYREPEAT : EVT_KEYDOWN, key.keysym, scanCode);
 }
 
 void HandleKeyUp(const SDL_KeyboardEvent& key) {
+    if (key.keysym.scancode == SDL_SCANCODE_F12) return;
     if (IsEnter(key.keysym) && game.enterHeldWithAlt) {
         game.enterHeldWithAlt = false;
         return;
     }
+    if (scriptPlayer != nullptr) return;
     uint8_t scanCode = PcScanCode(key.keysym.scancode);
     if (scanCode == 0 && AsciiCode(key.keysym.sym, key.keysym.mod) == 0) return;
-    if (scanCode != 0) KitSetKeyState(scanCode, false);
-    PostKeyEvent(EVT_KEYUP, key.keysym, scanCode);
+    QueueKeyEvent(EVT_KEYUP, key.keysym, scanCode);
 }
 
 // --- Mouse -------------------------------------------------------------------------------
 
 // Positions are in back-buffer pixels: the renderer's logical size maps them through the letterbox.
-void PostMouseEvent(uint16_t type, uint32_t buttons, int x, int y) {
+void QueueMouseEvent(uint16_t type, uint32_t buttons, int x, int y) {
+    if (scriptPlayer != nullptr) return;
     KeyEvent event = {};
     event.when = SDL_GetTicks();
     event.type = type;
     event.message = buttons;
     event.whereX = x;
     event.whereY = y;
-    KitPostEvent(event);
+    QueueInput(KitInput::Kind::Mouse, event, false, false);
 }
 
 // --- Window events -----------------------------------------------------------------------
 
+// While a script is recorded or played the game keeps drawing when minimised: a script has no
+// word for it, and the frames drawn move the objects.
 void ResumeIfMinimised() {
     if (!game.minimised) return;
     game.minimised = false;
-    FrameworkNotifySuspend(2);
+    if (!FollowsScript()) FrameworkNotifySuspend(2);
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& window) {
@@ -428,7 +541,7 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_MINIMIZED:
         if (game.minimised) break;
         game.minimised = true;
-        FrameworkNotifySuspend(1);
+        if (!FollowsScript()) FrameworkNotifySuspend(1);
         break;
     case SDL_WINDOWEVENT_RESTORED:
         ResumeIfMinimised();
@@ -462,11 +575,17 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
     }
 }
 
-// Feeds one event to the kit; false once the player has confirmed closing the window.
-bool HandleEvent(const SDL_Event& event) {
+// Reads one event: input for the kit is queued (the close box, once answered Yes, too).
+void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        return !PlayerConfirmsExit();
+        // A played script is stopped without a question.
+        if (scriptPlayer != nullptr) {
+            scriptStopped = true;
+        } else if (PlayerConfirmsExit()) {
+            QueueInput(KitInput::Kind::Close, KeyEvent{}, false, false);
+        }
+        break;
     case SDL_KEYDOWN:
         HandleKeyDown(event.key);
         break;
@@ -474,13 +593,13 @@ bool HandleEvent(const SDL_Event& event) {
         HandleKeyUp(event.key);
         break;
     case SDL_MOUSEBUTTONDOWN:
-        PostMouseEvent(EVT_MOUSEDOWN, event.button.button, event.button.x, event.button.y);
+        QueueMouseEvent(EVT_MOUSEDOWN, event.button.button, event.button.x, event.button.y);
         break;
     case SDL_MOUSEBUTTONUP:
-        PostMouseEvent(EVT_MOUSEUP, event.button.button, event.button.x, event.button.y);
+        QueueMouseEvent(EVT_MOUSEUP, event.button.button, event.button.x, event.button.y);
         break;
     case SDL_MOUSEMOTION:
-        PostMouseEvent(EVT_MOUSEMOVE, event.motion.state, event.motion.x, event.motion.y);
+        QueueMouseEvent(EVT_MOUSEMOVE, event.motion.state, event.motion.x, event.motion.y);
         break;
     case SDL_WINDOWEVENT:
         HandleWindowEvent(event.window);
@@ -494,13 +613,25 @@ bool HandleEvent(const SDL_Event& event) {
     default:
         break;
     }
-    return true;
 }
 
-bool PumpEvents() {
+void PumpEvents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        if (!HandleEvent(event)) return false;
+    while (SDL_PollEvent(&event)) HandleEvent(event);
+}
+
+// Hands the kit what was read before an iteration, as much as its queue holds (the rest waits
+// for the next iteration). False when the close box was answered Yes: the main loop ends.
+bool DeliverBeforeIteration() {
+    int delivered = 0;
+    while (!pendingInput.empty() && delivered < kitEventCapacity) {
+        KitInput input = pendingInput.front();
+        pendingInput.pop_front();
+        if (input.kind == KitInput::Kind::Close) {
+            if (recorder != nullptr) recorder->Close();
+            return false;
+        }
+        if (Deliver(input)) ++delivered;
     }
     return true;
 }
@@ -520,8 +651,24 @@ bool HasDisplay() {
 }
 
 [[noreturn]] void EndProcessAfterClose() {
+    int code = FrameworkGameEnds(0);
     BackendCloseWindow();
-    std::exit(0);
+    std::exit(code);
+}
+
+// A played script while a screen waits: the picture stays in view a moment when paced, then the
+// script goes on to the next event.
+void WaitInScript() {
+    if (scriptPaced && screenShownSinceWait) {
+        Uint32 start = SDL_GetTicks();
+        while (!scriptStopped && SDL_GetTicks() - start < playedScreenMs) {
+            SDL_Delay(waitSliceMs);
+            PumpEvents();
+        }
+    }
+    screenShownSinceWait = false;
+    PumpEvents();
+    if (scriptStopped || !scriptPlayer->WaitForEvent()) EndProcessAfterClose();
 }
 
 }  // namespace
@@ -579,9 +726,14 @@ void BackendPresent(const uint8_t* pixels, int width, int height, const PaletteE
     if (!game.window || !pixels) return;
     BuildColourTable(palette);
     KeepFrame(pixels, width, height);
-    // The iteration's wait came before its input; a second frame in the same iteration waits its turn.
-    if (waitForRetrace && game.presentedThisIteration) game.pacer.WaitForNextFrame();
+    for (int i = 0; i < 256; ++i) {
+        game.shownPalette[i] = palette ? palette[i] : PaletteEntry{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    }
+    // The iteration's wait came before its input; a second frame in the same iteration (a picture
+    // shown from inside it) waits its turn. A timedemo never waits.
+    if (waitForRetrace && scriptPaced && game.presentedThisIteration) game.pacer.WaitForNextFrame();
     game.presentedThisIteration = true;
+    screenShownSinceWait = true;
     game.hasFrame = ConvertIntoTexture() || game.hasFrame;
     ShowFrame();
     LogPresent();
@@ -592,23 +744,53 @@ void BackendPresent(const uint8_t* pixels, int width, int height, const PaletteE
 // a frame's work later rather than a whole period later. Minimised, with nothing shown, the loop
 // keeps the same beat.
 bool BackendBeginIteration() {
-    game.pacer.WaitForNextFrame();
+    if (scriptPaced) game.pacer.WaitForNextFrame();
     game.presentedThisIteration = false;
     SettleWindowPlace();
-    return PumpEvents();
+    PumpEvents();
+    if (scriptPlayer != nullptr) {
+        if (scriptStopped || !scriptPlayer->BeginIteration()) return false;
+    } else if (!DeliverBeforeIteration()) {
+        return false;
+    }
+    if (recorder != nullptr) recorder->IterationBegins();
+    if (timedemo != nullptr) timedemo->IterationBegins();
+    return true;
 }
 
-void BackendEndIteration(bool /*drew*/) {}
+void BackendEndIteration(bool /*drew*/) {
+    if (timedemo != nullptr) timedemo->IterationEnds();
+    if (recorder != nullptr) recorder->IterationEnds();
+    ++iterations;
+    if (iterationHook != nullptr) iterationHook(iterations);
+}
 
+// A screen waits: one event reaches it at a time.
 void BackendWaitForEvents() {
-    if (!game.window) {
-        SDL_Delay(waitSliceMs);
+    if (scriptPlayer != nullptr) {
+        WaitInScript();
         return;
     }
     SettleWindowPlace();
-    SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, waitSliceMs)) return;
-    if (!HandleEvent(event) || !PumpEvents()) EndProcessAfterClose();
+    if (pendingInput.empty()) {
+        if (!game.window) {
+            SDL_Delay(waitSliceMs);
+            return;
+        }
+        SDL_Event event;
+        if (!SDL_WaitEventTimeout(&event, waitSliceMs)) return;
+        HandleEvent(event);
+        PumpEvents();
+    }
+    while (!pendingInput.empty()) {
+        KitInput input = pendingInput.front();
+        pendingInput.pop_front();
+        if (input.kind == KitInput::Kind::Close) {
+            if (recorder != nullptr) recorder->Close();
+            EndProcessAfterClose();
+        }
+        if (Deliver(input)) return;
+    }
 }
 
 void BackendShowFatalError(const char* message) {
@@ -616,3 +798,19 @@ void BackendShowFatalError(const char* message) {
     // message has already gone to stderr.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Fatal Error!", message, game.window);
 }
+
+// --- window_script.h ---------------------------------------------------------------------
+
+void WindowRecordInto(ScriptRecorder* into) { recorder = into; }
+
+void WindowPlayScript(ScriptPlayer* player, bool paced) {
+    scriptPlayer = player;
+    scriptPaced = paced;
+    scriptStopped = false;
+}
+
+bool WindowScriptStopped() { return scriptStopped; }
+
+void WindowSetIterationHook(void (*hook)(unsigned long iteration)) { iterationHook = hook; }
+
+void WindowSetTimedemoClock(TimedemoClock* clock) { timedemo = clock; }

@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Demos recorded in the real window on a private X server: for each play, the replay tool must
+# print exactly the trace that the window wrote while recording, and say the outcome is the same.
+# Three plays: every control, a screenshot and a retry picture, ended with Escape; one ended by the close box in
+# flight (recorded under a new name, the first one being taken); one ended by the close box on the
+# retry picture; and one killed in flight. The first is then played back in the window, timed
+# there, and stopped with Escape.
+#   demo_window_test.sh DEMO REPLAY ARTWORK_DIR CLOSE_BOX
+# Exit code 77 (skipped) only when the X server or the input tool is not installed.
+set -u
+
+demo=$(realpath "$1")
+replay=$(realpath "$2")
+artwork=$(realpath "$3")
+close_box=$(realpath "$4")
+
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: $tool is not installed (make deps installs xvfb and xdotool)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+window=""
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*"
+    for f in "$work"/*.err; do
+        [ -s "$f" ] && { echo "--- $(basename "$f"):"; cat "$f"; }
+    done
+    exit 1
+}
+
+# The X server must not reset when its last client leaves: a client arriving meanwhile is turned away.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "the X server did not start"; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+for _ in $(seq 100); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+done
+xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
+
+export SDL_VIDEODRIVER=x11
+export SDL_RENDER_DRIVER=software
+export BRINDLEMOOR_ROOT="$artwork"
+cd "$work" || fail "cannot enter $work"
+
+# start_recording NAME TRACE: starts recording in the background; true once the title picture is
+# in the window.
+start_recording() {
+    "$demo" record "$1" --trace "$2" >"$work/record.out" 2>"$work/record.err" &
+    game_pid=$!
+    window=""
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || return 1
+        window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && grep -q '^screen title$' "$2" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# record NAME TRACE: recording, with the title picture in the window.
+record() {
+    start_recording "$1" "$2" || fail "no window titled Brindlemoor with its title picture"
+    xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+# wait_for_line TRACE LINE: the window has written LINE to its trace (screens are written at once).
+wait_for_line() {
+    for _ in $(seq 100); do
+        grep -qx "$2" "$1" && return 0
+        sleep 0.1
+    done
+    fail "no '$2' in $1 within 10 seconds"
+}
+
+# close_window: the close box, and Yes (Return) in the question it asks.
+close_window() {
+    local box
+    box=$("$close_box" "$window") || fail "the close box asked no question"
+    xdotool key --window "$box" Return
+}
+
+# finished WHAT: the recording program ends with exit code 0.
+finished() {
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "$1: the game did not end within 10 seconds"
+    wait "$game_pid"
+    local status=$?
+    game_pid=""
+    [ "$status" = 0 ] || fail "$1: exit code $status, not 0"
+}
+
+# replays_exactly DEMO TRACE: the replay tool's trace of DEMO is the window's, line for line.
+replays_exactly() {
+    head -n 1 "$1" | grep -qx '# brindlemoor demo 1' || fail "$1 does not start with the demo header"
+    tail -n 1 "$1" | grep -q '^# final ' || fail "$1 does not end with its outcome"
+    "$replay" --trace "$1" >"$work/replayed.trace" 2>"$work/replay.err" || fail "$1: the replay tool failed"
+    if ! cmp -s "$2" "$work/replayed.trace"; then
+        diff "$2" "$work/replayed.trace" | head -n 10
+        fail "$1: the replay traces differently from the recording"
+    fi
+    grep -qx 'demo: same outcome as recorded' "$work/replay.err" || fail "$1: the replay tool did not confirm the outcome"
+}
+
+# 1. Every control, a wall, the retry picture passed with Space, Escape.
+record flight.demo flight.trace
+xdotool key --window "$window" space
+sleep 0.3
+xdotool keydown --window "$window" Left
+sleep 0.25
+xdotool keydown --window "$window" Shift_L
+sleep 0.2
+xdotool keyup --window "$window" Shift_L
+sleep 0.1
+xdotool keyup --window "$window" Left
+xdotool keydown --window "$window" Right
+sleep 0.15
+xdotool keyup --window "$window" Right
+xdotool keydown --window "$window" space
+sleep 0.3
+xdotool keyup --window "$window" space
+xdotool key --window "$window" m
+xdotool key --window "$window" F12
+wait_for_line flight.trace 'screen retry'
+xdotool key --window "$window" space
+sleep 0.3
+xdotool key --window "$window" Escape
+finished "flight ended with Escape"
+replays_exactly flight.demo flight.trace
+grep -q ' mip 1 ' flight.trace || fail "the m key did not switch the walls"
+grep -qx 'down lshift' flight.demo || fail "left Shift was not recorded"
+# F12 took a screenshot, said where, and is not part of the play.
+grep -qx 'brindlemoor-0001.png' "$work/record.out" || fail "F12 did not report brindlemoor-0001.png"
+[ "$(head -c 8 brindlemoor-0001.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "brindlemoor-0001.png is not a PNG"
+
+# 2. The close box in flight; the name is taken, so the recording goes to flight-0001.demo.
+cp flight.demo first.demo
+record flight.demo closed.trace
+grep -qx 'demo: recording to flight-0001.demo' "$work/record.out" || fail "the second recording did not take a new name"
+xdotool key --window "$window" space
+sleep 0.5
+close_window
+finished "flight ended with the close box"
+cmp -s flight.demo first.demo || fail "the first recording was overwritten"
+grep -qx 'close' flight-0001.demo || fail "the close box was not recorded"
+replays_exactly flight-0001.demo closed.trace
+
+# 3. Straight into the first wall, and the close box on the retry picture.
+record screen.demo screen.trace
+xdotool key --window "$window" space
+wait_for_line screen.trace 'screen retry'
+xdotool key --window "$window" m
+close_window
+finished "ended on the retry picture"
+[ "$(tail -n 1 screen.trace)" = "screen retry" ] || fail "the play did not end on the retry picture"
+replays_exactly screen.demo screen.trace
+
+# A recording killed in flight has lost at most its last second, and is refused as cut short.
+record killed.demo killed.trace
+xdotool key --window "$window" space
+sleep 1.2
+kill -KILL "$game_pid"
+wait "$game_pid" 2>/dev/null
+game_pid=""
+flown=$(awk '$1 == "tick" { n += $2 } END { print n + 0 }' killed.demo)
+[ "$flown" -ge 10 ] || fail "the killed recording kept only $flown iterations of about 70"
+"$replay" killed.demo >/dev/null 2>"$work/killed.err" && fail "the replay tool took a demo cut short"
+grep -q "^killed.demo:[0-9]*: the demo ends without its '# final' line" "$work/killed.err" ||
+    fail "the replay tool did not say the demo was cut short: $(cat "$work/killed.err")"
+
+# 4. The first recording played in the window traces the same; timed, it prints its timedemo line.
+"$demo" play flight.demo --trace played.trace >"$work/play.out" 2>"$work/play.err" || fail "demo play failed"
+cmp -s flight.trace played.trace || fail "the window's playback traces differently from the recording"
+grep -qx 'demo: same outcome as recorded' "$work/play.err" || fail "demo play did not confirm the outcome"
+"$demo" time flight.demo >"$work/time.out" 2>"$work/time.err" || fail "demo time failed"
+grep -Eq '^timedemo: [0-9]+ iterations in [0-9]+\.[0-9]{3} s: [0-9.]+ frames/s \(median frame [0-9]+ us, slowest [0-9]+ us\)$' \
+    "$work/time.out" || fail "demo time printed no timedemo line: $(cat "$work/time.out")"
+# Escape stops a demo being played: exit code 0, and no outcome compared.
+"$demo" play flight.demo >"$work/stop.out" 2>"$work/stop.err" &
+game_pid=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "demo play opened no window"
+sleep 0.5
+xdotool key --window "$window" Escape
+finished "demo play stopped with Escape"
+grep -qx 'demo: stopped before its end' "$work/stop.err" || fail "demo play did not say it was stopped"
+echo "PASSED: three recordings replay exactly (Escape, the close box in flight and on a picture); played back and timed in the window"

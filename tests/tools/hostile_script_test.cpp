@@ -1,0 +1,192 @@
+// Scripts and demos are files people send each other: every hostile one is refused with one line
+// naming the file (and the line, where there is one) and exit code 2, before the game starts, by
+// the replay tool and by the demo program alike.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class HostileScript : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/bm-hostile-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    Outcome Run(const std::vector<std::string>& words) {
+        std::vector<std::string> all = words;
+        std::vector<char*> argv;
+        for (std::string& w : all) argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        const std::string outPath = dir + "/.stdout", errPath = dir + "/.stderr";
+        pid_t child = fork();
+        if (child == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(100);
+            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            // No display: a program that got as far as opening its window would fail differently.
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            execv(argv[0], argv.data());
+            _exit(101);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+    }
+
+    std::string dir;
+};
+
+std::string Repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += line;
+    return text;
+}
+
+const std::string demoStart = "# brindlemoor demo 1\n# game words:\n";
+const std::string longWord(1 << 20, 'x');
+
+struct Hostile {
+    const char* name;
+    std::string text;       // the file's content
+    std::string message;    // stderr, after "script.txt"
+};
+
+const Hostile hostileFiles[] = {
+    {"cut short inside a word", "tick 3\ndown spa", ":2: unknown key 'spa'"},
+    {"NUL byte in a dump path", "tick\ndump frame.bmp" + std::string(1, '\0') + ".png\n",
+     ":2: a NUL byte at column 15 (a script is plain text)"},
+    {"NUL byte in a comment", "tick # a" + std::string(1, '\0') + "b\n", ":1: a NUL byte at column 9 (a script is plain text)"},
+    {"megabyte-long key", "press " + longWord + "\n",
+     ":1: unknown key '" + std::string(80, 'x') + "'... (1048576 characters)"},
+    {"megabyte-long command", longWord + "\n", ":1: unknown command '" + std::string(80, 'x') + "'... (1048576 characters)"},
+    {"unprintable key name", "press \x01\xff'\n", ":1: unknown key '\\x01\\xFF\\x27'"},
+    {"tick of 2^32", "tick 4294967296\n", ":1: bad tick count '4294967296' (a non-negative integer is needed)"},
+    {"tick of 2^31", "tick 2147483648\n", ":1: bad tick count '2147483648' (a non-negative integer is needed)"},
+    {"twenty-digit tick", "tick 99999999999999999999\n",
+     ":1: bad tick count '99999999999999999999' (a non-negative integer is needed)"},
+    {"negative tick", "tick -3\n", ":1: bad tick count '-3' (a non-negative integer is needed)"},
+    {"tick in hex", "tick 0x10\n", ":1: bad tick count '0x10' (a non-negative integer is needed)"},
+    {"unknown key", "press f12\n", ":1: unknown key 'f12'"},
+    {"257 events before one tick", "tick\n" + Repeated("down a\n", 257) + "tick\n",
+     ":258: more than 256 events before one tick (the game's event queue holds 256)"},
+    {"129 presses before one tick", Repeated("press a\n", 129),
+     ":129: more than 256 events before one tick (the game's event queue holds 256)"},
+    {"demo cut short before its outcome", demoStart + "press space\ntick 3\n",
+     ":4: the demo ends without its '# final' line: cut short? (without its first line it replays as a plain script)"},
+    {"demo outcome cut short", demoStart + "press space\ntick 3\n# final tick 3 pos",
+     ":5: the demo's '# final' line is cut short (no newline at its end)"},
+    {"demo with a line after its outcome", demoStart + "tick 3\n# final none\ntick 3\n",
+     ":5: a line after the demo's '# final' line (line 4)"},
+};
+
+TEST_F(HostileScript, EveryBadFileIsOneLineNamingItAndExitTwo) {
+    for (const Hostile& hostile : hostileFiles) {
+        std::ofstream(dir + "/script.txt", std::ios::binary) << hostile.text;
+        for (const std::vector<std::string>& words : {std::vector<std::string>{REPLAY_TOOL, "--trace", "script.txt"},
+                                                      std::vector<std::string>{DEMO_TOOL, "play", "script.txt"}}) {
+            Outcome o = Run(words);
+            EXPECT_EQ(o.code, 2) << hostile.name << " / " << words[0];
+            EXPECT_EQ(o.err, "script.txt" + hostile.message + "\n") << hostile.name << " / " << words[0];
+            EXPECT_EQ(o.out, "") << hostile.name << " / " << words[0];   // the game never started
+        }
+    }
+    EXPECT_FALSE(std::ifstream(dir + "/frame.bmp").good());
+}
+
+TEST_F(HostileScript, WhatIsNotAScriptFileIsRefused) {
+    const std::string big = dir + "/big.txt";
+    ASSERT_EQ(truncate((std::ofstream(big), big.c_str()), (off_t(64) << 20) + 1), 0);   // sparse
+    struct NotAScript {
+        const char* path;
+        std::string message;
+    };
+    const NotAScript cases[] = {
+        {".", ".: not a regular file (a script is needed)"},
+        {"/dev/zero", "/dev/zero: not a regular file (a script is needed)"},
+        {"big.txt", "big.txt: larger than 64 MiB (too big for a script)"},
+        {"missing.txt", "cannot read script 'missing.txt'"},
+    };
+    for (const NotAScript& c : cases) {
+        for (const std::vector<std::string>& words : {std::vector<std::string>{REPLAY_TOOL, c.path},
+                                                      std::vector<std::string>{DEMO_TOOL, "time", c.path}}) {
+            Outcome o = Run(words);
+            EXPECT_EQ(o.code, 2) << c.path << " / " << words[0];
+            EXPECT_EQ(o.err, c.message + "\n") << c.path << " / " << words[0];
+        }
+    }
+}
+
+TEST_F(HostileScript, CountsWithLeadingZerosAndAFullQueueAreAccepted) {
+    std::ofstream(dir + "/script.txt", std::ios::binary)
+        << "press space\ntick 00000000000002\n" << Repeated("press a\n", 128) << "tick 000\ntick\n";
+    Outcome o = Run({REPLAY_TOOL, "--trace", "script.txt"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_NE(o.out.find("\ntick 3 "), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("\ntick 4 "), std::string::npos) << o.out;
+}
+
+// The demo program's own command line: every mistake is one line and exit code 2, before any
+// window opens and before any file is made.
+using DemoCommandLine = HostileScript;
+
+TEST_F(DemoCommandLine, MistakesAreOneLineAndExitTwo) {
+    std::ofstream(dir + "/ok.demo") << "# brindlemoor demo 1\n# game words:\nclose\n# final none\n";
+    struct Mistake {
+        std::vector<std::string> words;
+        std::string firstLine;
+    };
+    const Mistake mistakes[] = {
+        {{}, "brindlemoor-demo: no command given"},
+        {{"watch", "ok.demo"}, "brindlemoor-demo: unknown command 'watch'"},
+        {{"record"}, "brindlemoor-demo: record needs a FILE"},
+        {{"play", "ok.demo", "--trace"}, "brindlemoor-demo: --trace needs a file"},
+        {{"time", "ok.demo", "--trace", "t.txt"}, "brindlemoor-demo: time takes no --trace"},
+        {{"play", "ok.demo", "-novga"}, "brindlemoor-demo: unexpected word '-novga' (only record takes game words)"},
+        {{"play", "ok.demo", "--trace", "missing/t.txt"}, "missing/t.txt: cannot write the trace"},
+        {{"record", "missing/new.demo", "--trace", "t.txt"},
+         "missing/new.demo: cannot write the demo (No such file or directory)"},
+    };
+    for (const Mistake& m : mistakes) {
+        std::vector<std::string> words = {DEMO_TOOL};
+        words.insert(words.end(), m.words.begin(), m.words.end());
+        Outcome o = Run(words);
+        EXPECT_EQ(o.code, 2) << m.firstLine;
+        EXPECT_EQ(o.err.substr(0, o.err.find('\n')), m.firstLine);
+        EXPECT_EQ(o.out, "") << m.firstLine;
+    }
+    // Nothing half-made: the trace of the recording that could not start is gone again.
+    EXPECT_FALSE(std::ifstream(dir + "/t.txt").good());
+    Outcome help = Run({DEMO_TOOL, "--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.out.rfind("usage: brindlemoor-demo record FILE", 0), 0u) << help.out;
+}
+
+}  // namespace
