@@ -2,12 +2,14 @@
 // --trace prints the game state after every main-loop iteration and each screen shown.
 //
 //   brindlemoor-replay [--trace] [--root DIR] SCRIPT [game words...]
+//   brindlemoor-replay --version
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "brindlemoor_version.h"
 #include "objects/scene_object.h"
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
@@ -18,7 +20,9 @@
 
 namespace {
 
-const char usageText[] = "usage: brindlemoor-replay [--trace] [--root DIR] SCRIPT [game words...]\n";
+const char usageText[] =
+    "usage: brindlemoor-replay [--trace] [--root DIR] SCRIPT [game words...]\n"
+    "       brindlemoor-replay --version\n";
 
 int UsageError(const char* why, const char* what) {
     std::fprintf(stderr, "brindlemoor-replay: %s%s\n%s", why, what, usageText);
@@ -61,6 +65,9 @@ int main(int argc, char** argv) {
             root = argv[next + 1];
             if (!IsDirectory(root)) return UsageError("--root: not a directory: ", root);
             next += 2;
+        } else if (std::strcmp(option, "--version") == 0) {
+            std::printf("brindlemoor-replay %s\n", brindlemoorVersion);
+            return 0;
         } else if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
             std::fputs(usageText, stdout);
             return 0;
