@@ -10,7 +10,7 @@ SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fram
 export ASAN_OPTIONS = halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 
-.PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree
+.PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree package test-package
 
 play: build
 	./$(BUILD)/brindlemoor
@@ -19,7 +19,7 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-release test-clang test-sanitize golden-agree
+test: test-release test-clang test-sanitize golden-agree test-package
 
 test-release:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
@@ -46,10 +46,27 @@ golden-agree:
 	done
 	@echo "golden replays agree in all three builds"
 
+# The Debian package, built in its own folder the way a distribution builds: installed under /usr
+# with the programs in /usr/games, hardened, stripped. Leaves build-package/brindlemoor_*.deb.
+PACKAGE_BUILD = build-package
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+	  "-DCMAKE_CXX_FLAGS=-fstack-protector-strong -D_FORTIFY_SOURCE=2" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro -Wl,-z,now"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -f $(PACKAGE_BUILD)/brindlemoor_*.deb
+	cd $(PACKAGE_BUILD) && cpack
+	@ls $(PACKAGE_BUILD)/brindlemoor_*.deb
+
+# The package's contents, lintian, and the installed game run from a throw-away root.
+test-package: package
+	tests/package/package_test.sh $(PACKAGE_BUILD)/brindlemoor_*.deb
+
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/brindlemoor-bench
 
 clean:
-	rm -rf $(BUILD) build-clang build-sanitize
+	rm -rf $(BUILD) build-clang build-sanitize $(PACKAGE_BUILD)

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The Debian package as a player gets it: what it holds, what lintian says of it, and the game run
+# from where the package puts it.
+#   tests/package/package_test.sh build-package/brindlemoor_VERSION_ARCH.deb
+# Lists the contents, fails on any lintian error (warnings are printed), unpacks the package into a
+# throw-away root with dpkg -x and plays the whole-game golden replay with the installed replay
+# tool, which must find the installed artwork from its own location and give the golden trace.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source_dir="$(cd "$here/../.." && pwd)"
+
+fail() { echo "package test: $*" >&2; exit 1; }
+
+[ $# -eq 1 ] || fail "usage: package_test.sh PACKAGE.deb"
+deb="$1"
+[ -f "$deb" ] || fail "no package at $deb"
+for tool in dpkg-deb lintian; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (./setup.sh deps installs it)"
+done
+
+root="$(mktemp -d /tmp/brindlemoor-package-XXXXXX)"
+trap 'rm -rf "$root"' EXIT
+
+echo "== contents of $(basename "$deb")"
+dpkg-deb --contents "$deb" | tee "$root/contents" | awk '{print $6}'
+contents="$(awk '{print $6}' "$root/contents")"
+
+# What a player who installs the game relies on.
+expected=(
+    ./usr/games/brindlemoor
+    ./usr/games/brindlemoor-replay
+    ./usr/share/brindlemoor/BITMAPS/deathstr.bmp
+    ./usr/share/brindlemoor/BITMAPS/chrome_m.bmp
+    ./usr/share/brindlemoor/FONTS/Lucb21.fnt
+    ./usr/share/brindlemoor/FONTS/font-licence.txt
+    ./usr/share/man/man6/brindlemoor.6.gz
+    ./usr/share/man/man6/brindlemoor-replay.6.gz
+    ./usr/share/doc/brindlemoor/copyright
+    ./usr/share/doc/brindlemoor/changelog.gz
+)
+for path in "${expected[@]}"; do
+    grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+! grep -q 'stamp$' <<<"$contents" || fail "the package holds the build's artwork stamp"
+
+echo "== control fields"
+dpkg-deb --field "$deb" Package Version Architecture Section Depends
+depends="$(dpkg-deb --field "$deb" Depends)"
+grep -q 'libsdl2-2\.0-0' <<<"$depends" || fail "Depends does not name the SDL2 runtime library: $depends"
+! grep -q -- '-dev' <<<"$depends" || fail "Depends names a development package: $depends"
+
+echo "== lintian"
+lintian_out="$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)"
+[ -z "$lintian_out" ] && echo "lintian: no errors, no warnings" || echo "$lintian_out"
+! grep -q '^E: ' <<<"$lintian_out" || fail "lintian found errors"
+
+echo "== installed into a throw-away root"
+dpkg -x "$deb" "$root/install"
+replay="$root/install/usr/games/brindlemoor-replay"
+version="$(dpkg-deb --field "$deb" Version)"
+[ "$("$replay" --version)" = "brindlemoor-replay $version" ] \
+    || fail "brindlemoor-replay --version says '$("$replay" --version)', the package is $version"
+
+# From an empty folder and without BRINDLEMOOR_ROOT, the only artwork is the installed one.
+mkdir "$root/play"
+cp "$source_dir/tests/golden/full_game.script" "$root/play/"
+(cd "$root/play" && env -u BRINDLEMOOR_ROOT "$replay" --trace full_game.script >trace) \
+    || fail "the installed replay tool failed on full_game.script"
+diff -u "$source_dir/tests/golden/full_game.trace" "$root/play/trace" >"$root/trace.diff" \
+    || { head -20 "$root/trace.diff"; fail "the installed game's trace differs from the golden one"; }
+[ -s "$root/play/end_screen.bmp" ] || fail "the installed game dumped no end picture"
+echo "the installed replay tool played full_game.script to the golden trace"
+
+# A run that cannot find its artwork must say so, not start half-drawn.
+mv "$root/install/usr/share/brindlemoor" "$root/moved"
+set +e
+(cd "$root/play" && env -u BRINDLEMOOR_ROOT "$replay" full_game.script >/dev/null 2>"$root/error")
+code=$?
+set -e
+[ $code -eq 1 ] && grep -q "Couldn't find file" "$root/error" \
+    || fail "without its artwork the installed game exited $code: $(cat "$root/error")"
+echo "package test passed"
