@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_window_icon.h"
 
 namespace {
 
@@ -322,6 +323,7 @@ bool BackendOpenWindow(const char* title, int width, int height) {
     game.height = height;
     game.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE);
+    ShowCraftIcon(game.window);
     if (game.window) game.renderer = CreateRenderer();
     if (game.renderer) SDL_RenderSetLogicalSize(game.renderer, width, height);
     if (!game.renderer || !CreateTexture()) {
