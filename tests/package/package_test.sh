@@ -14,7 +14,7 @@ fail() { echo "package test: $*" >&2; exit 1; }
 [ $# -eq 1 ] || fail "usage: package_test.sh PACKAGE.deb"
 deb="$1"
 [ -f "$deb" ] || fail "no package at $deb"
-for tool in dpkg-deb lintian; do
+for tool in dpkg-deb lintian desktop-file-validate appstreamcli file; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (./setup.sh deps installs it)"
 done
 
@@ -37,7 +37,11 @@ expected=(
     ./usr/share/man/man6/brindlemoor-replay.6.gz
     ./usr/share/doc/brindlemoor/copyright
     ./usr/share/doc/brindlemoor/changelog.gz
+    ./usr/share/doc/brindlemoor/screenshots/guardian-hit.png
+    ./usr/share/applications/org.example.brindlemoor.desktop
+    ./usr/share/metainfo/org.example.brindlemoor.metainfo.xml
 )
+for size in 16 24 32 48 64 128 256; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/brindlemoor.png"); done
 for path in "${expected[@]}"; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
@@ -56,8 +60,26 @@ lintian_out="$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with
 
 echo "== installed into a throw-away root"
 dpkg -x "$deb" "$root/install"
-replay="$root/install/usr/games/brindlemoor-replay"
+share="$root/install/usr/share"
+
+echo "== the menu entry, the icons and the metainfo"
+desktop="$share/applications/org.example.brindlemoor.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the menu entry"
+grep -qx 'Exec=brindlemoor' "$desktop" || fail "the menu entry does not start brindlemoor"
+grep -qx 'Icon=brindlemoor' "$desktop" || fail "the menu entry does not name the brindlemoor icon"
+grep -qx 'StartupWMClass=[A-Za-z]\+' "$desktop" || fail "the menu entry names no window class"
+for size in 16 24 32 48 64 128 256; do
+    file -b "$share/icons/hicolor/${size}x${size}/apps/brindlemoor.png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" \
+        || fail "the ${size}x${size} icon is not a $size x $size PNG with transparency"
+done
+file -b "$share/doc/brindlemoor/screenshots/guardian-hit.png" | grep -q 'PNG image data, 640 x 480' \
+    || fail "the screenshot is not a 640 x 480 PNG"
+metainfo="$share/metainfo/org.example.brindlemoor.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects the metainfo"
 version="$(dpkg-deb --field "$deb" Version)"
+grep -q "<release version=\"$version\" date=\"[0-9-]\{10\}\"" "$metainfo" \
+    || fail "the metainfo's release is not the package's version $version"
+replay="$root/install/usr/games/brindlemoor-replay"
 [ "$("$replay" --version)" = "brindlemoor-replay $version" ] \
     || fail "brindlemoor-replay --version says '$("$replay" --version)', the package is $version"
 

@@ -314,7 +314,7 @@ bool BackendOpenWindow(const char* title, int width, int height) {
     // Ctrl+C and kill end the game at once instead of asking through the close box.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's class on X11, unless the player chose another.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "GameFrameworkWindow", 0);
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", BRINDLEMOOR_WINDOW_CLASS, 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
         return false;
