@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/display.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_scaling.h"
+#include "platform/sdl/sdl_vsync.h"
 #include "platform/sdl/sdl_window_icon.h"
 
 namespace {
 
-const int framesPerSecond = 60;
 const int waitSliceMs = 10;   // longest single wait of a screen waiting for a key
 
 // --- Pacing ------------------------------------------------------------------------------
@@ -82,19 +84,20 @@ bool CreateTexture() {
     return game.texture != nullptr;
 }
 
+// The pacer keeps the beat; the retrace wait is chosen for the display (see sdl_vsync.h).
 SDL_Renderer* CreateRenderer() {
-    SDL_Renderer* renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_Renderer* renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_SOFTWARE);
+    ChooseRetraceWait(renderer, game.window);
     return renderer;
 }
 
-// Draws the kept frame letterboxed at 4:3 with black bars and shows it.
+// Draws the kept frame letterboxed at 4:3 with black bars, with crisp pixels, and shows it.
 void ShowFrame() {
     if (!game.renderer) return;
     SDL_SetRenderDrawColor(game.renderer, 0, 0, 0, 255);
     SDL_RenderClear(game.renderer);
-    if (game.hasFrame && game.texture) SDL_RenderCopy(game.renderer, game.texture, nullptr, nullptr);
+    if (game.hasFrame && game.texture) CopyFrameCrisply(game.renderer, game.texture, game.width, game.height);
     SDL_RenderPresent(game.renderer);
 }
 
@@ -104,6 +107,7 @@ void UploadFrame() {
 
 // After the graphics device was lost the texture must be made again.
 void RecreateTexture() {
+    DropCrispScaling();
     if (game.texture) SDL_DestroyTexture(game.texture);
     game.texture = nullptr;
     if (!CreateTexture()) return;
@@ -248,6 +252,9 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         FrameworkNotifyActivate(0);
         break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        ChooseRetraceWait(game.renderer, game.window);
+        break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         ShowFrame();
@@ -337,6 +344,7 @@ bool BackendOpenWindow(const char* title, int width, int height) {
 }
 
 void BackendCloseWindow() {
+    DropCrispScaling();
     if (game.texture) SDL_DestroyTexture(game.texture);
     if (game.renderer) SDL_DestroyRenderer(game.renderer);
     if (game.window) SDL_DestroyWindow(game.window);
