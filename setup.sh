@@ -19,7 +19,7 @@ play_packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev fonts-dejav
 package_packages=("${play_packages[@]}" dpkg-dev file lintian desktop-file-utils appstream)
 # Testing adds GoogleTest and Google Benchmark, Clang for the second compiler, and an X server with
 # the tools that drive and read the real window.
-test_packages=("${package_packages[@]}" clang googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps)
+test_packages=("${package_packages[@]}" clang googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps x11-utils)
 
 install_missing() {
     local missing=() p
