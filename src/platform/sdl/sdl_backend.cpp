@@ -9,6 +9,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_scaling.h"
 #include "platform/sdl/sdl_vsync.h"
@@ -294,6 +295,7 @@ bool HandleEvent(const SDL_Event& event) {
         ShowFrame();
         break;
     default:
+        if (IsGamepadEvent(event)) HandleGamepadEvent(event);
         break;
     }
     return true;
@@ -340,10 +342,12 @@ bool BackendOpenWindow(const char* title, int width, int height) {
     }
     game.frame.assign(size_t(width) * size_t(height), 0xFF000000u);
     ShowFrame();
+    StartGamepads();
     return true;
 }
 
 void BackendCloseWindow() {
+    StopGamepads();
     DropCrispScaling();
     if (game.texture) SDL_DestroyTexture(game.texture);
     if (game.renderer) SDL_DestroyRenderer(game.renderer);
