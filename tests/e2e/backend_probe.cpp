@@ -4,7 +4,7 @@
 //   brindlemoor-window-probe wait SECONDS   shows one frame and waits for keys like a screen does
 //   brindlemoor-window-probe keys SECONDS   prints every event the window posts
 //   brindlemoor-window-probe fatal          shows the fatal-error box (or nothing without a display)
-// Not run by ctest: it takes as long as it is told to and measures time.
+// ctest runs its pace in the window picture test (tests/e2e/picture_test.sh).
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window as a player sees it beyond its first size, on a private X server: the class and icon
-# the menu entry matches, crisp pixels at a whole multiple and between multiples, and 60 frames a
-# second whether the renderer waits for the retrace or not.
-#   picture_test.sh GAME ARTWORK_DIR CHECKER PROBE WINDOW_CLASS
+# the menu entry matches, crisp pixels at a whole multiple and between multiples, 60 frames a
+# second whether the renderer waits for the retrace or not, and a virtual controller plugged in
+# while the window is open playing as the keyboard.
+#   picture_test.sh GAME ARTWORK_DIR CHECKER PROBE WINDOW_CLASS GAMEPAD_CHECK
 # Exit code 77 (skipped) only when the X server or the X tools are not installed.
 set -u
 
@@ -11,6 +12,7 @@ artwork=$(realpath "$2")
 checker=$(realpath "$3")
 probe=$(realpath "$4")
 window_class="$5"
+gamepad_check=$(realpath "$6")
 
 for tool in Xvfb xdotool xwd xprop; do
     if ! command -v "$tool" >/dev/null 2>&1; then
@@ -108,4 +110,10 @@ for vsync in 0 1; do
     echo "SDL_RENDER_VSYNC=$vsync: $(head -n 2 "$work/pace.out" | tr '\n' ' ')"
     awk -v r="$rate" 'BEGIN { exit !(r >= 54 && r <= 66) }' || fail "with SDL_RENDER_VSYNC=$vsync the window showed $rate frames a second, not 60"
 done
-echo "PASSED: class and icon, crisp at 1280 x 960 and 1920 x 1080, 60 frames a second with and without the retrace wait"
+# A virtual controller through the real back end (skipped only where SDL cannot make one).
+"$gamepad_check" >"$work/gamepad.out" 2>&1
+status=$?
+cat "$work/gamepad.out"
+[ "$status" = 0 ] || [ "$status" = 77 ] || fail "the virtual controller did not play as the keyboard"
+
+echo "PASSED: class and icon, crisp at 1280 x 960 and 1920 x 1080, 60 frames a second with and without the retrace wait, the controller"
