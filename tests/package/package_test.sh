@@ -33,6 +33,7 @@ expected=(
     ./usr/share/brindlemoor/BITMAPS/chrome_m.bmp
     ./usr/share/brindlemoor/FONTS/Lucb21.fnt
     ./usr/share/brindlemoor/FONTS/font-licence.txt
+    ./usr/share/brindlemoor/ICONS/brindlemoor.bmp
     ./usr/share/man/man6/brindlemoor.6.gz
     ./usr/share/man/man6/brindlemoor-replay.6.gz
     ./usr/share/doc/brindlemoor/copyright

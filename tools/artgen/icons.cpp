@@ -8,7 +8,11 @@
 
 namespace {
 
-constexpr int kSamples = 8;   // samples a side under each icon pixel
+// The level craft, painted once for all the sizes.
+const std::vector<uint8_t>& LevelCraft() {
+    static const std::vector<uint8_t> craft = PaintCraft(kBankLevel);
+    return craft;
+}
 
 void Put16(std::vector<uint8_t>& b, uint32_t v) {
     b.push_back(uint8_t(v));
@@ -22,7 +26,7 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
 }  // namespace
 
 std::vector<uint8_t> PaintIcon(int size) {
-    const std::vector<uint8_t> craft = PaintCraft(kBankLevel);
+    const std::vector<uint8_t>& craft = LevelCraft();
     const Palette& palette = GamePalette();
     auto isCraft = [&](int x, int y) { return craft[size_t(y) * kCraftWidth + size_t(x)] != GameColour::kCraftClear; };
 
@@ -41,16 +45,18 @@ std::vector<uint8_t> PaintIcon(int size) {
     const double margin = size / 32.0;
     const double scale = (size - 2.0 * margin) / std::max(boxWidth, boxHeight);
     const double originX = (size - boxWidth * scale) / 2.0, originY = (size - boxHeight * scale) / 2.0;
+    // Samples a side under each icon pixel: two or more for every craft pixel it covers.
+    const int samples = std::max(2, int(std::ceil(2.0 / scale)));
 
     std::vector<uint8_t> rgba(size_t(size) * size_t(size) * 4, 0);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             double red = 0, green = 0, blue = 0;
             int covered = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double px = (x + (sx + 0.5) / kSamples - originX) / scale + left;
-                    const double py = (y + (sy + 0.5) / kSamples - originY) / scale + top;
+            for (int sy = 0; sy < samples; ++sy) {
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double px = (x + (sx + 0.5) / samples - originX) / scale + left;
+                    const double py = (y + (sy + 0.5) / samples - originY) / scale + top;
                     const int cx = int(std::floor(px)), cy = int(std::floor(py));
                     if (cx < left || cx > right || cy < top || cy > bottom || !isCraft(cx, cy)) continue;
                     const PaletteEntry& c = palette[craft[size_t(cy) * kCraftWidth + size_t(cx)]];
@@ -65,7 +71,7 @@ std::vector<uint8_t> PaintIcon(int size) {
             out[0] = uint8_t(std::lround(red / covered));
             out[1] = uint8_t(std::lround(green / covered));
             out[2] = uint8_t(std::lround(blue / covered));
-            out[3] = uint8_t(std::lround(255.0 * covered / (kSamples * kSamples)));
+            out[3] = uint8_t(std::lround(255.0 * covered / (samples * samples)));
         }
     }
     return rgba;
