@@ -48,23 +48,41 @@ done
 [ -s "$work/display" ] || { cat "$work/xvfb.err"; fail "the X server did not start"; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
 
 export SDL_VIDEODRIVER=x11
 export SDL_RENDER_DRIVER=software
 export BRINDLEMOOR_ROOT="$artwork"
 cd "$work" || fail "cannot enter $work"
+# Found by the class the menu entry's StartupWMClass names.
+find_window() {
+    window=""
+    for _ in $(seq 150); do
+        kill -0 "$game_pid" 2>/dev/null || return 1
+        grep -q 'x11 not available' "$work/game.err" && return 1
+        window=$(xdotool search --onlyvisible --class "^${window_class}\$" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 "$game" >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
-
-# Found by the class the menu entry's StartupWMClass names.
-window=""
-for _ in $(seq 150); do
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before opening its window"
-    window=$(xdotool search --onlyvisible --class "^${window_class}\$" 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window of class $window_class appeared within 15 seconds"
+if ! find_window && grep -q 'x11 not available' "$work/game.err"; then
+    # On a machine where other X servers come and go, the first connection is now and then
+    # refused though the server answers; one more start tells that from a game that cannot open.
+    echo "the game could not reach the X server (x11 not available); starting it once more"
+    kill "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+    "$game" >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    find_window
+fi
+if [ -z "$window" ]; then
+    xwininfo -root -tree 2>&1 | head -20
+    cat "$work/xvfb.err"
+    fail "no window of class $window_class appeared within 15 seconds"
+fi
 xprop -id "$window" _NET_WM_ICON | head -n 1 | grep -q 'Icon (64 x 64)' \
     || fail "the window shows no 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
 echo "the window has class $window_class and the craft's 64 x 64 icon"
