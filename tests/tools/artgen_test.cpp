@@ -362,6 +362,47 @@ TEST_F(ArtworkTest, WindowIconIsTheDesktopIconAtItsSize) {
     EXPECT_TRUE(window.pixels == desktop.pixels);
 }
 
+// brindlemoor-screenshot turns a dumped frame into the metainfo's PNG; a file that is not such a
+// frame is named with what is wrong, and nothing is written.
+TEST_F(ArtworkTest, ScreenshotOfAFrameAndOfWhatIsNotOne) {
+    auto run = [](const std::string& args, std::string& message) {
+        const std::string errPath = root + "/screenshot.err";
+        int status = std::system((std::string(SCREENSHOT_PATH) + " " + args + " 2>" + errPath).c_str());
+        std::vector<uint8_t> err = ReadAll(errPath);
+        message.assign(err.begin(), err.end());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string message;
+    const std::string shot = root + "/title.png";
+    ASSERT_EQ(run(root + "/BITMAPS/deathstr.bmp " + shot, message), 0) << message;
+    Rgba png = ReadPng(shot);
+    Bmp title = Bitmap("deathstr");
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 480);
+    for (int y = 0; y < 480; y += 37)
+        for (int x = 0; x < 640; x += 41) {
+            const Rgb& c = title.palette[title.At(x, y)];
+            const uint8_t* p = png.At(x, y);
+            ASSERT_TRUE(p[0] == c.r && p[1] == c.g && p[2] == c.b && p[3] == 255) << x << ", " << y;
+        }
+
+    const struct {
+        std::string input;
+        std::string message;
+    } bad[] = {
+        {root + "/no-such-frame.bmp", "cannot read " + root + "/no-such-frame.bmp"},
+        {root + "/ICONS/brindlemoor.bmp", root + "/ICONS/brindlemoor.bmp: 32 bits per pixel; 8 needed"},
+    };
+    for (const auto& c : bad) {
+        const std::string out = root + "/bad.png";
+        EXPECT_EQ(run(c.input + " " + out, message), 1) << c.input;
+        EXPECT_EQ(message, "brindlemoor-screenshot: " + c.message + "\n");
+        struct stat st;
+        EXPECT_NE(stat(out.c_str(), &st), 0) << c.input << ": something was written";
+        EXPECT_NE(stat((out + ".part").c_str(), &st), 0) << c.input << ": a part was left";
+    }
+}
+
 TEST_F(ArtworkTest, MissingFontFailsAndWritesNothing) {
     std::string out = root + "/no_font";
     EXPECT_NE(RunGenerator("--font /nonexistent/DejaVuSans-Bold.ttf " + out), 0);
