@@ -4,7 +4,8 @@
 #   tests/package/package_test.sh build-package/brindlemoor_VERSION_ARCH.deb
 # Lists the contents, fails on any lintian error (warnings are printed), unpacks the package into a
 # throw-away root with dpkg -x and plays the whole-game golden replay with the installed replay
-# tool, which must find the installed artwork from its own location and give the golden trace.
+# tool, which must find the installed artwork from its own location and give the golden trace;
+# where Xvfb is installed, the installed game opens its window and ends on Escape.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(cd "$here/../.." && pwd)"
@@ -93,6 +94,39 @@ diff -u "$source_dir/tests/golden/full_game.trace" "$root/play/trace" >"$root/tr
     || { head -20 "$root/trace.diff"; fail "the installed game's trace differs from the golden one"; }
 [ -s "$root/play/end_screen.bmp" ] || fail "the installed game dumped no end picture"
 echo "the installed replay tool played full_game.script to the golden trace"
+
+# The installed game itself, started as from a terminal, on a private X server where one is
+# installed: its window must open (so it found the installed artwork) and Escape must end it with 0.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$root/display" 2>"$root/xvfb.err" &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$root"' EXIT
+    for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done
+    [ -s "$root/display" ] || fail "the X server did not start"
+    export DISPLAY=":$(head -n 1 "$root/display")"
+    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+    (cd "$root/play" && env -u BRINDLEMOOR_ROOT SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+        "$root/install/usr/games/brindlemoor" >"$root/game.out" 2>"$root/game.err") &
+    game_pid=$!
+    window=""
+    for _ in $(seq 150); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { kill "$game_pid" 2>/dev/null; cat "$root/game.err"; fail "the installed game opened no window"; }
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" space
+    sleep 0.3
+    xdotool key --window "$window" Escape
+    for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game_pid" 2>/dev/null && { kill "$game_pid"; fail "the installed game did not end on Escape"; }
+    wait "$game_pid" || fail "the installed game ended with exit code $?: $(cat "$root/game.err")"
+    echo "the installed game opened its window from the installed artwork and ended on Escape"
+else
+    echo "no Xvfb or xdotool: the installed game's window is not tried"
+fi
 
 # A run that cannot find its artwork must say so, not start half-drawn.
 mv "$root/install/usr/share/brindlemoor" "$root/moved"
