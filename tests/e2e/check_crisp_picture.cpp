@@ -46,7 +46,7 @@ void Neighbours(int at, int boxStart, int boxSize, int multiple, int size, int& 
     last = above / multiple;
 }
 
-bool Within(int value, int a, int b) { return value >= std::min(a, b) - tolerance && value <= std::max(a, b) + tolerance; }
+bool Within(int value, int low, int high) { return value >= low - tolerance && value <= high + tolerance; }
 
 }  // namespace
 

@@ -5,7 +5,13 @@
 namespace {
 
 // The keys a controller can press, one bit each in this order.
-enum GameKeyBit : unsigned { turnLeftBit = 1u << 0, turnRightBit = 1u << 1, turnFastBit = 1u << 2, fireBit = 1u << 3, quitBit = 1u << 4 };
+enum GameKeyBit : unsigned {
+    turnLeftBit = 1u << 0,
+    turnRightBit = 1u << 1,
+    turnFastBit = 1u << 2,
+    fireBit = 1u << 3,
+    quitBit = 1u << 4,
+};
 
 struct GameKey {
     unsigned bit;

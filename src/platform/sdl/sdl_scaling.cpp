@@ -18,7 +18,8 @@ SDL_Texture* MultipleTexture(SDL_Renderer* renderer, int width, int height) {
     if (multiple.texture && multiple.renderer == renderer && multiple.width == width && multiple.height == height)
         return multiple.texture;
     DropCrispScaling();
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!texture) return nullptr;
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     multiple = Multiple{renderer, texture, width, height};
