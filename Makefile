@@ -12,7 +12,7 @@ export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 # Memory the system libraries under the window (D-Bus, the X and GL libraries) keep to the end.
 export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/system_library_leaks.supp
 
-.PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree
+.PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree package test-package
 
 play: build
 	./$(BUILD)/brindlemoor
@@ -21,7 +21,7 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-release test-clang test-sanitize golden-agree
+test: test-release test-clang test-sanitize golden-agree test-package
 
 test-release:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
@@ -48,6 +48,23 @@ golden-agree:
 	done
 	@echo "golden replays agree in all three builds"
 
+# The Debian package, built in its own folder the way a distribution builds: installed under /usr
+# with the programs in /usr/games, hardened, stripped. Leaves build-package/brindlemoor_*.deb.
+PACKAGE_BUILD = build-package
+package:
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+	  "-DCMAKE_CXX_FLAGS=-fstack-protector-strong -D_FORTIFY_SOURCE=2" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro -Wl,-z,now"
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -f $(PACKAGE_BUILD)/brindlemoor_*.deb
+	cd $(PACKAGE_BUILD) && cpack
+	@ls $(PACKAGE_BUILD)/brindlemoor_*.deb
+
+# The package's contents, lintian, and the installed game run from a throw-away root.
+test-package: package
+	tests/package/package_test.sh $(PACKAGE_BUILD)/brindlemoor_*.deb
+
 # The frame benchmarks, an hour of play through the replay tool (memory must not grow), and the
 # window set against the bare present probe under Xvfb.
 bench:
@@ -59,4 +76,4 @@ bench:
 	bash bench/window_measure.sh ./$(BUILD)/brindlemoor ./$(BUILD)/bench/brindlemoor-present-probe ./$(BUILD)/artwork
 
 clean:
-	rm -rf $(BUILD) build-clang build-sanitize
+	rm -rf $(BUILD) build-clang build-sanitize $(PACKAGE_BUILD)

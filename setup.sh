@@ -3,22 +3,26 @@
 #   ./setup.sh play   install what playing needs, build, generate the artwork and start the game
 #   ./setup.sh test   install what testing needs, build and run every test (headless): the release
 #                     build, then the Clang build and the GCC build under AddressSanitizer and
-#                     UndefinedBehaviorSanitizer, check that their golden replays agree, and run
-#                     each fuzz target for 30 s
+#                     UndefinedBehaviorSanitizer, check that their golden replays agree, test the
+#                     Debian package and run each fuzz target for 30 s
 #   ./setup.sh fuzz [SECONDS]   build the fuzz targets with Clang in build-fuzz/ and run each for
 #                               SECONDS (60 unless told); a crash is kept in fuzz/regression/
 #   ./setup.sh sanitize         the sanitizer build alone (make test-sanitize)
+#   ./setup.sh package  build the Debian package, build-package/brindlemoor_VERSION_ARCH.deb
 # (also: ./setup.sh deps [play|test], build or bench). Packages come from apt-get, through sudo
 # when not root.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 # Building and playing: the compiler, the window library, and FreeType with the DejaVu fonts for
-# the artwork generator.
+# the artwork generator, libpng for the icons, screenshots and frame dumps.
 play_packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev libpng-dev fonts-dejavu-core)
+# The Debian package: dpkg-shlibdeps (and file, which CPack asks) for its dependencies, and the
+# checkers of the package, the menu entry and the metainfo.
+package_packages=("${play_packages[@]}" dpkg-dev file lintian desktop-file-utils appstream)
 # Testing adds GoogleTest and Google Benchmark, Clang (the second compiler, and libFuzzer's runtime)
 # and an X server with a window manager that pings and the tools that drive and read the window.
-test_packages=("${play_packages[@]}" clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
+test_packages=("${package_packages[@]}" clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
                libx11-dev xvfb xdotool x11-apps x11-utils openbox wmctrl)
 
 install_missing() {
@@ -68,6 +72,7 @@ case "${1:-}" in
     test) install_missing "${test_packages[@]}" && make test && run_fuzz 30 ;;
     bench | test-release | test-clang | test-sanitize) install_missing "${test_packages[@]}" && exec make "$1" ;;
     sanitize) install_missing "${test_packages[@]}" && exec make test-sanitize ;;
+    package) install_missing "${package_packages[@]}" && exec make package ;;
     fuzz) install_missing "${test_packages[@]}" && run_fuzz "${2:-60}" ;;
-    *) echo "usage: ./setup.sh play|test|build|bench|deps [play|test]|sanitize|fuzz [SECONDS]" >&2; exit 2 ;;
+    *) echo "usage: ./setup.sh play|test|build|bench|package|deps [play|test]|sanitize|fuzz [SECONDS]" >&2; exit 2 ;;
 esac

@@ -5,3 +5,7 @@
 constexpr int screenWidth = 640;
 constexpr int screenHeight = 480;
 constexpr int screenPitch = screenWidth;   // bytes from one row of the back buffer to the next
+
+// The game's beat: the back ends let this many main-loop iterations run a second, whatever the
+// display's refresh rate.
+constexpr int framesPerSecond = 60;

@@ -8,7 +8,7 @@
 //                                           shows one frame, writes it to PICTURE.bmp, then has the
 //                                           window's graphics device reset and waits like a screen:
 //                                           the window must show the frame again by itself
-// Not run by ctest: it takes as long as it is told to and measures time.
+// ctest runs its reset in the device-reset test and its pace in the window picture test.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

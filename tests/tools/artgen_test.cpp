@@ -1,5 +1,6 @@
 // The generated artwork: what the game relies on in every bitmap and in the HUD font.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -77,7 +78,7 @@ protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/artgen_test_XXXXXX";
         root = mkdtemp(pattern);
-        ASSERT_EQ(RunGenerator(root), 0) << "the generator failed";
+        ASSERT_EQ(RunGenerator("--icons " + root + "/icons " + root), 0) << "the generator failed";
     }
     static void TearDownTestSuite() { std::system(("rm -rf " + root).c_str()); }
     static Bmp Bitmap(const std::string& name) { return ReadBmp(root + "/BITMAPS/" + name + ".bmp"); }
@@ -279,6 +280,127 @@ TEST_F(ArtworkTest, FontFileHeaderAndGlyphTable) {
     }
     EXPECT_GT(hBits, 40);
     EXPECT_EQ(spaceBits, 0);
+}
+
+// RGBA pixels, top row first, as a desktop reads an icon.
+struct Rgba {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    const uint8_t* At(int x, int y) const { return &pixels[(size_t(y) * width + x) * 4]; }
+};
+
+Rgba ReadPng(const std::string& path) {
+    Rgba image;
+    png_image png = {};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+    png.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) return image;
+    image.width = int(png.width);
+    image.height = int(png.height);
+    image.pixels = std::move(pixels);
+    return image;
+}
+
+// The window's icon, a 32-bit BMP with an alpha mask, read from its header bytes.
+Rgba ReadBmp32(const std::string& path) {
+    Rgba image;
+    std::vector<uint8_t> d = ReadAll(path);
+    if (d.size() < 122 || d[0] != 'B' || d[1] != 'M' || U16(d, 28) != 32 || U32(d, 30) != 3) return image;
+    if (U32(d, 54) != 0x00FF0000u || U32(d, 58) != 0x0000FF00u || U32(d, 62) != 0x000000FFu ||
+        U32(d, 66) != 0xFF000000u)
+        return image;
+    const int width = int(U32(d, 18)), height = int(int32_t(U32(d, 22)));
+    const size_t offset = U32(d, 10);
+    if (width <= 0 || height <= 0 || offset + size_t(width) * height * 4 != d.size()) return image;
+    image.width = width;
+    image.height = height;
+    for (int y = 0; y < height; y++) {
+        const uint8_t* row = &d[offset + size_t(height - 1 - y) * width * 4];
+        for (int x = 0; x < width; x++) {
+            const uint8_t* p = row + x * 4;
+            image.pixels.insert(image.pixels.end(), {p[2], p[1], p[0], p[3]});
+        }
+    }
+    return image;
+}
+
+// Every hicolor size is the craft on a clear square: clear corners, a solid body down the middle
+// and soft edges, never a solid block.
+TEST_F(ArtworkTest, DesktopIconsAreTheCraftOnAClearSquareInEverySize) {
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        Rgba icon = ReadPng(root + "/icons/hicolor/" + name + "/apps/brindlemoor.png");
+        ASSERT_EQ(icon.width, size) << name;
+        ASSERT_EQ(icon.height, size) << name;
+        for (auto corner : {std::pair<int, int>{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
+            EXPECT_EQ(icon.At(corner.first, corner.second)[3], 0) << name << " corner";
+        double coverage = 0;   // in whole pixels
+        int opaque = 0, soft = 0;
+        for (size_t i = 3; i < icon.pixels.size(); i += 4) {
+            coverage += icon.pixels[i] / 255.0;
+            opaque += icon.pixels[i] == 255;
+            soft += icon.pixels[i] > 0 && icon.pixels[i] < 255;
+        }
+        const int area = size * size;
+        EXPECT_GT(coverage, area * 0.08) << name;
+        EXPECT_LT(coverage, area * 0.75) << name;
+        EXPECT_GT(opaque, 0) << name;
+        EXPECT_GT(soft, 0) << name << ": hard edges";
+        int bodyRows = 0;   // the fuselage runs down the centre line
+        for (int y = 0; y < size; y++) bodyRows += icon.At(size / 2, y)[3] == 255;
+        EXPECT_GE(bodyRows, size / 8) << name;
+    }
+}
+
+TEST_F(ArtworkTest, WindowIconIsTheDesktopIconAtItsSize) {
+    Rgba window = ReadBmp32(root + "/ICONS/brindlemoor.bmp");
+    Rgba desktop = ReadPng(root + "/icons/hicolor/64x64/apps/brindlemoor.png");
+    ASSERT_EQ(window.width, 64);
+    ASSERT_EQ(window.height, 64);
+    EXPECT_TRUE(window.pixels == desktop.pixels);
+}
+
+// brindlemoor-screenshot turns a dumped frame into the metainfo's PNG; a file that is not such a
+// frame is named with what is wrong, and nothing is written.
+TEST_F(ArtworkTest, ScreenshotOfAFrameAndOfWhatIsNotOne) {
+    auto run = [](const std::string& args, std::string& message) {
+        const std::string errPath = root + "/screenshot.err";
+        int status = std::system((std::string(SCREENSHOT_PATH) + " " + args + " 2>" + errPath).c_str());
+        std::vector<uint8_t> err = ReadAll(errPath);
+        message.assign(err.begin(), err.end());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    std::string message;
+    const std::string shot = root + "/title.png";
+    ASSERT_EQ(run(root + "/BITMAPS/deathstr.bmp " + shot, message), 0) << message;
+    Rgba png = ReadPng(shot);
+    Bmp title = Bitmap("deathstr");
+    ASSERT_EQ(png.width, 640);
+    ASSERT_EQ(png.height, 480);
+    for (int y = 0; y < 480; y += 37)
+        for (int x = 0; x < 640; x += 41) {
+            const Rgb& c = title.palette[title.At(x, y)];
+            const uint8_t* p = png.At(x, y);
+            ASSERT_TRUE(p[0] == c.r && p[1] == c.g && p[2] == c.b && p[3] == 255) << x << ", " << y;
+        }
+
+    const struct {
+        std::string input;
+        std::string message;
+    } bad[] = {
+        {root + "/no-such-frame.bmp", "cannot read " + root + "/no-such-frame.bmp"},
+        {root + "/ICONS/brindlemoor.bmp", root + "/ICONS/brindlemoor.bmp: 32 bits per pixel; 8 needed"},
+    };
+    for (const auto& c : bad) {
+        const std::string out = root + "/bad.png";
+        EXPECT_EQ(run(c.input + " " + out, message), 1) << c.input;
+        EXPECT_EQ(message, "brindlemoor-screenshot: " + c.message + "\n");
+        struct stat st;
+        EXPECT_NE(stat(out.c_str(), &st), 0) << c.input << ": something was written";
+        EXPECT_NE(stat((out + ".part").c_str(), &st), 0) << c.input << ": a part was left";
+    }
 }
 
 TEST_F(ArtworkTest, MissingFontFailsAndWritesNothing) {

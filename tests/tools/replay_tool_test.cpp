@@ -72,7 +72,9 @@ protected:
     std::string dir;
 };
 
-const char usage[] = "usage: brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]\n";
+const char usage[] =
+    "usage: brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]\n"
+    "       brindlemoor-replay --version\n";
 
 TEST_F(ReplayTool, UsageErrorsExitWithTwo) {
     Script("tick\n");
@@ -92,6 +94,27 @@ TEST_F(ReplayTool, UsageErrorsExitWithTwo) {
         EXPECT_EQ(o.code, 2) << c.message;
         EXPECT_EQ(o.err, c.message + usage);
         EXPECT_EQ(o.out, "");
+    }
+}
+
+// The version is the one the build names, on stdout, and nothing of the game runs.
+TEST_F(ReplayTool, VersionAndHelpGoToStdoutAndExitZero) {
+    const std::string version = std::string("brindlemoor-replay ") + BRINDLEMOOR_TEST_VERSION + "\n";
+    struct AnswerCase {
+        std::vector<std::string> words;
+        std::string out;
+    };
+    const AnswerCase cases[] = {
+        {{"--version"}, version},
+        {{"--trace", "--version"}, version},
+        {{"--version", "no-such-script.txt"}, version},
+        {{"--help"}, usage},
+    };
+    for (const AnswerCase& c : cases) {
+        Outcome o = Run(c.words);
+        EXPECT_EQ(o.code, 0) << c.words[0];
+        EXPECT_EQ(o.out, c.out) << c.words[0];
+        EXPECT_EQ(o.err, "") << c.words[0];
     }
 }
 

@@ -8,6 +8,7 @@
 #include "craft.h"
 #include "font.h"
 #include "font_face.h"
+#include "icons.h"
 #include "palette.h"
 #include "platform/bmp_encode.h"
 #include "screens.h"
@@ -55,6 +56,9 @@ bool BuildArtwork(const std::string& fontPath, std::vector<ArtworkFile>& files, 
     ArtworkFile fnt{"FONTS/Lucb21.fnt", {}};
     if (!BuildRasterFont(font.Face(), fnt.bytes, error)) return false;
     files.push_back(std::move(fnt));
+
+    files.push_back(ArtworkFile{"ICONS/brindlemoor.bmp",
+                                EncodeBitmap32(kWindowIconSize, kWindowIconSize, PaintIcon(kWindowIconSize))});
     return true;
 }
 

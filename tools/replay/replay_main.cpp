@@ -3,6 +3,7 @@
 // recorded outcome is compared with the one reached; --timedemo times the play.
 //
 //   brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]
+//   brindlemoor-replay --version
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "brindlemoor_version.h"
+#include "objects/scene_object.h"
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
@@ -23,7 +26,9 @@
 
 namespace {
 
-const char usageText[] = "usage: brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]\n";
+const char usageText[] =
+    "usage: brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]\n"
+    "       brindlemoor-replay --version\n";
 
 bool trace = false;
 bool timed = false;
@@ -107,6 +112,9 @@ int main(int argc, char** argv) {
             root = argv[next + 1];
             if (!IsDirectory(root)) return UsageError("--root: not a directory: ", root);
             next += 2;
+        } else if (std::strcmp(option, "--version") == 0) {
+            std::printf("brindlemoor-replay %s\n", brindlemoorVersion);
+            return 0;
         } else if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
             std::fputs(usageText, stdout);
             return 0;

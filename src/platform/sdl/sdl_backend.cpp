@@ -14,19 +14,23 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/display.h"
 #include "platform/kit_events.h"
 #include "platform/keys.h"
 #include "platform/png_encode.h"
 #include "platform/script.h"
 #include "platform/script_player.h"
 #include "platform/script_recorder.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_scaling.h"
+#include "platform/sdl/sdl_vsync.h"
+#include "platform/sdl/sdl_window_icon.h"
 #include "platform/sdl/window_script.h"
 #include "platform/timedemo.h"
 
 namespace {
 
-const int framesPerSecond = 60;
 const int waitSliceMs = 10;   // longest single wait of a screen waiting for a key
 const int64_t nanosPerSecond = 1000000000;
 
@@ -223,21 +227,21 @@ bool CreateTexture() {
     return game.texture != nullptr;
 }
 
+// The pacer keeps the beat; the retrace wait is chosen for the display (see sdl_vsync.h).
 SDL_Renderer* CreateRenderer() {
-    // A timedemo shows every frame as soon as it is drawn: no waiting for the display.
-    SDL_Renderer* renderer = nullptr;
-    if (scriptPaced) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_Renderer* renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_SOFTWARE);
+    // A timedemo shows every frame as soon as it is drawn: no waiting for the display.
+    if (scriptPaced) ChooseRetraceWait(renderer, game.window);
     return renderer;
 }
 
-// Draws the texture letterboxed at 4:3 with black bars and shows it.
+// Draws the kept frame letterboxed at 4:3 with black bars, with crisp pixels, and shows it.
 void ShowFrame() {
     if (!game.renderer) return;
     SDL_SetRenderDrawColor(game.renderer, 0, 0, 0, 255);
     SDL_RenderClear(game.renderer);
-    if (game.hasFrame && game.texture) SDL_RenderCopy(game.renderer, game.texture, nullptr, nullptr);
+    if (game.hasFrame && game.texture) CopyFrameCrisply(game.renderer, game.texture, game.width, game.height);
     SDL_RenderPresent(game.renderer);
 }
 
@@ -281,6 +285,7 @@ bool ConvertIntoTexture() {
 
 // After the graphics device was lost the texture must be made again, from the kept frame.
 void RecreateTexture() {
+    DropCrispScaling();
     if (game.texture) SDL_DestroyTexture(game.texture);
     game.texture = nullptr;
     if (!CreateTexture()) return;
@@ -473,6 +478,13 @@ void QueueKeyEvent(uint16_t type, const SDL_Keysym& key, uint8_t scanCode) {
     QueueInput(KitInput::Kind::Key, event, type != EVT_KEYREPEAT && scanCode != 0, type == EVT_KEYDOWN);
 }
 
+// A controller's turn, fire or Escape: queued like the keyboard's keys, so that recordings and
+// waiting pictures see it the same way. While a script plays, it is ignored like the keyboard.
+void QueueGamepadKey(const KeyEvent& event, bool down) {
+    if (scriptPlayer != nullptr) return;
+    QueueInput(KitInput::Kind::Key, event, EventScanCode(event) != 0, down);
+}
+
 void HandleKeyDown(const SDL_KeyboardEvent& key) {
     // F12 is the window's own key: the game never sees it.
     if (key.keysym.scancode == SDL_SCANCODE_F12) {
@@ -563,6 +575,9 @@ void HandleWindowEvent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_MOVED:
         NoteWindowMoved();
         break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        if (scriptPaced) ChooseRetraceWait(game.renderer, game.window);
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         NoteWindowMoved();
         ShowFrame();
@@ -611,6 +626,7 @@ void HandleEvent(const SDL_Event& event) {
         ShowFrame();
         break;
     default:
+        if (IsGamepadEvent(event)) HandleGamepadEvent(event, QueueGamepadKey);
         break;
     }
 }
@@ -683,7 +699,7 @@ bool BackendOpenWindow(const char* title, int width, int height) {
     // surface with a second, accelerated renderer and copy every frame through it once more.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The window's class on X11, unless the player chose another.
-    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "GameFrameworkWindow", 0);
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", BRINDLEMOOR_WINDOW_CLASS, 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
         return false;
@@ -697,6 +713,7 @@ bool BackendOpenWindow(const char* title, int width, int height) {
     game.height = height;
     game.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_RESIZABLE);
+    ShowCraftIcon(game.window);
     if (game.window) game.renderer = CreateRenderer();
     if (game.renderer) SDL_RenderSetLogicalSize(game.renderer, width, height);
     if (!game.renderer || !CreateTexture()) {
@@ -708,10 +725,13 @@ bool BackendOpenWindow(const char* title, int width, int height) {
     game.place = CurrentPlace();
     OpenTimingLog();
     ShowFrame();
+    StartGamepads();
     return true;
 }
 
 void BackendCloseWindow() {
+    StopGamepads();
+    DropCrispScaling();
     if (game.texture) SDL_DestroyTexture(game.texture);
     if (game.renderer) SDL_DestroyRenderer(game.renderer);
     if (game.window) SDL_DestroyWindow(game.window);

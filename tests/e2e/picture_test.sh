@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The window as a player sees it beyond its first size, on a private X server: the class and icon
+# the menu entry matches, crisp pixels at a whole multiple and between multiples, 60 frames a
+# second whether the renderer waits for the retrace or not, and a virtual controller plugged in
+# while the window is open playing as the keyboard.
+#   picture_test.sh GAME ARTWORK_DIR CHECKER PROBE WINDOW_CLASS GAMEPAD_CHECK
+# Exit code 77 (skipped) only when the X server or the X tools are not installed.
+set -u
+
+game=$(realpath "$1")
+artwork=$(realpath "$2")
+checker=$(realpath "$3")
+probe=$(realpath "$4")
+window_class="$5"
+gamepad_check=$(realpath "$6")
+
+for tool in Xvfb xdotool xwd xprop; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "SKIPPED: $tool is not installed (./setup.sh deps installs xvfb, xdotool, x11-apps and x11-utils)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAILED: $*"
+    [ -s "$work/game.err" ] && { echo "--- the game's error output:"; cat "$work/game.err"; }
+    exit 1
+}
+
+# A screen large enough for a full-HD window; the X server picks a free display itself.
+Xvfb -displayfd 3 -screen 0 2000x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { cat "$work/xvfb.err"; fail "the X server did not start"; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
+
+export SDL_VIDEODRIVER=x11
+export SDL_RENDER_DRIVER=software
+export BRINDLEMOOR_ROOT="$artwork"
+cd "$work" || fail "cannot enter $work"
+# Found by the class the menu entry's StartupWMClass names.
+find_window() {
+    window=""
+    for _ in $(seq 150); do
+        kill -0 "$game_pid" 2>/dev/null || return 1
+        grep -q 'x11 not available' "$work/game.err" && return 1
+        window=$(xdotool search --onlyvisible --class "^${window_class}\$" 2>/dev/null | head -n 1)
+        [ -n "$window" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+"$game" >"$work/game.out" 2>"$work/game.err" &
+game_pid=$!
+if ! find_window && grep -q 'x11 not available' "$work/game.err"; then
+    # On a machine where other X servers come and go, the first connection is now and then
+    # refused though the server answers; one more start tells that from a game that cannot open.
+    echo "the game could not reach the X server (x11 not available); starting it once more"
+    kill "$game_pid" 2>/dev/null
+    wait "$game_pid" 2>/dev/null
+    "$game" >"$work/game.out" 2>"$work/game.err" &
+    game_pid=$!
+    find_window
+fi
+if [ -z "$window" ]; then
+    xwininfo -root -tree 2>&1 | head -20
+    cat "$work/xvfb.err"
+    fail "no window of class $window_class appeared within 15 seconds"
+fi
+xprop -id "$window" _NET_WM_ICON | head -n 1 | grep -q 'Icon (64 x 64)' \
+    || fail "the window shows no 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
+echo "the window has class $window_class and the craft's 64 x 64 icon"
+
+# The title picture at a whole multiple, then at full HD (between the second and third multiple,
+# with bars left and right), each polled until the window has been drawn at its new size.
+shown_at() {
+    local width=$1 height=$2
+    xdotool windowmove "$window" 0 0
+    xdotool windowsize "$window" "$width" "$height"
+    for _ in $(seq 50); do
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended at $width x $height"
+        if xwd -silent -id "$window" -out "$work/shot.xwd" 2>/dev/null &&
+            "$checker" "$work/shot.xwd" "$artwork/BITMAPS/deathstr.bmp" >"$work/check.out" 2>&1; then
+            cat "$work/check.out"
+            return 0
+        fi
+        sleep 0.1
+    done
+    cat "$work/check.out"
+    fail "the title picture is not shown crisply at $width x $height"
+}
+shown_at 1280 960
+shown_at 1920 1080
+
+# Space leaves the title (which waits for it alone); Escape then ends the flight.
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" space
+sleep 0.3
+xdotool key --window "$window" Escape
+for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 5 seconds of Escape"
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" = 0 ] || fail "the game ended with exit code $status after Escape"
+
+# The pace with the retrace wait forced off and on: the game's own clock holds 60 either way.
+# (Loose bounds: the check is that the wait does not set the beat, not how steady a busy machine is.)
+for vsync in 0 1; do
+    SDL_RENDER_VSYNC=$vsync "$probe" pace 3 >"$work/pace.out" 2>&1 || { cat "$work/pace.out"; fail "the probe failed"; }
+    rate=$(sed -n 's/.*: \([0-9.]*\) per second$/\1/p' "$work/pace.out")
+    echo "SDL_RENDER_VSYNC=$vsync: $(head -n 2 "$work/pace.out" | tr '\n' ' ')"
+    awk -v r="$rate" 'BEGIN { exit !(r >= 54 && r <= 66) }' || fail "with SDL_RENDER_VSYNC=$vsync the window showed $rate frames a second, not 60"
+done
+# A virtual controller through the real back end (skipped only where SDL cannot make one).
+"$gamepad_check" >"$work/gamepad.out" 2>&1
+status=$?
+cat "$work/gamepad.out"
+[ "$status" = 0 ] || [ "$status" = 77 ] || fail "the virtual controller did not play as the keyboard"
+
+echo "PASSED: class and icon, crisp at 1280 x 960 and 1920 x 1080, 60 frames a second with and without the retrace wait, the controller"

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The Debian package as a player gets it: what it holds, what lintian says of it, and the game run
+# from where the package puts it.
+#   tests/package/package_test.sh build-package/brindlemoor_VERSION_ARCH.deb
+# Lists the contents, fails on any lintian error (warnings are printed), unpacks the package into a
+# throw-away root with dpkg -x and plays the whole-game golden replay with the installed replay
+# tool, which must find the installed artwork from its own location and give the golden trace;
+# where Xvfb is installed, the installed game opens its window and ends on Escape.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+source_dir="$(cd "$here/../.." && pwd)"
+
+fail() { echo "package test: $*" >&2; exit 1; }
+
+[ $# -eq 1 ] || fail "usage: package_test.sh PACKAGE.deb"
+deb="$1"
+[ -f "$deb" ] || fail "no package at $deb"
+for tool in dpkg-deb lintian desktop-file-validate appstreamcli file; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (./setup.sh deps installs it)"
+done
+
+root="$(mktemp -d /tmp/brindlemoor-package-XXXXXX)"
+trap 'rm -rf "$root"' EXIT
+
+echo "== contents of $(basename "$deb")"
+dpkg-deb --contents "$deb" | tee "$root/contents" | awk '{print $6}'
+contents="$(awk '{print $6}' "$root/contents")"
+
+# What a player who installs the game relies on.
+expected=(
+    ./usr/games/brindlemoor
+    ./usr/games/brindlemoor-replay
+    ./usr/share/brindlemoor/BITMAPS/deathstr.bmp
+    ./usr/share/brindlemoor/BITMAPS/chrome_m.bmp
+    ./usr/share/brindlemoor/FONTS/Lucb21.fnt
+    ./usr/share/brindlemoor/FONTS/font-licence.txt
+    ./usr/share/brindlemoor/ICONS/brindlemoor.bmp
+    ./usr/share/man/man6/brindlemoor.6.gz
+    ./usr/share/man/man6/brindlemoor-replay.6.gz
+    ./usr/share/doc/brindlemoor/copyright
+    ./usr/share/doc/brindlemoor/changelog.gz
+    ./usr/share/doc/brindlemoor/screenshots/guardian-hit.png
+    ./usr/share/applications/org.example.brindlemoor.desktop
+    ./usr/share/metainfo/org.example.brindlemoor.metainfo.xml
+)
+for size in 16 24 32 48 64 128 256; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/brindlemoor.png"); done
+for path in "${expected[@]}"; do
+    grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
+done
+! grep -q 'stamp$' <<<"$contents" || fail "the package holds the build's artwork stamp"
+
+echo "== control fields"
+dpkg-deb --field "$deb" Package Version Architecture Section Depends
+depends="$(dpkg-deb --field "$deb" Depends)"
+grep -q 'libsdl2-2\.0-0' <<<"$depends" || fail "Depends does not name the SDL2 runtime library: $depends"
+! grep -q -- '-dev' <<<"$depends" || fail "Depends names a development package: $depends"
+
+echo "== lintian"
+lintian_out="$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)"
+[ -z "$lintian_out" ] && echo "lintian: no errors, no warnings" || echo "$lintian_out"
+! grep -q '^E: ' <<<"$lintian_out" || fail "lintian found errors"
+
+echo "== installed into a throw-away root"
+dpkg -x "$deb" "$root/install"
+share="$root/install/usr/share"
+
+echo "== the menu entry, the icons and the metainfo"
+desktop="$share/applications/org.example.brindlemoor.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the menu entry"
+grep -qx 'Exec=brindlemoor' "$desktop" || fail "the menu entry does not start brindlemoor"
+grep -qx 'Icon=brindlemoor' "$desktop" || fail "the menu entry does not name the brindlemoor icon"
+grep -qx 'StartupWMClass=[A-Za-z]\+' "$desktop" || fail "the menu entry names no window class"
+for size in 16 24 32 48 64 128 256; do
+    file -b "$share/icons/hicolor/${size}x${size}/apps/brindlemoor.png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" \
+        || fail "the ${size}x${size} icon is not a $size x $size PNG with transparency"
+done
+file -b "$share/doc/brindlemoor/screenshots/guardian-hit.png" | grep -q 'PNG image data, 640 x 480' \
+    || fail "the screenshot is not a 640 x 480 PNG"
+metainfo="$share/metainfo/org.example.brindlemoor.metainfo.xml"
+appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects the metainfo"
+version="$(dpkg-deb --field "$deb" Version)"
+grep -q "<release version=\"$version\" date=\"[0-9-]\{10\}\"" "$metainfo" \
+    || fail "the metainfo's release is not the package's version $version"
+replay="$root/install/usr/games/brindlemoor-replay"
+[ "$("$replay" --version)" = "brindlemoor-replay $version" ] \
+    || fail "brindlemoor-replay --version says '$("$replay" --version)', the package is $version"
+
+# From an empty folder and without BRINDLEMOOR_ROOT, the only artwork is the installed one.
+mkdir "$root/play"
+cp "$source_dir/tests/golden/full_game.script" "$root/play/"
+(cd "$root/play" && env -u BRINDLEMOOR_ROOT "$replay" --trace full_game.script >trace) \
+    || fail "the installed replay tool failed on full_game.script"
+diff -u "$source_dir/tests/golden/full_game.trace" "$root/play/trace" >"$root/trace.diff" \
+    || { head -20 "$root/trace.diff"; fail "the installed game's trace differs from the golden one"; }
+[ -s "$root/play/end_screen.bmp" ] || fail "the installed game dumped no end picture"
+echo "the installed replay tool played full_game.script to the golden trace"
+
+# The installed game itself, started as from a terminal, on a private X server where one is
+# installed: its window must open (so it found the installed artwork) and Escape must end it with 0.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$root/display" 2>"$root/xvfb.err" &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$root"' EXIT
+    for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done
+    [ -s "$root/display" ] || fail "the X server did not start"
+    export DISPLAY=":$(head -n 1 "$root/display")"
+    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+    (cd "$root/play" && env -u BRINDLEMOOR_ROOT SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=software \
+        "$root/install/usr/games/brindlemoor" >"$root/game.out" 2>"$root/game.err") &
+    game_pid=$!
+    window=""
+    for _ in $(seq 150); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || { kill "$game_pid" 2>/dev/null; cat "$root/game.err"; fail "the installed game opened no window"; }
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --window "$window" space
+    sleep 0.3
+    xdotool key --window "$window" Escape
+    for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game_pid" 2>/dev/null && { kill "$game_pid"; fail "the installed game did not end on Escape"; }
+    wait "$game_pid" || fail "the installed game ended with exit code $?: $(cat "$root/game.err")"
+    echo "the installed game opened its window from the installed artwork and ended on Escape"
+else
+    echo "no Xvfb or xdotool: the installed game's window is not tried"
+fi
+
+# A run that cannot find its artwork must say so, not start half-drawn.
+mv "$root/install/usr/share/brindlemoor" "$root/moved"
+set +e
+(cd "$root/play" && env -u BRINDLEMOOR_ROOT "$replay" full_game.script >/dev/null 2>"$root/error")
+code=$?
+set -e
+[ $code -eq 1 ] && grep -q "Couldn't find file" "$root/error" \
+    || fail "without its artwork the installed game exited $code: $(cat "$root/error")"
+echo "package test passed"

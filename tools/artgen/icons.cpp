@@ -1,0 +1,117 @@
+#include "icons.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "craft.h"
+#include "palette.h"
+
+namespace {
+
+// The level craft, painted once for all the sizes.
+const std::vector<uint8_t>& LevelCraft() {
+    static const std::vector<uint8_t> craft = PaintCraft(kBankLevel);
+    return craft;
+}
+
+void Put16(std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+    Put16(b, v & 0xFFFFu);
+    Put16(b, v >> 16);
+}
+
+}  // namespace
+
+std::vector<uint8_t> PaintIcon(int size) {
+    const std::vector<uint8_t>& craft = LevelCraft();
+    const Palette& palette = GamePalette();
+    auto isCraft = [&](int x, int y) { return craft[size_t(y) * kCraftWidth + size_t(x)] != GameColour::kCraftClear; };
+
+    // The craft's own box in its picture.
+    int left = kCraftWidth, right = -1, top = kCraftHeight, bottom = -1;
+    for (int y = 0; y < kCraftHeight; ++y)
+        for (int x = 0; x < kCraftWidth; ++x)
+            if (isCraft(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    const double boxWidth = right - left + 1, boxHeight = bottom - top + 1;
+    // The longer side fills the icon less a small margin; the shorter is centred.
+    const double margin = size / 32.0;
+    const double scale = (size - 2.0 * margin) / std::max(boxWidth, boxHeight);
+    const double originX = (size - boxWidth * scale) / 2.0, originY = (size - boxHeight * scale) / 2.0;
+    // Samples a side under each icon pixel: two or more for every craft pixel it covers.
+    const int samples = std::max(2, int(std::ceil(2.0 / scale)));
+
+    std::vector<uint8_t> rgba(size_t(size) * size_t(size) * 4, 0);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            double red = 0, green = 0, blue = 0;
+            int covered = 0;
+            for (int sy = 0; sy < samples; ++sy) {
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double px = (x + (sx + 0.5) / samples - originX) / scale + left;
+                    const double py = (y + (sy + 0.5) / samples - originY) / scale + top;
+                    const int cx = int(std::floor(px)), cy = int(std::floor(py));
+                    if (cx < left || cx > right || cy < top || cy > bottom || !isCraft(cx, cy)) continue;
+                    const PaletteEntry& c = palette[craft[size_t(cy) * kCraftWidth + size_t(cx)]];
+                    red += c.red;
+                    green += c.green;
+                    blue += c.blue;
+                    ++covered;
+                }
+            }
+            if (covered == 0) continue;
+            uint8_t* out = &rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
+            out[0] = uint8_t(std::lround(red / covered));
+            out[1] = uint8_t(std::lround(green / covered));
+            out[2] = uint8_t(std::lround(blue / covered));
+            out[3] = uint8_t(std::lround(255.0 * covered / (samples * samples)));
+        }
+    }
+    return rgba;
+}
+
+std::vector<uint8_t> EncodeBitmap32(int width, int height, const std::vector<uint8_t>& rgba) {
+    const uint32_t headerSize = 14, infoSize = 108;
+    const uint32_t pixelBytes = uint32_t(width) * uint32_t(height) * 4;
+    std::vector<uint8_t> b;
+    b.reserve(headerSize + infoSize + pixelBytes);
+    b.push_back('B');
+    b.push_back('M');
+    Put32(b, headerSize + infoSize + pixelBytes);
+    Put32(b, 0);
+    Put32(b, headerSize + infoSize);
+    Put32(b, infoSize);
+    Put32(b, uint32_t(width));
+    Put32(b, uint32_t(height));   // bottom-up
+    Put16(b, 1);
+    Put16(b, 32);
+    Put32(b, 3);                  // BI_BITFIELDS
+    Put32(b, pixelBytes);
+    Put32(b, 2835);
+    Put32(b, 2835);
+    Put32(b, 0);
+    Put32(b, 0);
+    Put32(b, 0x00FF0000u);        // red, green, blue and alpha masks: bytes B, G, R, A
+    Put32(b, 0x0000FF00u);
+    Put32(b, 0x000000FFu);
+    Put32(b, 0xFF000000u);
+    Put32(b, 0x73524742u);        // 'sRGB'
+    for (int i = 0; i < 12; ++i) Put32(b, 0);   // end points and gamma, unused with sRGB
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            b.push_back(p[2]);
+            b.push_back(p[1]);
+            b.push_back(p[0]);
+            b.push_back(p[3]);
+        }
+    }
+    return b;
+}
