@@ -6,10 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+#include <vector>
+
 #include "platform/backend.h"
+#include "platform/command_line.h"
 #include "platform/display.h"
 #include "platform/kit_events.h"
 #include "platform/kit_internal.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -188,4 +193,17 @@ int RunGame(int argc, char** argv, GameEntry entry) {
     for (int i = 1; i < argc && count <= maxWords; ++i) gameArgv[count++] = argv[i];
     gameArgv[count] = nullptr;
     return entry != nullptr ? entry(count, gameArgv) : 0;
+}
+
+int RunGameFromCommandLine(int argc, char** argv, GameEntry entry) {
+    std::string programPath;
+    std::string line;
+    if (!ProcessCommandLine(&programPath, &line)) return RunGame(argc, argv, entry);
+    std::vector<std::string> words = SplitCommandLine(line);
+    if (programPath.empty()) programPath = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : "brindlemoor";
+    std::vector<char*> gameArgv;
+    gameArgv.push_back(&programPath[0]);
+    for (std::string& word : words) gameArgv.push_back(&word[0]);
+    gameArgv.push_back(nullptr);
+    return RunGame(int(gameArgv.size() - 1), gameArgv.data(), entry);
 }

@@ -12,6 +12,7 @@
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
+#include "platform/os/os.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
 #include "world/game_state.h"
@@ -48,6 +49,8 @@ bool IsDirectory(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The trace is compared byte for byte with other systems' traces.
+    UseBinaryStandardOutput();
     bool trace = false;
     const char* root = nullptr;
     int next = 1;

@@ -9,6 +9,15 @@
 // cannot tell.
 std::string ExecutableDirectory();
 
+// Makes stdout write its bytes exactly as given (Windows would otherwise put a carriage return
+// before every line feed), so that a trace is the same file on every system.
+void UseBinaryStandardOutput();
+
+// The full path of the running program and the part of the command line after the program's
+// own name, as the system started the process; false where the system keeps no such line (there
+// the program's main receives its words already split).
+bool ProcessCommandLine(std::string* programPath, std::string* words);
+
 // Whether a and b are the same text when ASCII letters are compared without regard to case (the
 // way the game matches its command-line switches).
 bool EqualIgnoringCase(const char* a, const char* b);

@@ -16,3 +16,7 @@ std::string ExecutableDirectory() {
     dir.erase(slash == 0 ? 1 : slash);
     return dir;
 }
+
+void UseBinaryStandardOutput() {}
+
+bool ProcessCommandLine(std::string*, std::string*) { return false; }
