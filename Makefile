@@ -2,7 +2,9 @@
 # make test: build and run every test (headless) in three builds: the release build with GCC, the
 # Clang build, and the GCC build under AddressSanitizer and UndefinedBehaviorSanitizer; then check
 # that the three agree on every golden replay.
-# On a machine without the packages, ./setup.sh play and ./setup.sh test install them first.
+# make windows: cross-build the Windows programs into build-windows/ and pack
+# build-windows/brindlemoor-windows-x86_64.zip; make test-windows: test them under Wine.
+# On a machine without the packages, ./setup.sh play, test and windows install them first.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_TESTS = -DBUILD_TESTING=ON
@@ -10,7 +12,8 @@ SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fram
 export ASAN_OPTIONS = halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 
-.PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree
+.PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree \
+  windows native-for-windows test-windows windows-checks
 
 play: build
 	./$(BUILD)/brindlemoor
@@ -19,7 +22,7 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-release test-clang test-sanitize golden-agree
+test: test-release test-clang test-sanitize golden-agree test-windows
 
 test-release:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
@@ -46,10 +49,50 @@ golden-agree:
 	done
 	@echo "golden replays agree in all three builds"
 
+# --- Windows, cross-built with mingw-w64 and tested under Wine ------------------------------
+WINDOWS_BUILD ?= build-windows
+MINGW_CXX = x86_64-w64-mingw32-g++-posix
+WINE_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wineprefix
+UNPACKED = $(WINDOWS_BUILD)/unpacked/Brindlemoor
+WINDOWS_CMAKE = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DBRINDLEMOOR_NATIVE_ARTWORK=$(CURDIR)/$(BUILD)/artwork
+
+# The artwork comes from the native build (its generator needs FreeType), and so do the Linux
+# replay tool the Windows one is compared with and the window-dump comparer.
+native-for-windows:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target artwork brindlemoor-replay brindlemoor-compare-dump
+
+windows: native-for-windows
+	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@echo "Windows package: $(WINDOWS_BUILD)/brindlemoor-windows-x86_64.zip"
+
+# Skipped, saying so, only where the cross compiler or Wine is missing (./setup.sh test tries to
+# install them first).
+test-windows:
+	@if ! command -v $(MINGW_CXX) >/dev/null 2>&1 || ! command -v wine >/dev/null 2>&1; then \
+	  echo "SKIPPED: the Windows build and its tests under Wine: $(MINGW_CXX) or wine is not installed" \
+	       "(./setup.sh windows installs g++-mingw-w64-x86-64-posix and wine64)"; \
+	else $(MAKE) --no-print-directory windows-checks; fi
+
+# One fresh Wine prefix for the whole run, made before anything is timed; the package is tested
+# as a player unpacks it.
+windows-checks: windows
+	rm -rf $(WINE_PREFIX) $(WINDOWS_BUILD)/unpacked
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+	mkdir -p $(WINDOWS_BUILD)/unpacked
+	cd $(WINDOWS_BUILD)/unpacked && cmake -E tar xf ../brindlemoor-windows-x86_64.zip
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_replays.sh $(UNPACKED)/brindlemoor-replay.exe \
+	  $(BUILD)/brindlemoor-replay tests/golden/*.script tests/shell/scripts/*.script
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_window_test.sh $(UNPACKED)/brindlemoor.exe \
+	  $(UNPACKED) $(BUILD)/tests/brindlemoor-compare-dump
+	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null || true
+
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/brindlemoor-bench
 
 clean:
-	rm -rf $(BUILD) build-clang build-sanitize
+	rm -rf $(BUILD) build-clang build-sanitize $(WINDOWS_BUILD)
