@@ -221,13 +221,13 @@ void SwitchWindowMode(bool toFullScreen) {
 
 // --- Keys and mouse ----------------------------------------------------------------------
 
-void PostKeyEvent(uint16_t type, WPARAM virtualKey, uint8_t scanCode) {
+void PostKeyEvent(uint16_t type, WPARAM virtualKey, LPARAM lParam, uint8_t scanCode) {
     bool shifted = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
     bool capsLock = (GetKeyState(VK_CAPITAL) & 1) != 0;
     KeyEvent event = {};
     event.when = GetTickCount();
     event.type = type;
-    event.message = uint32_t(AsciiFromVirtualKey(uint32_t(virtualKey), shifted, capsLock)) | (uint32_t(scanCode) << 8);
+    event.message = uint32_t(AsciiFromKeyMessage(uint32_t(virtualKey), uint32_t(lParam), shifted, capsLock)) | (uint32_t(scanCode) << 8);
     KitPostEvent(event);
 }
 
@@ -242,11 +242,11 @@ bool HandleKeyDown(WPARAM virtualKey, LPARAM lParam, bool withAlt) {
     if (withAlt && virtualKey == VK_F4) return false;
     uint8_t scanCode = ScanCodeFromKeyMessage(uint32_t(lParam));
     if (repeat) {
-        PostKeyEvent(EVT_KEYREPEAT, virtualKey, scanCode);
+        PostKeyEvent(EVT_KEYREPEAT, virtualKey, lParam, scanCode);
         return true;
     }
     if (scanCode != 0) KitSetKeyState(scanCode, true);
-    PostKeyEvent(EVT_KEYDOWN, virtualKey, scanCode);
+    PostKeyEvent(EVT_KEYDOWN, virtualKey, lParam, scanCode);
     return true;
 }
 
@@ -257,7 +257,7 @@ void HandleKeyUp(WPARAM virtualKey, LPARAM lParam) {
     }
     uint8_t scanCode = ScanCodeFromKeyMessage(uint32_t(lParam));
     if (scanCode != 0) KitSetKeyState(scanCode, false);
-    PostKeyEvent(EVT_KEYUP, virtualKey, scanCode);
+    PostKeyEvent(EVT_KEYUP, virtualKey, lParam, scanCode);
 }
 
 // Mouse positions in back-buffer pixels, through the letterbox.

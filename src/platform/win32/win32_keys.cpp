@@ -10,12 +10,13 @@ constexpr uint32_t vkTab = 0x09;
 constexpr uint32_t vkReturn = 0x0D;
 constexpr uint32_t vkEscape = 0x1B;
 constexpr uint32_t vkSpace = 0x20;
+constexpr uint32_t extendedKeyBit = 1u << 24;   // in lParam: the keypad's Enter, the arrows' own keys
 
 }  // namespace
 
 uint8_t ScanCodeFromKeyMessage(uint32_t lParam) { return uint8_t((lParam >> 16) & 0xFF); }
 
-uint8_t AsciiFromVirtualKey(uint32_t virtualKey, bool shifted, bool capsLock) {
+uint8_t AsciiFromKeyMessage(uint32_t virtualKey, uint32_t lParam, bool shifted, bool capsLock) {
     if (virtualKey >= 'A' && virtualKey <= 'Z') {
         return uint8_t(shifted != capsLock ? virtualKey : virtualKey - 'A' + 'a');
     }
@@ -23,7 +24,7 @@ uint8_t AsciiFromVirtualKey(uint32_t virtualKey, bool shifted, bool capsLock) {
     switch (virtualKey) {
     case vkSpace: return asciiSpace;
     case vkEscape: return asciiEscape;
-    case vkReturn: return asciiEnter;
+    case vkReturn: return (lParam & extendedKeyBit) != 0 ? asciiNone : asciiEnter;   // keypad Enter: 0
     case vkBack: return asciiBackspace;
     case vkTab: return asciiTab;
     default: return asciiNone;

@@ -9,6 +9,7 @@
 // codes as keypad 4 and 6, as the game expects.
 uint8_t ScanCodeFromKeyMessage(uint32_t lParam);
 
-// The character a key types: letters (capitals when exactly one of Shift and Caps Lock is on),
-// digits, Space, Escape, Enter, Backspace and Tab; 0 for every other key (arrows, Shift, the keypad).
-uint8_t AsciiFromVirtualKey(uint32_t virtualKey, bool shifted, bool capsLock);
+// The character a key types, from the message's virtual-key code and lParam: letters (capitals
+// when exactly one of Shift and Caps Lock is on), digits, Space, Escape, Enter, Backspace and Tab;
+// 0 for every other key (arrows, Shift, the keypad and its Enter).
+uint8_t AsciiFromKeyMessage(uint32_t virtualKey, uint32_t lParam, bool shifted, bool capsLock);
