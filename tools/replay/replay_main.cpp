@@ -49,8 +49,8 @@ bool IsDirectory(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The trace is compared byte for byte with other systems' traces.
-    UseBinaryStandardOutput();
+    // The trace and the messages are compared byte for byte with other systems'.
+    UseBinaryStandardStreams();
     bool trace = false;
     const char* root = nullptr;
     int next = 1;

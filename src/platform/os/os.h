@@ -9,9 +9,10 @@
 // cannot tell.
 std::string ExecutableDirectory();
 
-// Makes stdout write its bytes exactly as given (Windows would otherwise put a carriage return
-// before every line feed), so that a trace is the same file on every system.
-void UseBinaryStandardOutput();
+// Makes stdout and stderr write their bytes exactly as given (Windows would otherwise put a
+// carriage return before every line feed), so that a trace and its messages are the same on every
+// system.
+void UseBinaryStandardStreams();
 
 // The full path of the running program and the part of the command line after the program's
 // own name, as the system started the process; false where the system keeps no such line (there

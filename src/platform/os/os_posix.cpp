@@ -17,6 +17,6 @@ std::string ExecutableDirectory() {
     return dir;
 }
 
-void UseBinaryStandardOutput() {}
+void UseBinaryStandardStreams() {}
 
 bool ProcessCommandLine(std::string*, std::string*) { return false; }

@@ -30,9 +30,11 @@ std::string ExecutableDirectory() {
     return dir;
 }
 
-void UseBinaryStandardOutput() {
+void UseBinaryStandardStreams() {
     std::fflush(stdout);
+    std::fflush(stderr);
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 }
 
 // The command line starts with the program's name, in double quotes when it holds a blank; the
