@@ -64,7 +64,7 @@ native-for-windows:
 	cmake --build $(BUILD) -j $(JOBS) --target artwork brindlemoor-replay brindlemoor-compare-dump
 
 windows: native-for-windows
-	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE)
+	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE) -DBUILD_TESTING=OFF
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	@echo "Windows package: $(WINDOWS_BUILD)/brindlemoor-windows-x86_64.zip"
 
@@ -76,11 +76,14 @@ test-windows:
 	       "(./setup.sh windows installs g++-mingw-w64-x86-64-posix and wine64)"; \
 	else $(MAKE) --no-print-directory windows-checks; fi
 
-# One fresh Wine prefix for the whole run, made before anything is timed; the package is tested
-# as a player unpacks it.
+# One fresh Wine prefix for the whole run, made before anything runs under Wine; the unit tests
+# that GoogleTest builds from Debian's sources; then the package tested as a player unpacks it.
 windows-checks: windows
 	rm -rf $(WINE_PREFIX) $(WINDOWS_BUILD)/unpacked
 	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE) $(CMAKE_TESTS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 	mkdir -p $(WINDOWS_BUILD)/unpacked
 	cd $(WINDOWS_BUILD)/unpacked && cmake -E tar xf ../brindlemoor-windows-x86_64.zip
 	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_replays.sh $(UNPACKED)/brindlemoor-replay.exe \

@@ -1,11 +1,11 @@
 // The headless back end's timing rules, with a tiny stand-in game: its callbacks write a log of
 // what ran, and its "screen" waits for Space through GetEvent as the game's screens do.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
 #include "platform/kit_events.h"
+#include "test_system.h"
 
 namespace {
 
@@ -201,15 +202,13 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 class HeadlessDump : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/bm-dump-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = MakeTemporaryFolder("bm-dump");
         ASSERT_NE(FrameworkInit("dump test"), nullptr);
         ModeInfo mode;
         ASSERT_EQ(FindMode(&mode, screenWidth, screenHeight, 8), 1);
         ASSERT_EQ(SetMode(&mode, 1, 2, 1), 1);
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string dir;
 };
 
