@@ -1,18 +1,18 @@
-// A hand tool for the SDL2 window on its own, without the game: it stands in for the kit and the
-// framework, so the window, its pacing and its input can be looked at and measured.
+// A hand tool for the game's window (SDL2, or Win32 on Windows) on its own, without the game: it
+// stands in for the kit and the framework, so the window, its pacing and its input can be looked
+// at and measured.
 //   brindlemoor-window-probe pace SECONDS   presents a moving pattern, prints presents per second
 //   brindlemoor-window-probe wait SECONDS   shows one frame and waits for keys like a screen does
 //   brindlemoor-window-probe keys SECONDS   prints every event the window posts
 //   brindlemoor-window-probe fatal          shows the fatal-error box (or nothing without a display)
 // Not run by ctest: it takes as long as it is told to and measures time.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#include <SDL.h>
 
 #include "platform/backend.h"
 
@@ -37,7 +37,9 @@ void DrawPattern(std::vector<uint8_t>& pixels, int frame) {
         for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = uint8_t(x + y + frame);
 }
 
-double Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 int RunPace(double seconds) {
     std::vector<uint8_t> pixels(size_t(width) * height);
