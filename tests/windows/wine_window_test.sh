@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows game in its own window, under Wine on a private X server:
-#   1. the title picture appears in the window exactly as drawn, Space starts the flight and Escape
-#      ends the game with exit code 0;
+#   1. the title picture appears in the window exactly as drawn, Alt+Enter switches to full screen
+#      and back, Space starts the flight and Escape ends the game with exit code 0;
 #   2. closing the window (Alt+F4, the same close request as the close box) asks "Confirm Exit",
 #      and Yes ends the game with exit code 0;
 #   3. with a bitmap missing, a "Fatal Error!" box names it and the game ends with exit code 1.
@@ -107,6 +107,21 @@ done
 cat "$work/compare.out"
 [ "$matched" = 0 ] || fail "the window does not show deathstr.bmp"
 
+# Alt+Enter: full screen over the whole 1024 x 768 screen, and back to the 640 x 480 window.
+window_size() { xwininfo -id "$window" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+wait_for_size() {
+    for _ in $(seq 30); do
+        [ "$(window_size)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" alt+Return
+wait_for_size 1024x768 || fail "Alt+Enter did not make the window full screen (it is $(window_size))"
+xdotool key --window "$window" alt+Return
+wait_for_size 640x480 || fail "the second Alt+Enter did not give back the 640 x 480 window (it is $(window_size))"
+
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" space
 left_title=1
@@ -123,7 +138,7 @@ done
 # Escape well before the craft reaches the first wall (a second and a half of flight).
 xdotool key --window "$window" Escape
 expect_exit 0 Escape
-echo "title picture shown pixel for pixel, Space started the flight, Escape ended with exit code 0"
+echo "title picture shown pixel for pixel, Alt+Enter went full screen and back, Space started the flight, Escape ended with exit code 0"
 
 # 2. The close request while the title picture waits: the question, then Yes (its default button).
 start_game
