@@ -21,6 +21,7 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 # The programs run on Windows with nothing but the system's own DLLs beside them.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")   # no symbols in the programs players get
 
 # Running a cross-built test program on the build machine: under Wine, in the build tree's own
 # Wine prefix (make test-windows makes it afresh before the tests run), never the user's.
