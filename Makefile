@@ -80,7 +80,7 @@ test-windows:
 # that GoogleTest builds from Debian's sources; then the package tested as a player unpacks it.
 windows-checks: windows
 	rm -rf $(WINE_PREFIX) $(WINDOWS_BUILD)/unpacked
-	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all wineboot -i >/dev/null 2>&1
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all wineboot -i >/dev/null 2>&1 && WINEPREFIX=$(WINE_PREFIX) wineserver -w
 	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE) $(CMAKE_TESTS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)

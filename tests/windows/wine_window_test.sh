@@ -89,6 +89,9 @@ done
 xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
 cd "$work" || fail "cannot enter $work"
 unset BRINDLEMOOR_ROOT
+# A Wine server still running from earlier programs in this prefix holds a desktop made without
+# this X server, and windows cannot be opened on it: wait for it to end on its own first.
+wineserver -w
 
 # 1. The title picture, pixel for pixel; Space; Escape.
 start_game
