@@ -52,16 +52,16 @@ golden-agree:
 # --- Windows, cross-built with mingw-w64 and tested under Wine ------------------------------
 WINDOWS_BUILD ?= build-windows
 MINGW_CXX = x86_64-w64-mingw32-g++-posix
-WINE_PREFIX = $(CURDIR)/$(WINDOWS_BUILD)/wineprefix
+WINE_PREFIX = $(abspath $(WINDOWS_BUILD))/wineprefix
 UNPACKED = $(WINDOWS_BUILD)/unpacked/Brindlemoor
 WINDOWS_CMAKE = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DBRINDLEMOOR_NATIVE_ARTWORK=$(CURDIR)/$(BUILD)/artwork
+  -DBRINDLEMOOR_NATIVE_ARTWORK=$(abspath $(BUILD))/artwork
 
-# The artwork comes from the native build (its generator needs FreeType), and so do the Linux
-# replay tool the Windows one is compared with and the window-dump comparer.
+# The artwork comes from the native build (its generator needs FreeType); a native build tree
+# that is already there is used as it is configured.
 native-for-windows:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS) >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target artwork brindlemoor-replay brindlemoor-compare-dump
+	test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target artwork brindlemoor-replay
 
 windows: native-for-windows
 	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE) -DBUILD_TESTING=OFF
@@ -79,6 +79,8 @@ test-windows:
 # One fresh Wine prefix for the whole run, made before anything runs under Wine; the unit tests
 # that GoogleTest builds from Debian's sources; then the package tested as a player unpacks it.
 windows-checks: windows
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target brindlemoor-compare-dump
 	rm -rf $(WINE_PREFIX) $(WINDOWS_BUILD)/unpacked
 	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all wineboot -i >/dev/null 2>&1 && WINEPREFIX=$(WINE_PREFIX) wineserver -w
 	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE) $(CMAKE_TESTS)
