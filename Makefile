@@ -88,6 +88,7 @@ windows-checks: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 	mkdir -p $(WINDOWS_BUILD)/unpacked
 	cd $(WINDOWS_BUILD)/unpacked && cmake -E tar xf ../brindlemoor-windows-x86_64.zip
+	tests/windows/package_check.sh $(UNPACKED)
 	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_replays.sh $(UNPACKED)/brindlemoor-replay.exe \
 	  $(BUILD)/brindlemoor-replay tests/golden/*.script tests/shell/scripts/*.script
 	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_window_test.sh $(UNPACKED)/brindlemoor.exe \
