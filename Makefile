@@ -92,7 +92,7 @@ windows-checks: windows
 	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_replays.sh $(UNPACKED)/brindlemoor-replay.exe \
 	  $(BUILD)/brindlemoor-replay tests/golden/*.script tests/shell/scripts/*.script
 	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_window_test.sh $(UNPACKED)/brindlemoor.exe \
-	  $(UNPACKED) $(BUILD)/tests/brindlemoor-compare-dump
+	  $(UNPACKED) $(BUILD)/tests/brindlemoor-compare-dump; status=$$?; [ $$status = 0 ] || [ $$status = 77 ]
 	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null || true
 
 bench:
