@@ -2,7 +2,9 @@
 # make test: build and run every test (headless) in three builds: the release build with GCC, the
 # Clang build, and the GCC build under AddressSanitizer and UndefinedBehaviorSanitizer; then check
 # that the three agree on every golden replay.
-# On a machine without the packages, ./setup.sh play and ./setup.sh test install them first.
+# make windows: cross-build the Windows programs into build-windows/ and pack
+# build-windows/brindlemoor-windows-x86_64.zip; make test-windows: test them under Wine.
+# On a machine without the packages, ./setup.sh play, test and windows install them first.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_TESTS = -DBUILD_TESTING=ON
@@ -12,7 +14,8 @@ export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 # Memory the system libraries under the window (D-Bus, the X and GL libraries) keep to the end.
 export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/system_library_leaks.supp
 
-.PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree package test-package
+.PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree package test-package \
+  windows native-for-windows test-windows windows-checks
 
 play: build
 	./$(BUILD)/brindlemoor
@@ -21,7 +24,7 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-release test-clang test-sanitize golden-agree test-package
+test: test-release test-clang test-sanitize golden-agree test-package test-windows
 
 test-release:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
@@ -47,6 +50,53 @@ golden-agree:
 	    || { echo "golden replays differ between $(BUILD) and $$b"; exit 1; }; \
 	done
 	@echo "golden replays agree in all three builds"
+
+# --- Windows, cross-built with mingw-w64 and tested under Wine ------------------------------
+WINDOWS_BUILD ?= build-windows
+MINGW_CXX = x86_64-w64-mingw32-g++-posix
+WINE_PREFIX = $(abspath $(WINDOWS_BUILD))/wineprefix
+UNPACKED = $(WINDOWS_BUILD)/unpacked/Brindlemoor
+WINDOWS_CMAKE = -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DBRINDLEMOOR_NATIVE_ARTWORK=$(abspath $(BUILD))/artwork
+
+# The artwork comes from the native build (its generator needs FreeType); a native build tree
+# that is already there is used as it is configured.
+native-for-windows:
+	test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target artwork brindlemoor-replay
+
+windows: native-for-windows
+	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE) -DBUILD_TESTING=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@echo "Windows package: $(WINDOWS_BUILD)/brindlemoor-windows-x86_64.zip"
+
+# Skipped, saying so, only where the cross compiler or Wine is missing (./setup.sh test tries to
+# install them first).
+test-windows:
+	@if ! command -v $(MINGW_CXX) >/dev/null 2>&1 || ! command -v wine >/dev/null 2>&1; then \
+	  echo "SKIPPED: the Windows build and its tests under Wine: $(MINGW_CXX) or wine is not installed" \
+	       "(./setup.sh windows installs g++-mingw-w64-x86-64-posix and wine64)"; \
+	else $(MAKE) --no-print-directory windows-checks; fi
+
+# One fresh Wine prefix for the whole run, made before anything runs under Wine; the unit tests
+# that GoogleTest builds from Debian's sources; then the package tested as a player unpacks it.
+windows-checks: windows
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target brindlemoor-compare-dump
+	rm -rf $(WINE_PREFIX) $(WINDOWS_BUILD)/unpacked
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all wineboot -i >/dev/null 2>&1 && WINEPREFIX=$(WINE_PREFIX) wineserver -w
+	cmake -S . -B $(WINDOWS_BUILD) $(WINDOWS_CMAKE) $(CMAKE_TESTS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
+	mkdir -p $(WINDOWS_BUILD)/unpacked
+	cd $(WINDOWS_BUILD)/unpacked && cmake -E tar xf ../brindlemoor-windows-x86_64.zip
+	tests/windows/package_check.sh $(UNPACKED)
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_replays.sh $(UNPACKED)/brindlemoor-replay.exe \
+	  $(BUILD)/brindlemoor-replay tests/golden/*.script tests/shell/scripts/*.script
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_window_test.sh $(UNPACKED)/brindlemoor.exe \
+	  $(UNPACKED) $(BUILD)/tests/brindlemoor-compare-dump; status=$$?; [ $$status = 0 ] || [ $$status = 77 ]
+	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null || true
+
 
 # The Debian package, built in its own folder the way a distribution builds: installed under /usr
 # with the programs in /usr/games, hardened, stripped. Leaves build-package/brindlemoor_*.deb.
@@ -76,4 +126,4 @@ bench:
 	bash bench/window_measure.sh ./$(BUILD)/brindlemoor ./$(BUILD)/bench/brindlemoor-present-probe ./$(BUILD)/artwork
 
 clean:
-	rm -rf $(BUILD) build-clang build-sanitize $(PACKAGE_BUILD)
+	rm -rf $(BUILD) build-clang build-sanitize $(PACKAGE_BUILD) $(WINDOWS_BUILD)

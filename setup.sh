@@ -4,11 +4,14 @@
 #   ./setup.sh test   install what testing needs, build and run every test (headless): the release
 #                     build, then the Clang build and the GCC build under AddressSanitizer and
 #                     UndefinedBehaviorSanitizer, check that their golden replays agree, test the
-#                     Debian package and run each fuzz target for 30 s
+#                     Debian package, cross-build the Windows programs and test them under Wine,
+#                     and run each fuzz target for 30 s
 #   ./setup.sh fuzz [SECONDS]   build the fuzz targets with Clang in build-fuzz/ and run each for
 #                               SECONDS (60 unless told); a crash is kept in fuzz/regression/
 #   ./setup.sh sanitize         the sanitizer build alone (make test-sanitize)
 #   ./setup.sh package  build the Debian package, build-package/brindlemoor_VERSION_ARCH.deb
+#   ./setup.sh windows install mingw-w64 and Wine, cross-build the Windows programs into
+#                     build-windows/ and pack build-windows/brindlemoor-windows-x86_64.zip
 # (also: ./setup.sh deps [play|test], build or bench). Packages come from apt-get, through sudo
 # when not root.
 set -euo pipefail
@@ -24,6 +27,8 @@ package_packages=("${play_packages[@]}" dpkg-dev file lintian desktop-file-utils
 # and an X server with a window manager that pings and the tools that drive and read the window.
 test_packages=("${package_packages[@]}" clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
                libx11-dev xvfb xdotool x11-apps x11-utils openbox wmctrl)
+# The Windows programs: the mingw-w64 cross compiler (posix threads) and Wine to run them here.
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine)
 
 install_missing() {
     local missing=() p
@@ -35,7 +40,7 @@ install_missing() {
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=300 "${missing[@]}"
 }
 
 # Seeds from the generated artwork and the test scripts, the regression corpus replayed first;
@@ -67,12 +72,22 @@ run_fuzz() {
 
 case "${1:-}" in
     deps)
-        if [ "${2:-test}" = play ]; then install_missing "${play_packages[@]}"; else install_missing "${test_packages[@]}"; fi ;;
+        case "${2:-test}" in
+            play) install_missing "${play_packages[@]}" ;;
+            windows) install_missing "${play_packages[@]}" && install_missing "${windows_packages[@]}" ;;
+            *) install_missing "${test_packages[@]}" ;;
+        esac ;;
     play | build) install_missing "${play_packages[@]}" && exec make "$1" ;;
-    test) install_missing "${test_packages[@]}" && make test && run_fuzz 30 ;;
+    test)
+        install_missing "${test_packages[@]}"
+        # The Windows stage is skipped, saying why, when these cannot be installed here.
+        install_missing "${windows_packages[@]}" || echo "Could not install ${windows_packages[*]}: the Windows tests will be skipped"
+        make test && run_fuzz 30 ;;
     bench | test-release | test-clang | test-sanitize) install_missing "${test_packages[@]}" && exec make "$1" ;;
     sanitize) install_missing "${test_packages[@]}" && exec make test-sanitize ;;
     package) install_missing "${package_packages[@]}" && exec make package ;;
+    windows)
+        install_missing "${play_packages[@]}" && install_missing "${windows_packages[@]}" && exec make windows ;;
     fuzz) install_missing "${test_packages[@]}" && run_fuzz "${2:-60}" ;;
-    *) echo "usage: ./setup.sh play|test|build|bench|package|deps [play|test]|sanitize|fuzz [SECONDS]" >&2; exit 2 ;;
+    *) echo "usage: ./setup.sh play|test|windows|build|bench|package|deps [play|test|windows]|sanitize|fuzz [SECONDS]" >&2; exit 2 ;;
 esac

@@ -1,6 +1,8 @@
 // The game in its window. This is the one place that knows both ends: it hands the game's start-up
-// to the platform, and the SDL2 back end linked beside it shows the game.
+// to the platform, and the back end linked beside it (SDL2, or Win32 on Windows) shows the game.
 #include "platform/framework.h"
 #include "shell/startup.h"
 
-int main(int argc, char** argv) { return RunGame(argc, argv, GameMain); }
+// On Windows the game's words come from the process's own command line, split as the game has
+// always split it; elsewhere main's words are the game's.
+int main(int argc, char** argv) { return RunGameFromCommandLine(argc, argv, GameMain); }

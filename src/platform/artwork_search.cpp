@@ -24,13 +24,15 @@ bool IsDirectory(const std::string& path) {
     return std::filesystem::is_directory(path, error);
 }
 
-// The artwork next to the executable: EXE_DIR/artwork in the build tree, else
+// The artwork next to the executable: EXE_DIR/artwork in the build tree, EXE_DIR itself when
+// BITMAPS/ lies beside the program (the unpacked Windows package), else
 // EXE_DIR/../share/brindlemoor where the game was installed.
 std::string RootFromExecutable() {
     std::string dir = ExecutableDirectory();
     if (dir.empty()) return std::string();
     std::string built = dir + "/artwork";
     if (IsDirectory(built)) return built;
+    if (IsDirectory(dir + "/BITMAPS")) return dir;
     return dir + "/../share/brindlemoor";
 }
 

@@ -6,10 +6,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+#include <vector>
+
 #include "platform/backend.h"
+#include "platform/command_line.h"
 #include "platform/display.h"
 #include "platform/kit_events.h"
 #include "platform/kit_internal.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -199,4 +204,17 @@ int RunGame(int argc, char** argv, GameEntry entry) {
     gameArgv[count] = nullptr;
     int result = entry != nullptr ? entry(count, gameArgv) : 0;
     return FrameworkGameEnds(result);
+}
+
+int RunGameFromCommandLine(int argc, char** argv, GameEntry entry) {
+    std::string programPath;
+    std::string line;
+    if (!ProcessCommandLine(&programPath, &line)) return RunGame(argc, argv, entry);
+    std::vector<std::string> words = SplitCommandLine(line);
+    if (programPath.empty()) programPath = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : "brindlemoor";
+    std::vector<char*> gameArgv;
+    gameArgv.push_back(&programPath[0]);
+    for (std::string& word : words) gameArgv.push_back(&word[0]);
+    gameArgv.push_back(nullptr);
+    return RunGame(int(gameArgv.size() - 1), gameArgv.data(), entry);
 }

@@ -83,3 +83,8 @@ void SetGameEndHook(GameEndHook hook);
 // after it) and runs entry with it. Each executable's main() hands the game's entry over here;
 // the framework itself never names the game.
 int RunGame(int argc, char** argv, GameEntry entry);
+
+// The process entry where the system starts a program with one command line (Windows): argv[0] is
+// the program's full path and the words are split from the command line as command_line.h says.
+// Where the system gives main its words already split, the same as RunGame(argc, argv, entry).
+int RunGameFromCommandLine(int argc, char** argv, GameEntry entry);

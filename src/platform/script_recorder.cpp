@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/kit_events.h"
+#include "platform/os/os.h"
 #include "platform/script.h"
 
 namespace {
@@ -34,9 +35,10 @@ bool ScriptRecorder::Create(const std::string& wanted, const std::string& gameWo
                             std::string* error) {
     for (int number = 0; number <= maxNumberedNames; ++number) {
         std::string candidate = number == 0 ? wanted : NumberedName(wanted, number);
-        int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        // Binary: a demo is the same bytes on every system.
+        int fd = OpenNewFile(candidate.c_str());
         if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0 || (file = fdopen(fd, "w")) == nullptr) {
+        if (fd < 0 || (file = fdopen(fd, "wb")) == nullptr) {
             if (fd >= 0) close(fd);
             if (error != nullptr) *error = candidate + ": cannot write the demo (" + std::strerror(errno) + ")";
             return false;

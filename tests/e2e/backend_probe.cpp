@@ -1,5 +1,6 @@
-// A hand tool for the SDL2 window on its own, without the game: it stands in for the kit and the
-// framework, so the window, its pacing and its input can be looked at and measured.
+// A hand tool for the game's window (SDL2, or Win32 on Windows) on its own, without the game: it
+// stands in for the kit and the framework, so the window, its pacing and its input can be looked
+// at and measured.
 //   brindlemoor-window-probe pace SECONDS   presents a moving pattern, prints presents per second
 //   brindlemoor-window-probe wait SECONDS   shows one frame and waits for keys like a screen does
 //   brindlemoor-window-probe keys SECONDS   prints every event the window posts
@@ -10,6 +11,7 @@
 //                                           the window must show the frame again by itself
 // ctest runs its reset in the device-reset test and its pace in the window picture test.
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -42,7 +44,9 @@ void DrawPattern(std::vector<uint8_t>& pixels, int frame) {
         for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = uint8_t(x + y + frame);
 }
 
-double Seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+double Seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 int RunPace(double seconds) {
     std::vector<uint8_t> pixels(size_t(width) * height);

@@ -1,36 +1,39 @@
 // Where the kit looks for artwork: the current directory, the kit's root, BRINDLEMOOR_ROOT.
 #include <gtest/gtest.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/kit.h"
+#include "test_system.h"
+
+#if defined(_WIN32)
+#include "platform/os/os.h"
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
 class ArtworkSearch : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/bm-art-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        base = pattern;
+        base = MakeTemporaryFolder("bm-art");
         for (const char* dir : {"/cwd", "/root", "/root/BITMAPS", "/root/FONTS", "/env", "/env/BITMAPS"}) {
-            ASSERT_EQ(mkdir((base + dir).c_str(), 0755), 0);
+            ASSERT_TRUE(std::filesystem::create_directory(base + dir));
         }
-        ASSERT_NE(getcwd(savedCwd, sizeof savedCwd), nullptr);
-        ASSERT_EQ(chdir((base + "/cwd").c_str()), 0);
+        savedCwd = std::filesystem::current_path();
+        std::filesystem::current_path(base + "/cwd");
         SetKitRootPath((base + "/root").c_str());
-        setenv("BRINDLEMOOR_ROOT", (base + "/env").c_str(), 1);
+        SetEnvironment("BRINDLEMOOR_ROOT", (base + "/env").c_str());
     }
     void TearDown() override {
-        ASSERT_EQ(chdir(savedCwd), 0);
-        unsetenv("BRINDLEMOOR_ROOT");
+        std::filesystem::current_path(savedCwd);
+        SetEnvironment("BRINDLEMOOR_ROOT", nullptr);
         SetKitRootPath(nullptr);
-        std::system(("rm -rf '" + base + "'").c_str());
+        std::filesystem::remove_all(base);
     }
     void Make(const std::string& relative) {
         std::FILE* file = std::fopen((base + relative).c_str(), "wb");
@@ -39,14 +42,14 @@ protected:
     }
     // What the search finds, with the temporary base written as "~"; "" when nothing.
     std::string Find(const char* name, const char* folder = "BITMAPS") {
-        char path[PATH_MAX];
+        char path[4096];
         if (!FindArtworkFile(name, folder, path, sizeof path)) return "";
         std::string found = path;
         if (found.compare(0, base.size(), base) == 0) found = "~" + found.substr(base.size());
         return found;
     }
     std::string base;
-    char savedCwd[PATH_MAX];
+    std::filesystem::path savedCwd;
 };
 
 TEST_F(ArtworkSearch, CurrentDirectoryThenRootThenEnvironment) {
@@ -65,9 +68,9 @@ TEST_F(ArtworkSearch, CurrentDirectoryThenRootThenEnvironment) {
     EXPECT_EQ(Find("Lucb21.fnt", "BITMAPS"), "");   // each kind in its own folder
     EXPECT_EQ(Find("BITMAPS"), "");                 // a folder is not a file
 
-    unsetenv("BRINDLEMOOR_ROOT");
+    SetEnvironment("BRINDLEMOOR_ROOT", nullptr);
     EXPECT_EQ(Find("c.bmp"), "");
-    setenv("BRINDLEMOOR_ROOT", "", 1);
+    SetEnvironment("BRINDLEMOOR_ROOT", "");
     EXPECT_EQ(Find("c.bmp"), "");
     SetKitRootPath("");
     EXPECT_EQ(Find("b.bmp"), "");
@@ -100,12 +103,16 @@ TEST(KitRootPath, DefaultsToTheArtworkNextToTheExecutable) {
     SetKitRootPath("/somewhere");
     EXPECT_STREQ(KitRootPath(), "/somewhere");
     SetKitRootPath(nullptr);
-    char exe[PATH_MAX] = {};
+#if defined(_WIN32)
+    std::string dir = ExecutableDirectory();
+    ASSERT_FALSE(dir.empty());
+#else
+    char exe[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
     std::string dir(exe);
     dir.erase(dir.rfind('/'));
-    struct stat info;
-    bool built = stat((dir + "/artwork").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+#endif
+    bool built = std::filesystem::is_directory(dir + "/artwork");
     EXPECT_EQ(KitRootPath(), built ? dir + "/artwork" : dir + "/../share/brindlemoor");
 }
 

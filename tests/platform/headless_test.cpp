@@ -1,13 +1,16 @@
 // The headless back end's timing rules, with a tiny stand-in game: its callbacks write a log of
 // what ran, and its "screen" waits for Space through GetEvent as the game's screens do.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <png.h>
+#endif
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "platform/kit.h"
 #include "platform/kit_events.h"
 #include "platform/png_encode.h"
+#include "test_system.h"
 
 namespace {
 
@@ -204,15 +208,13 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 class HeadlessDump : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/bm-dump-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = MakeTemporaryFolder("bm-dump");
         ASSERT_NE(FrameworkInit("dump test"), nullptr);
         ModeInfo mode;
         ASSERT_EQ(FindMode(&mode, screenWidth, screenHeight, 8), 1);
         ASSERT_EQ(SetMode(&mode, 1, 2, 1), 1);
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
     std::string dir;
 };
 
@@ -254,7 +256,9 @@ TEST_F(HeadlessDump, WritesTheFrameLastShownWithThePaletteInForce) {
     SetDrawCallback(nullptr);
 }
 
+#if !defined(_WIN32)   // the Windows build has no libpng: it writes no PNG
 // A path ending in .png, in any case, is written as a PNG: the palette expanded to RGB.
+
 TEST_F(HeadlessDump, APngPathWritesThePictureInRgb) {
     const std::string lower = dir + "/frame.png", upper = dir + "/frame.PnG", missing = dir + "/missing/x.png";
     std::string script = "tick 2\ndump " + lower + "\ndump " + upper + "\ntick";
@@ -283,6 +287,7 @@ TEST_F(HeadlessDump, APngPathWritesThePictureInRgb) {
     EXPECT_FALSE(WritePngFile(missing.c_str(), 2, 2, std::vector<uint8_t>(4).data(), HardwarePalette()));
     EXPECT_FALSE(std::ifstream(missing).good());
 }
+#endif
 
 TEST_F(HeadlessDump, AFrameThatCannotBeWrittenIsAnError) {
     std::string script = "tick\ndump " + dir + "/missing/folder/x.bmp\ntick";

@@ -3,18 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "loaders_fakes.h"
 #include "platform/bmp_encode.h"
 #include "platform/kit.h"
+#include "test_system.h"
 #include "platform/kit_internal.h"
 
 namespace {
@@ -361,11 +361,9 @@ TEST(DecodeBitmap, ReasonIsCutToTheCallersBuffer) {
 class ArtworkFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        char templ[] = "/tmp/loaders_test_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        root = templ;
-        mkdir((root + "/BITMAPS").c_str(), 0755);
-        mkdir((root + "/FONTS").c_str(), 0755);
+        root = MakeTemporaryFolder("loaders_test");
+        std::filesystem::create_directory(root + "/BITMAPS");
+        std::filesystem::create_directory(root + "/FONTS");
         fakeArtworkRoot = root;
         fakeLastResult = -1;
     }

@@ -1,12 +1,12 @@
 // Recording: the file a play makes, its name when the wanted one is taken, and the key names a
 // recording gives to what reaches the kit.
 #include "platform/script_recorder.h"
+#include "test_system.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,11 +27,13 @@ std::string ReadText(const std::string& path) {
 class Recording : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/bm-record-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = MakeTemporaryFolder("bm-record");
+        ASSERT_FALSE(dir.empty());
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::remove_all(dir, error);
+    }
     std::string dir;
 };
 
@@ -85,7 +87,7 @@ TEST_F(Recording, NeverWritesOverAFile) {
         const char* second;
         const char* third;
     };
-    mkdir((dir + "/a.b").c_str(), 0755);
+    std::filesystem::create_directory(dir + "/a.b");
     const Taken cases[] = {
         {"play.demo", "play-0001.demo", "play-0002.demo"},
         {"play", "play-0001", "play-0002"},
@@ -94,7 +96,7 @@ TEST_F(Recording, NeverWritesOverAFile) {
     };
     for (const Taken& c : cases) {
         const std::string wanted = dir + "/" + c.wanted;
-        std::ofstream(wanted) << "someone's file\n";
+        std::ofstream(wanted, std::ios::binary) << "someone's file\n";
         for (const char* expected : {c.second, c.third}) {
             ScriptRecorder recorder;
             std::string used, error;

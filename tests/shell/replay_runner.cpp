@@ -1,14 +1,12 @@
 #include "replay_runner.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "test_system.h"
 
 namespace fs = std::filesystem;
 
@@ -26,10 +24,7 @@ std::string ReadAll(const std::string& path) {
 std::string ArtworkDir() { return BRINDLEMOOR_ARTWORK_DIR; }
 
 std::string MakeTempDir() {
-    std::string pattern = (fs::temp_directory_path() / "brindlemoor-test-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    if (!made) std::abort();
-    return made;
+    return MakeTemporaryFolder("brindlemoor-test");
 }
 
 std::string CopyArtwork() {
@@ -59,25 +54,8 @@ ReplayResult RunReplay(const std::string& script, const ReplayOptions& options) 
     args.push_back(scriptPath);
     for (const std::string& w : options.words) args.push_back(w);
 
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(workDir.c_str()) != 0) _exit(126);
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        unsetenv("BRINDLEMOOR_ROOT");
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-
     ReplayResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exitCode = RunProgram(args, workDir, outPath, errPath);
     result.out = ReadAll(outPath);
     result.err = ReadAll(errPath);
     std::istringstream lines(result.out);

@@ -1,17 +1,17 @@
 // brindlemoor-replay's command line, script errors, trace lines, screens, dumps and exit codes,
 // over a stand-in game (see fake_game.cpp).
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <vector>
+
+#include "test_system.h"
 
 namespace {
 
@@ -31,11 +31,9 @@ std::string ReadFile(const std::string& path) {
 class ReplayTool : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/bm-replay-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = MakeTemporaryFolder("bm-replay");
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string Script(const std::string& text, const std::string& name = "script.txt") {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;
@@ -46,24 +44,9 @@ protected:
     Outcome Run(const std::vector<std::string>& words) {
         std::vector<std::string> all = {REPLAY_TOOL};
         all.insert(all.end(), words.begin(), words.end());
-        std::vector<char*> argv;
-        for (std::string& w : all) argv.push_back(&w[0]);
-        argv.push_back(nullptr);
         const std::string outPath = dir + "/.stdout", errPath = dir + "/.stderr";
-        pid_t child = fork();
-        if (child == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(100);
-            int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            execv(argv[0], argv.data());
-            _exit(101);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
         Outcome outcome;
-        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.code = RunProgram(all, dir, outPath, errPath);
         outcome.out = ReadFile(outPath);
         outcome.err = ReadFile(errPath);
         return outcome;
@@ -183,8 +166,8 @@ TEST_F(ReplayTool, FatalErrorIsOneLineOnStderrAndExitOne) {
 }
 
 TEST_F(ReplayTool, GameWordsRootAndDumps) {
-    ASSERT_EQ(mkdir((dir + "/art").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir((dir + "/art/BITMAPS").c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/art"));
+    ASSERT_TRUE(std::filesystem::create_directory(dir + "/art/BITMAPS"));
     std::ofstream(dir + "/art/BITMAPS/probe.bmp") << "x";
     Script("press space\ntick\ndump frame.bmp\n");
     std::vector<std::string> words = {"--root", dir + "/art", "script.txt", "find"};
@@ -241,10 +224,9 @@ TEST_F(ReplayTool, TimedemoPrintsOneLineAndChangesNothing) {
     const size_t last = timed.out.rfind("timedemo: ");
     ASSERT_NE(last, std::string::npos) << timed.out;
     EXPECT_EQ(timed.out.substr(0, last), plain.out);
-    EXPECT_TRUE(testing::internal::RE::FullMatch(
-        timed.out.substr(last),
-        testing::internal::RE("timedemo: 6 iterations in [0-9]+\\.[0-9][0-9][0-9] s: [0-9.]+ frames/s \\(median frame [0-9]+ us, slowest [0-9]+ us\\)\n")))
-        << timed.out.substr(last);
+    const std::regex line(
+        "timedemo: 6 iterations in [0-9]+\\.[0-9][0-9][0-9] s: [0-9.]+ frames/s \\(median frame [0-9]+ us, slowest [0-9]+ us\\)\n");
+    EXPECT_TRUE(std::regex_match(timed.out.substr(last), line)) << timed.out.substr(last);
 }
 
 }  // namespace

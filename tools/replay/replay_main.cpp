@@ -4,10 +4,6 @@
 //
 //   brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]
 //   brindlemoor-replay --version
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +15,7 @@
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
 #include "platform/kit.h"
+#include "platform/os/os.h"
 #include "platform/timedemo.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
@@ -66,37 +63,29 @@ bool IsDirectory(const char* path) {
     return std::filesystem::is_directory(path, error);
 }
 
-int RunTheGame(char* program, int wordCount, char** words) {
-    // The game's own command line: this tool's path, then the words after the script.
+// The game's own command line: this tool's path, then the words after the script.
+std::vector<char*> GameArgv(char* program, int wordCount, char** words) {
     std::vector<char*> gameArgv;
     gameArgv.push_back(program);
     for (int i = 0; i < wordCount; ++i) gameArgv.push_back(words[i]);
     gameArgv.push_back(nullptr);
-    return RunGame(int(gameArgv.size() - 1), gameArgv.data(), GameMain);
+    return gameArgv;
 }
+
+int RunTheGame(int argc, char** argv) { return RunGame(argc, argv, GameMain); }
 
 // The untimed warm-up pass of a timedemo: the same play in a child process, its output dropped,
 // so that the files are read and the processor has settled before the timed pass.
 void WarmUp(char* program, int wordCount, char** words) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t child = fork();
-    if (child < 0) return;
-    if (child == 0) {
-        int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) {
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-        }
-        _exit(RunTheGame(program, wordCount, words));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    std::vector<char*> gameArgv = GameArgv(program, wordCount, words);
+    RunQuietlyInChild(RunTheGame, int(gameArgv.size() - 1), gameArgv.data());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The trace and the messages are compared byte for byte with other systems'.
+    UseBinaryStandardStreams();
     const char* root = nullptr;
     int next = 1;
     while (next < argc && argv[next][0] == '-' && argv[next][1] != '\0') {
@@ -137,7 +126,8 @@ int main(int argc, char** argv) {
     if (trace) screenShownHook = TraceScreen;
     if (timed) HeadlessSetTimedemoClock(&timedemo);
     SetGameEndHook(OnGameEnd);
-    int result = RunTheGame(argv[0], argc - next, argv + next);
+    std::vector<char*> gameArgv = GameArgv(argv[0], argc - next, argv + next);
+    int result = RunTheGame(int(gameArgv.size() - 1), gameArgv.data());
     std::fflush(stdout);
     return result;
 }

@@ -2,6 +2,13 @@
 // compiler (strcasecmp or _stricmp; a 128-bit integer type or intrinsics).
 #include "platform/os/os.h"
 
+#include <fcntl.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
 #endif
@@ -31,5 +38,13 @@ int64_t MulDivRoundHalfUp(int64_t a, int64_t b, int64_t c) {
     if (sum < low) ++high;
     uint64_t remainder;
     return static_cast<int64_t>(_udiv128(high, sum, static_cast<uint64_t>(2) * static_cast<uint64_t>(c), &remainder));
+#endif
+}
+
+int OpenNewFile(const char* path) {
+#if defined(_WIN32)
+    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644);
+#else
+    return open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
 #endif
 }
