@@ -2,15 +2,23 @@
 # make test: build and run every test (headless) in three builds: the release build with GCC, the
 # Clang build, and the GCC build under AddressSanitizer and UndefinedBehaviorSanitizer; then check
 # that the three agree on every golden replay.
+# make web: the WebAssembly build in build-web/ (the page and the replay tool for node); make serve
+# serves the page on 127.0.0.1. make test-web (part of make test) checks the web build against the
+# native one and the page in headless Chromium.
 # On a machine without the packages, ./setup.sh play and ./setup.sh test install them first.
 BUILD ?= build
+WEB_BUILD ?= build-web
+PORT ?= 8011
+# Debian's emcc runs its JavaScript tools with node's modules from here.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_TESTS = -DBUILD_TESTING=ON
 SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 export ASAN_OPTIONS = halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 
-.PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree
+.PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree \
+	web native-artwork serve test-web test-web-replays test-web-page
 
 play: build
 	./$(BUILD)/brindlemoor
@@ -19,7 +27,7 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-release test-clang test-sanitize golden-agree
+test: test-release test-clang test-sanitize golden-agree test-web
 
 test-release:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
@@ -46,10 +54,41 @@ golden-agree:
 	done
 	@echo "golden replays agree in all three builds"
 
+# The web build takes the native build's artwork: built here when it is not there yet.
+native-artwork:
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target artwork brindlemoor-replay
+
+web: native-artwork
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) -DBRINDLEMOOR_NATIVE_ARTWORK=$(CURDIR)/$(BUILD)/artwork
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve:
+	@[ -f $(WEB_BUILD)/index.html ] || { echo "no $(WEB_BUILD)/index.html: run ./setup.sh web first"; exit 1; }
+	@echo "Open http://127.0.0.1:$(PORT)/ to play (Ctrl+C stops the server)"
+	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# Skipped, saying so, only where emscripten is not installed (or chromium, for the page).
+test-web:
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory test-web-replays test-web-page; \
+	else echo "test-web: SKIPPED: emscripten is not installed (./setup.sh web installs it)"; fi
+
+# The node replay tool against the native one: every golden replay and demo, byte for byte.
+test-web-replays: web
+	tests/web/compare_replays.sh $(BUILD)/brindlemoor-replay $(WEB_BUILD)/brindlemoor-replay.js
+
+# The page in headless Chromium, compared with the native build's frames.
+test-web-page: web
+	@if ! command -v chromium >/dev/null; then echo "test-web-page: SKIPPED: chromium is not installed"; exit 0; fi; \
+	frames=$(WEB_BUILD)/native-frames; rm -rf $$frames && mkdir -p $$frames && \
+	(cd $$frames && $(CURDIR)/$(BUILD)/brindlemoor-replay $(CURDIR)/tests/web/native_frames.script) && \
+	node --experimental-websocket tests/web/page_test.mjs $(WEB_BUILD) $$frames $(BUILD)/artwork
+
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
 	cmake --build $(BUILD) -j $(JOBS)
 	./$(BUILD)/bench/brindlemoor-bench
 
 clean:
-	rm -rf $(BUILD) build-clang build-sanitize
+	rm -rf $(BUILD) build-clang build-sanitize $(WEB_BUILD)

@@ -3,8 +3,11 @@
 #   ./setup.sh play   install what playing needs, build, generate the artwork and start the game
 #   ./setup.sh test   install what testing needs, build and run every test (headless): the release
 #                     build, then the Clang build and the GCC build under AddressSanitizer and
-#                     UndefinedBehaviorSanitizer, and check that their golden replays agree
-# (also: ./setup.sh deps [play|test], build or bench). Packages come from apt-get, through sudo
+#                     UndefinedBehaviorSanitizer, and check that their golden replays agree; then the
+#                     web build against the native one, and the page in headless Chromium
+#   ./setup.sh web    install emscripten, build the native artwork and the web build in build-web/
+#   ./setup.sh serve  serve build-web/ on 127.0.0.1 to play in the browser
+# (also: ./setup.sh deps [play|test|web], build or bench). Packages come from apt-get, through sudo
 # when not root.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -15,6 +18,10 @@ play_packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev fonts-dejav
 # Testing adds GoogleTest and Google Benchmark, Clang for the second compiler, and an X server with
 # the tools that drive and read the real window.
 test_packages=("${play_packages[@]}" clang googletest libgtest-dev libbenchmark-dev xvfb xdotool x11-apps)
+# The web build: Debian's emscripten (offline, from its own library cache) with node, and python3
+# to serve the page; chromium to test the page.
+web_packages=("${play_packages[@]}" emscripten nodejs python3)
+web_test_packages=(chromium)
 
 install_missing() {
     local missing=() p
@@ -31,8 +38,20 @@ install_missing() {
 
 case "${1:-}" in
     deps)
-        if [ "${2:-test}" = play ]; then install_missing "${play_packages[@]}"; else install_missing "${test_packages[@]}"; fi ;;
+        case "${2:-test}" in
+            play) install_missing "${play_packages[@]}" ;;
+            web) install_missing "${web_packages[@]}" ;;
+            *) install_missing "${test_packages[@]}" ;;
+        esac ;;
     play | build) install_missing "${play_packages[@]}" && exec make "$1" ;;
-    test | bench) install_missing "${test_packages[@]}" && exec make "$1" ;;
-    *) echo "usage: ./setup.sh play|test|build|bench|deps [play|test]" >&2; exit 2 ;;
+    web) install_missing "${web_packages[@]}" && exec make web ;;
+    serve) exec make serve ;;
+    test)
+        install_missing "${test_packages[@]}"
+        # The web tests are skipped, saying so, where these cannot be installed.
+        install_missing "${web_packages[@]}" || echo "setup.sh: emscripten could not be installed; the web tests will be skipped"
+        install_missing "${web_test_packages[@]}" || echo "setup.sh: chromium could not be installed; the page test will be skipped"
+        exec make test ;;
+    bench) install_missing "${test_packages[@]}" && exec make bench ;;
+    *) echo "usage: ./setup.sh play|test|web|serve|build|bench|deps [play|test|web]" >&2; exit 2 ;;
 esac
