@@ -11,6 +11,8 @@ WEB_BUILD ?= build-web
 PORT ?= 8011
 # Debian's emcc runs its JavaScript tools with node's modules from here.
 WEB_ENV = NODE_PATH=/usr/share/nodejs
+# The web build's unit tests (under node) are built for make test-web only.
+WEB_TESTING ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_TESTS = -DBUILD_TESTING=ON
 SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -18,7 +20,7 @@ export ASAN_OPTIONS = halt_on_error=1:abort_on_error=0
 export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 
 .PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree \
-	web native-artwork serve test-web test-web-replays test-web-page
+	web native-artwork serve test-web test-web-units test-web-replays test-web-page
 
 play: build
 	./$(BUILD)/brindlemoor
@@ -60,7 +62,7 @@ native-artwork:
 	cmake --build $(BUILD) -j $(JOBS) --target artwork brindlemoor-replay
 
 web: native-artwork
-	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(WEB_TESTING) \
 	  -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) -DBRINDLEMOOR_NATIVE_ARTWORK=$(CURDIR)/$(BUILD)/artwork
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
@@ -71,8 +73,12 @@ serve:
 
 # Skipped, saying so, only where emscripten is not installed (or chromium, for the page).
 test-web:
-	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory test-web-replays test-web-page; \
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory WEB_TESTING=ON test-web-units test-web-replays test-web-page; \
 	else echo "test-web: SKIPPED: emscripten is not installed (./setup.sh web installs it)"; fi
+
+# The unit tests that need no child process, under node (the death tests are skipped there).
+test-web-units: web
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The node replay tool against the native one: every golden replay and demo, byte for byte.
 test-web-replays: web

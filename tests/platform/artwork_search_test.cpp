@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "platform/kit.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -30,7 +32,8 @@ protected:
         ASSERT_EQ(chdir(savedCwd), 0);
         unsetenv("BRINDLEMOOR_ROOT");
         SetKitRootPath(nullptr);
-        std::system(("rm -rf '" + base + "'").c_str());
+        std::error_code ignored;
+        std::filesystem::remove_all(base, ignored);
     }
     void Make(const std::string& relative) {
         std::FILE* file = std::fopen((base + relative).c_str(), "wb");
@@ -100,10 +103,16 @@ TEST(KitRootPath, DefaultsToTheArtworkNextToTheExecutable) {
     SetKitRootPath("/somewhere");
     EXPECT_STREQ(KitRootPath(), "/somewhere");
     SetKitRootPath(nullptr);
+#ifdef __EMSCRIPTEN__
+    // Under node the program is its .js file, not the node that runs it.
+    std::string dir = ExecutableDirectory();
+    ASSERT_EQ(dir, std::filesystem::canonical(std::filesystem::path(testing::internal::GetArgvs()[0]).parent_path()).string());
+#else
     char exe[PATH_MAX] = {};
     ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
     std::string dir(exe);
     dir.erase(dir.rfind('/'));
+#endif
     struct stat info;
     bool built = stat((dir + "/artwork").c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     EXPECT_EQ(KitRootPath(), built ? dir + "/artwork" : dir + "/../share/brindlemoor");

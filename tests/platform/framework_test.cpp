@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/framework.h"
@@ -73,6 +74,7 @@ TEST(SetMode, GivesTheDrawDCAn8BitBackBufferAndMakesItCurrent) {
 }
 
 TEST(SetModeDeathTest, BeforeFrameworkInitFailsWithACode) {
+#if GTEST_HAS_DEATH_TEST
     GTEST_FLAG_SET(death_test_style, "threadsafe");   // a fresh process: no FrameworkInit yet
     EXPECT_EXIT(
         {
@@ -82,6 +84,9 @@ TEST(SetModeDeathTest, BeforeFrameworkInitFailsWithACode) {
             std::exit(refused ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+#else
+    SKIP_WITHOUT_CHILD_PROCESSES();
+#endif
 }
 
 std::vector<std::string> calls;

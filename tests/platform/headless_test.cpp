@@ -5,11 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/display.h"
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
@@ -76,7 +78,7 @@ void OnLogic() {
 void OnIteration(unsigned long iteration) { Log("T" + std::to_string(iteration)); }
 
 // The log so far goes to stderr when the process ends inside the run (screen cases).
-void PrintLogAtExit() { std::fprintf(stderr, "log: %s\n", gameLog.c_str()); }
+[[maybe_unused]] void PrintLogAtExit() { std::fprintf(stderr, "log: %s\n", gameLog.c_str()); }
 
 void Prepare(const char* text, std::set<int> screens) {
     std::vector<ScriptLine> lines;
@@ -142,13 +144,14 @@ struct EndOnScreenCase {
     const char* log;   // what ran before the end
 };
 
-const EndOnScreenCase endOnScreenCases[] = {
+[[maybe_unused]] const EndOnScreenCase endOnScreenCases[] = {
     {"close while a screen waits", "tick 3\nclick\nclose\npress space\ntick", "log: L1 T1 L2\n$"},
     {"script ends while a screen waits", "tick 2\ntick 4", "log: L1 T1 L2\n$"},
     {"script ends after a key-up on the screen", "tick 2\nup space\n", "log: L1 T1 L2\n$"},
 };
 
 TEST(HeadlessTimingDeathTest, CloseOrTheEndOfTheScriptOnAScreenEndsTheProcess) {
+#if GTEST_HAS_DEATH_TEST
     for (const EndOnScreenCase& c : endOnScreenCases) {
         EXPECT_EXIT(
             {
@@ -160,6 +163,9 @@ TEST(HeadlessTimingDeathTest, CloseOrTheEndOfTheScriptOnAScreenEndsTheProcess) {
             testing::ExitedWithCode(0), c.log)
             << c.name;
     }
+#else
+    SKIP_WITHOUT_CHILD_PROCESSES();
+#endif
 }
 
 TEST(HeadlessTiming, GetEventOutsideTheLoopReadsTheScript) {
@@ -209,7 +215,10 @@ protected:
         ASSERT_EQ(FindMode(&mode, screenWidth, screenHeight, 8), 1);
         ASSERT_EQ(SetMode(&mode, 1, 2, 1), 1);
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
     std::string dir;
 };
 
@@ -252,6 +261,7 @@ TEST_F(HeadlessDump, WritesTheFrameLastShownWithThePaletteInForce) {
 }
 
 TEST_F(HeadlessDump, AFrameThatCannotBeWrittenIsAnError) {
+#if GTEST_HAS_DEATH_TEST
     std::string script = "tick\ndump " + dir + "/missing/folder/x.bmp\ntick";
     EXPECT_EXIT(
         {
@@ -260,6 +270,9 @@ TEST_F(HeadlessDump, AFrameThatCannotBeWrittenIsAnError) {
             std::exit(0);
         },
         testing::ExitedWithCode(2), "t:2: couldn't write the frame to '.*/missing/folder/x.bmp'");
+#else
+    SKIP_WITHOUT_CHILD_PROCESSES();
+#endif
 }
 
 TEST(HeadlessLoadScript, ReportsAMissingFileAndBadLines) {
