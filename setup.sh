@@ -5,7 +5,8 @@
 #                     build, then the Clang build and the GCC build under AddressSanitizer and
 #                     UndefinedBehaviorSanitizer, and check that their golden replays agree; then the
 #                     web build against the native one, and the page in headless Chromium
-#   ./setup.sh web    install emscripten, build the native artwork and the web build in build-web/
+#   ./setup.sh web    install emscripten (and chromium for the tests), build the native artwork and
+#                     the web build in build-web/
 #   ./setup.sh serve  serve build-web/ on 127.0.0.1 to play in the browser
 # (also: ./setup.sh deps [play|test|web], build or bench). Packages come from apt-get, through sudo
 # when not root.
@@ -40,11 +41,11 @@ case "${1:-}" in
     deps)
         case "${2:-test}" in
             play) install_missing "${play_packages[@]}" ;;
-            web) install_missing "${web_packages[@]}" ;;
+            web) install_missing "${web_packages[@]}" "${web_test_packages[@]}" ;;
             *) install_missing "${test_packages[@]}" ;;
         esac ;;
     play | build) install_missing "${play_packages[@]}" && exec make "$1" ;;
-    web) install_missing "${web_packages[@]}" && exec make web ;;
+    web) install_missing "${web_packages[@]}" "${web_test_packages[@]}" && exec make web ;;
     serve) exec make serve ;;
     test)
         install_missing "${test_packages[@]}"

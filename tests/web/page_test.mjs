@@ -96,9 +96,10 @@ class DevTools {
         };
         this.opened = new Promise((resolve, reject) => { this.socket.onopen = resolve; this.socket.onerror = reject; });
     }
+    // To the tab attached last; sessionId null: to the browser itself.
     send(method, params = {}, sessionId = this.sessionId) {
         const id = this.nextId++;
-        this.socket.send(JSON.stringify({ id, method, params, sessionId }));
+        this.socket.send(JSON.stringify(sessionId ? { id, method, params, sessionId } : { id, method, params }));
         return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
     }
     async evaluate(expression) {
@@ -110,13 +111,26 @@ class DevTools {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// A new tab on url; script (if any) runs in it before the page's own.
+async function openPage(tools, url, script) {
+    const { targetId } = await tools.send("Target.createTarget", { url: "about:blank" }, null);
+    tools.targetId = targetId;
+    tools.sessionId = (await tools.send("Target.attachToTarget", { targetId, flatten: true }, null)).sessionId;
+    tools.problems = [];
+    await tools.send("Runtime.enable");
+    await tools.send("Page.enable");
+    if (script) await tools.send("Page.addScriptToEvaluateOnNewDocument", { source: script });
+    await tools.send("Page.navigate", { url });
+}
+
 async function waitFor(tools, expression, what, ms = 15000) {
     const until = Date.now() + ms;
     while (Date.now() < until) {
         if (await tools.evaluate(expression)) return;
         await sleep(20);
     }
-    throw new Error(`timed out waiting for ${what}`);
+    const problems = tools.problems.length ? ` (the page said: ${tools.problems.join(" | ")})` : "";
+    throw new Error(`timed out waiting for ${what}${problems}`);
 }
 
 const keys = {
@@ -202,11 +216,8 @@ async function main() {
         `--user-data-dir=${profile}`, "about:blank"], /DevTools listening on (ws:\S+)/, "chromium");
     const tools = new DevTools(browserUrl);
     await tools.opened;
-    const { targetId } = await tools.send("Target.createTarget", { url: "about:blank" });
-    tools.sessionId = (await tools.send("Target.attachToTarget", { targetId, flatten: true })).sessionId;
-    await tools.send("Runtime.enable");
-    await tools.send("Page.enable");
-    await tools.send("Page.navigate", { url: `http://127.0.0.1:${port}/index.html` });
+    const pageUrl = `http://127.0.0.1:${port}/index.html`;
+    await openPage(tools, pageUrl);
     await waitFor(tools, "typeof Module === 'object' && !!Module.gameScreen && Module.gameScreen.presents > 0", "the first frame");
 
     await check("the page is titled Brindlemoor and loads nothing from elsewhere", async () => {
@@ -249,6 +260,21 @@ async function main() {
         console.log(`       ${n1 - n0} frames in ${((t1 - t0) / 1000).toFixed(2)} s: ${rate.toFixed(1)} a second`);
         if (rate < 55 || rate > 65) throw new Error(`${rate.toFixed(1)} frames a second`);
     });
+    await check("a second the page could not run is not caught up at a burst", async () => {
+        // What a hidden tab's slowed timers or a stalled machine do to the game: nothing runs for a
+        // second. The schedule starts afresh afterwards instead of drawing the missed frames.
+        const tapping = setInterval(() => press(tools, "space").catch(() => {}), 30);
+        await sleep(200);
+        await tools.evaluate("(() => { const start = performance.now(); while (performance.now() - start < 1000) {} })()");
+        const [t0, n0] = await tools.evaluate("[performance.now(), Module.gameScreen.presents]");
+        await sleep(500);
+        const [t1, n1] = await tools.evaluate("[performance.now(), Module.gameScreen.presents]");
+        clearInterval(tapping);
+        const rate = (n1 - n0) * 1000 / (t1 - t0);
+        console.log(`       after a second stalled: ${n1 - n0} frames in ${((t1 - t0) / 1000).toFixed(2)} s`);
+        if (rate > 65) throw new Error(`${rate.toFixed(1)} frames a second`);
+        if (rate < 40) throw new Error(`only ${rate.toFixed(1)} frames a second`);
+    });
     await check("Escape ends the game and the page says so", async () => {
         await sleep(100);
         await press(tools, "escape");
@@ -263,7 +289,30 @@ async function main() {
     await check("nothing went wrong in the page", async () => {
         if (tools.problems.length) throw new Error(tools.problems.join(" | "));
     });
-    await tools.send("Browser.close", {}, undefined).catch(() => {});
+    await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+
+    // The same page with the title picture gone from the packed artwork, as a broken build would
+    // have it: the game cannot start, and says why in the page.
+    await openPage(tools, pageUrl, `(() => {
+        let module;
+        Object.defineProperty(window, "Module", { configurable: true, get: () => module, set: (value) => {
+            if (value === module) return;   // index.js takes over the page's Module
+            module = value;
+            const start = value.onRuntimeInitialized;
+            value.onRuntimeInitialized = () => { FS.unlink("/artwork/BITMAPS/deathstr.bmp"); if (start) start(); };
+        } });
+    })()`);
+    await check("a missing picture shows the fatal error in the page", async () => {
+        await waitFor(tools, "!!document.getElementById('fatal') && !document.getElementById('fatal').hidden", "the fatal error box", 10000);
+        await screenshot(tools, "fatal_error");
+        const [heading, text, gameOver] = await tools.evaluate(`[document.querySelector("#fatal h2").textContent,
+            document.getElementById("fatal-text").textContent, !document.getElementById("game-over").hidden]`);
+        if (heading !== "Fatal Error!") throw new Error(`the box is titled "${heading}"`);
+        if (!/Couldn't find file deathstr\.bmp/.test(text)) throw new Error(`the box says "${text}"`);
+        if (gameOver) throw new Error("the game-over message shows too");
+        if (!tools.problems.some((problem) => /deathstr\.bmp/.test(problem))) throw new Error("nothing on the console");
+    });
+    await tools.send("Browser.close", {}, null).catch(() => {});
     tools.socket.close();
 }
 
