@@ -84,8 +84,9 @@ test-web-units: web
 test-web-replays: web
 	tests/web/compare_replays.sh $(BUILD)/brindlemoor-replay $(WEB_BUILD)/brindlemoor-replay.js
 
-# The page in headless Chromium, compared with the native build's frames.
+# The page in headless Chromium, compared with the native build's frames; and its size.
 test-web-page: web
+	tests/web/page_size.sh $(WEB_BUILD)
 	@if ! command -v chromium >/dev/null; then echo "test-web-page: SKIPPED: chromium is not installed"; exit 0; fi; \
 	frames=$(WEB_BUILD)/native-frames; rm -rf $$frames && mkdir -p $$frames && \
 	(cd $$frames && $(CURDIR)/$(BUILD)/brindlemoor-replay $(CURDIR)/tests/web/native_frames.script) && \
