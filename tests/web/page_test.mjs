@@ -1,7 +1,8 @@
 // The page as a player meets it, in headless Chromium driven through the DevTools protocol: the
 // title picture pixel for pixel as the native build shows it, Space starts play and the picture
-// changes, a held arrow key shows the craft turning, the game runs at 60 frames a second, and
-// Escape ends it with the page saying so.
+// changes, a held arrow key shows the craft turning and is let go when the page loses the focus,
+// the game runs at 60 frames a second without a burst after a stall, Escape ends it with the page
+// saying so, and a game that cannot start shows why.
 //
 //   node --experimental-websocket tests/web/page_test.mjs PAGE_DIR NATIVE_FRAMES ARTWORK_DIR
 // PAGE_DIR holds index.html; NATIVE_FRAMES is the folder where the native replay tool played
@@ -248,6 +249,16 @@ async function main() {
         await screenshot(tools, "turning");
         await key(tools, "keyUp", "left");
         showsCraft(rgba, craftLeft, playPalette);
+    });
+    await check("a key held when the page loses the focus is let go", async () => {
+        // Its key-up goes to another window: the game must not turn on for ever.
+        await key(tools, "keyDown", "left");
+        await sleep(50);
+        await tools.evaluate("window.dispatchEvent(new FocusEvent('blur')), window.dispatchEvent(new FocusEvent('focus'))");
+        await sleep(100);
+        const rgba = await canvasPixels(tools);
+        await key(tools, "keyUp", "left");
+        showsCraft(rgba, craftNormal, playPalette);
     });
     await check("the game runs at 60 frames a second", async () => {
         // Space taps all along: fire while flying, and go on at once from a retry picture.
