@@ -90,7 +90,8 @@ test-web-page: web
 	@if ! command -v chromium >/dev/null; then echo "test-web-page: SKIPPED: chromium is not installed"; exit 0; fi; \
 	frames=$(WEB_BUILD)/native-frames; rm -rf $$frames && mkdir -p $$frames && \
 	(cd $$frames && $(CURDIR)/$(BUILD)/brindlemoor-replay $(CURDIR)/tests/web/native_frames.script) && \
-	node --experimental-websocket tests/web/page_test.mjs $(WEB_BUILD) $$frames $(BUILD)/artwork
+	websocket=$$(node --experimental-websocket -e 0 2>/dev/null && echo --experimental-websocket); \
+	node $$websocket tests/web/page_test.mjs $(WEB_BUILD) $$frames $(BUILD)/artwork
 
 bench:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)

@@ -9,6 +9,7 @@
 // tests/web/native_frames.script (title.bmp, playing.bmp); ARTWORK_DIR is the native artwork root
 // (the craft pictures are read from it).
 import { spawn } from "node:child_process";
+import { createRequire } from "node:module";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -19,6 +20,19 @@ if (!artworkDir) {
     process.exit(2);
 }
 const chromiumPath = process.env.CHROMIUM || "chromium";
+
+// Node's own WebSocket (node 20 with --experimental-websocket, or 22), else Debian's node-ws.
+function webSocketClass() {
+    if (typeof WebSocket === "function") return WebSocket;
+    try {
+        const require = createRequire(import.meta.url);
+        return require(require.resolve("ws", { paths: ["/usr/share/nodejs"] }));
+    } catch {
+        console.error("page_test: no WebSocket: run it with node 20's --experimental-websocket, or install node-ws");
+        process.exit(2);
+    }
+}
+const WebSocketClient = webSocketClass();
 const width = 640, height = 480;
 const craftX = 120, craftY = 200, craftKey = 215;   // src/world/screen_layout.h, palette_roles.h
 
@@ -79,7 +93,7 @@ function startAndRead(command, args, pattern, what) {
 
 class DevTools {
     constructor(url) {
-        this.socket = new WebSocket(url);
+        this.socket = new WebSocketClient(url);
         this.nextId = 1;
         this.waiting = new Map();
         this.problems = [];
