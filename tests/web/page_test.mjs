@@ -6,8 +6,8 @@
 //
 //   node --experimental-websocket tests/web/page_test.mjs PAGE_DIR NATIVE_FRAMES ARTWORK_DIR
 // PAGE_DIR holds index.html; NATIVE_FRAMES is the folder where the native replay tool played
-// tests/web/native_frames.script (title.bmp, playing.bmp); ARTWORK_DIR is the native artwork root
-// (the craft pictures are read from it).
+// tests/web/native_frames.script (title.bmp, playing.bmp, retry.bmp); ARTWORK_DIR is the native
+// artwork root (the craft pictures are read from it).
 import { spawn } from "node:child_process";
 import { createRequire } from "node:module";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -151,7 +151,9 @@ async function waitFor(tools, expression, what, ms = 15000) {
 const keys = {
     space: { key: " ", code: "Space", windowsVirtualKeyCode: 32, text: " " },
     left: { key: "ArrowLeft", code: "ArrowLeft", windowsVirtualKeyCode: 37 },
+    right: { key: "ArrowRight", code: "ArrowRight", windowsVirtualKeyCode: 39 },
     escape: { key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 },
+    altEnter: { key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, modifiers: 1 },
 };
 const key = (tools, type, name) => tools.send("Input.dispatchKeyEvent", { type, ...keys[name] });
 const press = async (tools, name) => { await key(tools, "keyDown", name); await key(tools, "keyUp", name); };
@@ -178,6 +180,7 @@ async function screenshot(tools, name) {
 // --- The checks ----------------------------------------------------------------------------
 
 const results = [];
+let currentTools = null;
 async function check(name, body) {
     try {
         await body();
@@ -186,6 +189,7 @@ async function check(name, body) {
     } catch (e) {
         results.push([name, e.message]);
         console.log(`FAILED ${name}: ${e.message}`);
+        await screenshot(currentTools, `failed_${results.length}`).catch(() => {});
     }
 }
 
@@ -221,6 +225,20 @@ function showsCraft(rgba, craft, palette) {
 async function main() {
     const title = readBitmap(join(nativeFrames, "title.bmp"));
     const playPalette = readBitmap(join(nativeFrames, "playing.bmp")).palette;
+    const retry = readBitmap(join(nativeFrames, "retry.bmp"));
+    const showsRetry = (rgba) => !firstDifference(rgba, (x, y) => retry.palette[retry.pixels[y * width + x]]);
+    // Runs a check that flies the craft about for a moment. Should the craft have hit a wall on
+    // the way there (the page's timing is not the script's), Space starts a new attempt from the
+    // start position and the check is tried again, up to three times.
+    async function inFlight(body) {
+        for (let attempt = 1; ; ++attempt) {
+            const rgba = await body();
+            if (!showsRetry(rgba) || attempt === 3) return rgba;
+            console.log("       the craft had hit a wall on the way: a new attempt");
+            await press(tools, "space");
+            await sleep(100);
+        }
+    }
     const craftLeft = readBitmap(join(artworkDir, "BITMAPS", "falconLeft.bmp"));
     const craftNormal = readBitmap(join(artworkDir, "BITMAPS", "falcon2Normal.bmp"));
 
@@ -230,6 +248,7 @@ async function main() {
         "--no-first-run", "--no-default-browser-check", "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
         `--user-data-dir=${profile}`, "about:blank"], /DevTools listening on (ws:\S+)/, "chromium");
     const tools = new DevTools(browserUrl);
+    currentTools = tools;
     await tools.opened;
     const pageUrl = `http://127.0.0.1:${port}/index.html`;
     await openPage(tools, pageUrl);
@@ -252,33 +271,40 @@ async function main() {
         await press(tools, "space");
         await sleep(300);
         const rgba = await canvasPixels(tools);
-        await screenshot(tools, "playing");
         if (!firstDifference(rgba, (x, y) => title.palette[title.pixels[y * width + x]])) throw new Error("still the title picture");
         showsCraft(rgba, craftNormal, playPalette);
     });
     await check("a held left arrow turns the craft", async () => {
-        await key(tools, "keyDown", "left");
-        await sleep(120);
-        const rgba = await canvasPixels(tools);
-        await screenshot(tools, "turning");
-        await key(tools, "keyUp", "left");
+        const rgba = await inFlight(async () => {
+            await key(tools, "keyDown", "left");
+            await sleep(120);
+            const held = await canvasPixels(tools);
+            await key(tools, "keyUp", "left");
+            return held;
+        });
         showsCraft(rgba, craftLeft, playPalette);
     });
     await check("a key held when the page loses the focus is let go", async () => {
-        // Its key-up goes to another window: the game must not turn on for ever.
-        await key(tools, "keyDown", "left");
-        await sleep(50);
-        await tools.evaluate("window.dispatchEvent(new FocusEvent('blur')), window.dispatchEvent(new FocusEvent('focus'))");
-        await sleep(100);
-        const rgba = await canvasPixels(tools);
-        await key(tools, "keyUp", "left");
+        // Its key-up goes to another window: the game must not turn on for ever. (The right arrow,
+        // so that the craft, just turned left, flies on clear of the walls a while longer.)
+        const rgba = await inFlight(async () => {
+            await key(tools, "keyDown", "right");
+            await sleep(50);
+            await tools.evaluate("window.dispatchEvent(new FocusEvent('blur')), window.dispatchEvent(new FocusEvent('focus'))");
+            await sleep(100);
+            const after = await canvasPixels(tools);
+            await key(tools, "keyUp", "right");
+            return after;
+        });
         showsCraft(rgba, craftNormal, playPalette);
     });
     await check("the game runs at 60 frames a second", async () => {
         // Space taps all along: fire while flying, and go on at once from a retry picture.
         const tapping = setInterval(() => press(tools, "space").catch(() => {}), 30);
         const [t0, n0] = await tools.evaluate("[performance.now(), Module.gameScreen.presents]");
-        await sleep(2000);
+        await sleep(1000);
+        await screenshot(tools, "playing");
+        await sleep(1000);
         const [t1, n1] = await tools.evaluate("[performance.now(), Module.gameScreen.presents]");
         clearInterval(tapping);
         const rate = (n1 - n0) * 1000 / (t1 - t0);
@@ -300,8 +326,16 @@ async function main() {
         if (rate > 65) throw new Error(`${rate.toFixed(1)} frames a second`);
         if (rate < 40) throw new Error(`only ${rate.toFixed(1)} frames a second`);
     });
+    await check("Alt+Enter switches to full screen and back", async () => {
+        await press(tools, "altEnter");
+        await waitFor(tools, "document.fullscreenElement && document.fullscreenElement.id === 'screen'", "full screen", 3000);
+        await screenshot(tools, "full_screen");
+        await press(tools, "altEnter");
+        await waitFor(tools, "!document.fullscreenElement", "the page again", 3000);
+    });
     await check("Escape ends the game and the page says so", async () => {
-        await sleep(100);
+        // Space first: a retry picture waits for it, and ignores Escape.
+        await press(tools, "space");
         await press(tools, "escape");
         await waitFor(tools, "!document.getElementById('game-over').hidden", "the game-over message", 5000);
         const text = await tools.evaluate("document.getElementById('game-over').textContent");

@@ -39,6 +39,13 @@ EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height), {
     screen.presents++;
 });
 
+// Full screen holds the canvas's frame (#screen), so that the page's messages come along.
+EM_JS(void, PageToggleFullScreen, (), {
+    var screen = document.getElementById("screen") || Module.canvas;
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (screen.requestFullscreen) screen.requestFullscreen().catch(function () {});
+});
+
 EM_JS(void, PageGameOver, (), {
     if (Module.showGameOver) Module.showGameOver();
 });
@@ -91,6 +98,7 @@ struct GamePage {
     uint32_t colours[256] = {};                  // palette index -> RGBA as ImageData holds it
     uint8_t rgba[screenWidth * screenHeight * 4];
     uint32_t heldKeys[256] = {};                 // per scan code, the message of its key-down; 0 when up
+    bool enterHeldWithAlt = false;               // the Enter of an Alt+Enter: its key-up is not passed on
     FramePacer pacer;
 };
 
@@ -127,6 +135,15 @@ void PostKey(uint16_t type, uint32_t message) {
 EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* key, void*) {
     if (!page.open) return EM_FALSE;
     uint8_t scanCode = PcScanCodeOfPlace(key->code);
+    if (scanCode == scanEnter && eventType == EMSCRIPTEN_EVENT_KEYDOWN && key->altKey) {
+        page.enterHeldWithAlt = true;
+        if (!key->repeat) PageToggleFullScreen();
+        return EM_TRUE;
+    }
+    if (scanCode == scanEnter && eventType == EMSCRIPTEN_EVENT_KEYUP && page.enterHeldWithAlt) {
+        page.enterHeldWithAlt = false;
+        return EM_TRUE;
+    }
     uint8_t ascii = AsciiCodeOfKey(key->key, key->code);
     if (scanCode == scanNone && ascii == asciiNone) return EM_FALSE;
     uint32_t message = uint32_t(ascii) | (uint32_t(scanCode) << 8);
@@ -163,12 +180,18 @@ void ReleaseHeldKeys() {
 
 // --- Mouse -------------------------------------------------------------------------------
 
-// Positions are in back-buffer pixels: the canvas is shown scaled, always at 4:3.
+// Positions are in back-buffer pixels: the picture is shown scaled at 4:3, in full screen with
+// black bars beside or above it.
 EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* mouse, void*) {
     if (!page.open) return EM_FALSE;
-    double shownWidth = 0;
-    double shownHeight = 0;
-    emscripten_get_element_css_size(canvasTarget, &shownWidth, &shownHeight);
+    double boxWidth = 0;
+    double boxHeight = 0;
+    emscripten_get_element_css_size(canvasTarget, &boxWidth, &boxHeight);
+    double scale = boxWidth * screenHeight < boxHeight * screenWidth ? boxWidth / screenWidth : boxHeight / screenHeight;
+    double shownWidth = scale * screenWidth;
+    double shownHeight = scale * screenHeight;
+    double left = (boxWidth - shownWidth) / 2;
+    double top = (boxHeight - shownHeight) / 2;
     KeyEvent event = {};
     event.when = Now();
     if (eventType == EMSCRIPTEN_EVENT_MOUSEDOWN) {
@@ -181,8 +204,8 @@ EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* mouse, void*) {
         event.type = EVT_MOUSEMOVE;
         event.message = mouse->buttons;
     }
-    event.whereX = shownWidth > 0 ? int32_t(double(mouse->targetX) * screenWidth / shownWidth) : 0;
-    event.whereY = shownHeight > 0 ? int32_t(double(mouse->targetY) * screenHeight / shownHeight) : 0;
+    event.whereX = scale > 0 ? int32_t((double(mouse->targetX) - left) / scale) : 0;
+    event.whereY = scale > 0 ? int32_t((double(mouse->targetY) - top) / scale) : 0;
     KitPostEvent(event);
     return EM_FALSE;
 }
@@ -208,6 +231,11 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* visibility, voi
     return EM_FALSE;
 }
 
+EM_BOOL OnFullScreen(int, const EmscriptenFullscreenChangeEvent* change, void*) {
+    if (page.open) FrameworkNotifyModeSwitch(change->isFullscreen ? 0 : 1);
+    return EM_FALSE;
+}
+
 void ListenToThePage(bool listen) {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     emscripten_set_keydown_callback(window, nullptr, EM_TRUE, listen ? OnKey : nullptr);
@@ -218,6 +246,8 @@ void ListenToThePage(bool listen) {
     emscripten_set_blur_callback(window, nullptr, EM_TRUE, listen ? OnFocus : nullptr);
     emscripten_set_focus_callback(window, nullptr, EM_TRUE, listen ? OnFocus : nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, listen ? OnVisibility : nullptr);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                             listen ? OnFullScreen : nullptr);
 }
 
 }  // namespace
