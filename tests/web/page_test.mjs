@@ -326,6 +326,16 @@ async function main() {
         if (rate > 65) throw new Error(`${rate.toFixed(1)} frames a second`);
         if (rate < 40) throw new Error(`only ${rate.toFixed(1)} frames a second`);
     });
+    await check("the arrows and Space do not scroll the page; F5 and Ctrl+R still reload it", async () => {
+        const prevented = await tools.evaluate(`[["ArrowDown", "ArrowDown"], ["Space", " "], ["F5", "F5"], ["KeyR", "r", true]]
+            .map(([code, key, ctrlKey]) => {
+                const down = new KeyboardEvent("keydown", { code, key, ctrlKey: !!ctrlKey, cancelable: true, bubbles: true });
+                window.dispatchEvent(down);
+                window.dispatchEvent(new KeyboardEvent("keyup", { code, key, ctrlKey: !!ctrlKey, cancelable: true, bubbles: true }));
+                return down.defaultPrevented;
+            })`);
+        if (prevented.join() !== "true,true,false,false") throw new Error(`kept from the browser: ${prevented.join()} (down, space, F5, Ctrl+R)`);
+    });
     await check("Alt+Enter switches to full screen and back", async () => {
         await press(tools, "altEnter");
         await waitFor(tools, "document.fullscreenElement && document.fullscreenElement.id === 'screen'", "full screen", 3000);

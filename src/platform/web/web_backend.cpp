@@ -122,7 +122,9 @@ void ConvertFrame(const uint8_t* pixels) {
 
 // --- Keys --------------------------------------------------------------------------------
 
-uint32_t Now() { return uint32_t(emscripten_get_now()); }
+// Milliseconds since the page opened, wrapping like a 32-bit tick count (through 64 bits, so that
+// the conversion itself never goes out of range).
+uint32_t Now() { return uint32_t(uint64_t(emscripten_get_now())); }
 
 void PostKey(uint16_t type, uint32_t message) {
     KeyEvent event = {};
@@ -130,6 +132,10 @@ void PostKey(uint16_t type, uint32_t message) {
     event.type = type;
     event.message = message;
     KitPostEvent(event);
+}
+
+bool IsFunctionKey(uint8_t scanCode) {
+    return (scanCode >= scanF1 && scanCode < scanF1 + 10) || scanCode == scanF11 || scanCode == scanF12;
 }
 
 EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* key, void*) {
@@ -164,8 +170,9 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* key, void*) {
         }
         PostKey(EVT_KEYUP, message);
     }
-    // The page does not scroll on the arrows and Space; the browser keeps its own shortcuts.
-    return (key->ctrlKey || key->metaKey) ? EM_FALSE : EM_TRUE;
+    // The page does not scroll on the arrows and Space; the browser keeps its own shortcuts, the
+    // function keys among them (reload, full screen).
+    return (key->ctrlKey || key->metaKey || IsFunctionKey(scanCode)) ? EM_FALSE : EM_TRUE;
 }
 
 // A key let go while the page had no focus never tells us: every held key is let go on leaving.
@@ -179,6 +186,14 @@ void ReleaseHeldKeys() {
 }
 
 // --- Mouse -------------------------------------------------------------------------------
+
+// A position along one side of the back buffer, 0 to size - 1: a click on a black bar counts as
+// the nearest edge.
+int32_t Within(double position, int size) {
+    if (!(position > 0)) return 0;
+    if (position >= size - 1) return size - 1;
+    return int32_t(position);
+}
 
 // Positions are in back-buffer pixels: the picture is shown scaled at 4:3, in full screen with
 // black bars beside or above it.
@@ -204,8 +219,8 @@ EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* mouse, void*) {
         event.type = EVT_MOUSEMOVE;
         event.message = mouse->buttons;
     }
-    event.whereX = scale > 0 ? int32_t((double(mouse->targetX) - left) / scale) : 0;
-    event.whereY = scale > 0 ? int32_t((double(mouse->targetY) - top) / scale) : 0;
+    event.whereX = scale > 0 ? Within((double(mouse->targetX) - left) / scale, screenWidth) : 0;
+    event.whereY = scale > 0 ? Within((double(mouse->targetY) - top) / scale, screenHeight) : 0;
     KitPostEvent(event);
     return EM_FALSE;
 }
