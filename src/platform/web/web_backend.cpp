@@ -23,7 +23,9 @@ constexpr const char* canvasTarget = "#canvas";
 
 // --- The page's side ----------------------------------------------------------------------
 
-EM_JS(void, PageOpenCanvas, (int width, int height), {
+// The window's title becomes the page's.
+EM_JS(void, PageOpenCanvas, (const char* title, int width, int height), {
+    if (title && UTF8ToString(title)) document.title = UTF8ToString(title);
     var canvas = Module.canvas || document.getElementById("canvas");
     canvas.width = width;
     canvas.height = height;
@@ -269,9 +271,9 @@ void ListenToThePage(bool listen) {
 
 // --- The back-end interface --------------------------------------------------------------
 
-bool BackendOpenWindow(const char*, int width, int height) {
+bool BackendOpenWindow(const char* title, int width, int height) {
     if (width != screenWidth || height != screenHeight) return false;
-    PageOpenCanvas(width, height);
+    PageOpenCanvas(title, width, height);
     std::memset(page.heldKeys, 0, sizeof page.heldKeys);
     page.open = true;
     page.hidden = false;
