@@ -4,8 +4,17 @@
 # that the three agree on every golden replay.
 # make windows: cross-build the Windows programs into build-windows/ and pack
 # build-windows/brindlemoor-windows-x86_64.zip; make test-windows: test them under Wine.
-# On a machine without the packages, ./setup.sh play, test and windows install them first.
+# make web: the WebAssembly build in build-web/ (the page and the replay tool for node); make serve
+# serves the page on 127.0.0.1. make test-web (part of make test) checks the web build against the
+# native one and the page in headless Chromium.
+# On a machine without the packages, ./setup.sh play, test, windows and web install them first.
 BUILD ?= build
+WEB_BUILD ?= build-web
+PORT ?= 8011
+# Debian's emcc runs its JavaScript tools with node's modules from here.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+# The web build's unit tests (under node) are built for make test-web only.
+WEB_TESTING ?= OFF
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_TESTS = -DBUILD_TESTING=ON
 SANITIZE = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -15,7 +24,8 @@ export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/system_library_leaks.supp
 
 .PHONY: play test build bench clean test-release test-clang test-sanitize golden-agree package test-package \
-  windows native-for-windows test-windows windows-checks
+  windows native-for-windows test-windows windows-checks \
+  web native-artwork serve test-web test-web-units test-web-replays test-web-page
 
 play: build
 	./$(BUILD)/brindlemoor
@@ -24,7 +34,7 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: test-release test-clang test-sanitize golden-agree test-package test-windows
+test: test-release test-clang test-sanitize golden-agree test-package test-windows test-web
 
 test-release:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
@@ -92,7 +102,7 @@ windows-checks: windows
 	cd $(WINDOWS_BUILD)/unpacked && cmake -E tar xf ../brindlemoor-windows-x86_64.zip
 	tests/windows/package_check.sh $(UNPACKED)
 	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_replays.sh $(UNPACKED)/brindlemoor-replay.exe \
-	  $(BUILD)/brindlemoor-replay tests/golden/*.script tests/shell/scripts/*.script
+	  $(BUILD)/brindlemoor-replay tests/golden/*.script tests/shell/scripts/*.script demos/*.demo
 	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_window_test.sh $(UNPACKED)/brindlemoor.exe \
 	  $(UNPACKED) $(BUILD)/tests/brindlemoor-compare-dump; status=$$?; [ $$status = 0 ] || [ $$status = 77 ]
 	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null || true
@@ -115,6 +125,45 @@ package:
 test-package: package
 	tests/package/package_test.sh $(PACKAGE_BUILD)/brindlemoor_*.deb
 
+# --- The web build ----------------------------------------------------------------------
+# The web build takes the native build's artwork: built here when it is not there yet.
+native-artwork:
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target artwork brindlemoor-replay
+
+web: native-artwork
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=$(WEB_TESTING) \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node) -DBRINDLEMOOR_NATIVE_ARTWORK=$(CURDIR)/$(BUILD)/artwork
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve:
+	@[ -f $(WEB_BUILD)/index.html ] || { echo "no $(WEB_BUILD)/index.html: run ./setup.sh web first"; exit 1; }
+	@echo "Open http://127.0.0.1:$(PORT)/ to play (Ctrl+C stops the server)"
+	python3 -m http.server $(PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+
+# Skipped, saying so, only where emscripten is not installed (or chromium, for the page).
+test-web:
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory WEB_TESTING=ON test-web-units test-web-replays test-web-page; \
+	else echo "test-web: SKIPPED: emscripten is not installed (./setup.sh web installs it)"; fi
+
+# The unit tests that need no child process, under node (the death tests are skipped there).
+test-web-units: web
+	cd $(WEB_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The node replay tool against the native one: every golden replay and demo, byte for byte.
+test-web-replays: web
+	tests/web/compare_replays.sh $(BUILD)/brindlemoor-replay $(WEB_BUILD)/brindlemoor-replay.js
+
+# The page in headless Chromium, compared with the native build's frames; and its size.
+test-web-page: web
+	tests/web/page_size.sh $(WEB_BUILD)
+	@if ! command -v chromium >/dev/null; then echo "test-web-page: SKIPPED: chromium is not installed"; exit 0; fi; \
+	frames=$(WEB_BUILD)/native-frames; rm -rf $$frames && mkdir -p $$frames && \
+	(cd $$frames && $(CURDIR)/$(BUILD)/brindlemoor-replay $(CURDIR)/tests/web/native_frames.script) && \
+	websocket=$$(node --experimental-websocket -e 0 2>/dev/null && echo --experimental-websocket); \
+	node $$websocket tests/web/page_test.mjs $(WEB_BUILD) $$frames $(BUILD)/artwork
+
+
 # The frame benchmarks, an hour of play through the replay tool (memory must not grow), and the
 # window set against the bare present probe under Xvfb.
 bench:
@@ -126,4 +175,4 @@ bench:
 	bash bench/window_measure.sh ./$(BUILD)/brindlemoor ./$(BUILD)/bench/brindlemoor-present-probe ./$(BUILD)/artwork
 
 clean:
-	rm -rf $(BUILD) build-clang build-sanitize $(PACKAGE_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-clang build-sanitize $(PACKAGE_BUILD) $(WINDOWS_BUILD) $(WEB_BUILD)

@@ -3,16 +3,7 @@
 #   ./setup.sh play   install what playing needs, build, generate the artwork and start the game
 #   ./setup.sh test   install what testing needs, build and run every test (headless): the release
 #                     build, then the Clang build and the GCC build under AddressSanitizer and
-#                     UndefinedBehaviorSanitizer, check that their golden replays agree, test the
-#                     Debian package, cross-build the Windows programs and test them under Wine,
-#                     and run each fuzz target for 30 s
-#   ./setup.sh fuzz [SECONDS]   build the fuzz targets with Clang in build-fuzz/ and run each for
-#                               SECONDS (60 unless told); a crash is kept in fuzz/regression/
-#   ./setup.sh sanitize         the sanitizer build alone (make test-sanitize)
-#   ./setup.sh package  build the Debian package, build-package/brindlemoor_VERSION_ARCH.deb
-#   ./setup.sh windows install mingw-w64 and Wine, cross-build the Windows programs into
-#                     build-windows/ and pack build-windows/brindlemoor-windows-x86_64.zip
-# (also: ./setup.sh deps [play|test], build or bench). Packages come from apt-get, through sudo
+# (also: ./setup.sh deps [play|test|windows|web], build or bench). Packages come from apt-get, through sudo
 # when not root.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -29,6 +20,10 @@ test_packages=("${package_packages[@]}" clang libclang-rt-dev googletest libgtes
                libx11-dev xvfb xdotool x11-apps x11-utils openbox wmctrl)
 # The Windows programs: the mingw-w64 cross compiler (posix threads) and Wine to run them here.
 windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine)
+# The web build: Debian's emscripten (offline, from its own library cache) with node, and python3
+# to serve the page; chromium to test the page.
+web_packages=("${play_packages[@]}" emscripten nodejs python3)
+web_test_packages=(chromium)
 
 install_missing() {
     local missing=() p
@@ -75,19 +70,24 @@ case "${1:-}" in
         case "${2:-test}" in
             play) install_missing "${play_packages[@]}" ;;
             windows) install_missing "${play_packages[@]}" && install_missing "${windows_packages[@]}" ;;
+            web) install_missing "${web_packages[@]}" "${web_test_packages[@]}" ;;
             *) install_missing "${test_packages[@]}" ;;
         esac ;;
     play | build) install_missing "${play_packages[@]}" && exec make "$1" ;;
     test)
         install_missing "${test_packages[@]}"
-        # The Windows stage is skipped, saying why, when these cannot be installed here.
+        # The Windows and web stages are skipped, saying why, when these cannot be installed here.
         install_missing "${windows_packages[@]}" || echo "Could not install ${windows_packages[*]}: the Windows tests will be skipped"
+        install_missing "${web_packages[@]}" || echo "setup.sh: emscripten could not be installed; the web tests will be skipped"
+        install_missing "${web_test_packages[@]}" || echo "setup.sh: chromium could not be installed; the page test will be skipped"
         make test && run_fuzz 30 ;;
     bench | test-release | test-clang | test-sanitize) install_missing "${test_packages[@]}" && exec make "$1" ;;
     sanitize) install_missing "${test_packages[@]}" && exec make test-sanitize ;;
     package) install_missing "${package_packages[@]}" && exec make package ;;
     windows)
         install_missing "${play_packages[@]}" && install_missing "${windows_packages[@]}" && exec make windows ;;
+    web) install_missing "${web_packages[@]}" "${web_test_packages[@]}" && exec make web ;;
+    serve) exec make serve ;;
     fuzz) install_missing "${test_packages[@]}" && run_fuzz "${2:-60}" ;;
-    *) echo "usage: ./setup.sh play|test|windows|build|bench|package|deps [play|test|windows]|sanitize|fuzz [SECONDS]" >&2; exit 2 ;;
+    *) echo "usage: ./setup.sh play|test|windows|web|serve|build|bench|package|deps [play|test|windows|web]|sanitize|fuzz [SECONDS]" >&2; exit 2 ;;
 esac

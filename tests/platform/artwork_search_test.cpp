@@ -9,9 +9,8 @@
 #include "platform/kit.h"
 #include "test_system.h"
 
-#if defined(_WIN32)
 #include "platform/os/os.h"
-#else
+#if !defined(_WIN32)
 #include <unistd.h>
 #endif
 
@@ -33,7 +32,8 @@ protected:
         std::filesystem::current_path(savedCwd);
         SetEnvironment("BRINDLEMOOR_ROOT", nullptr);
         SetKitRootPath(nullptr);
-        std::filesystem::remove_all(base);
+        std::error_code ignored;
+        std::filesystem::remove_all(base, ignored);
     }
     void Make(const std::string& relative) {
         std::FILE* file = std::fopen((base + relative).c_str(), "wb");
@@ -103,7 +103,11 @@ TEST(KitRootPath, DefaultsToTheArtworkNextToTheExecutable) {
     SetKitRootPath("/somewhere");
     EXPECT_STREQ(KitRootPath(), "/somewhere");
     SetKitRootPath(nullptr);
-#if defined(_WIN32)
+#if defined(__EMSCRIPTEN__)
+    // Under node the program is its .js file, not the node that runs it.
+    std::string dir = ExecutableDirectory();
+    ASSERT_EQ(dir, std::filesystem::canonical(std::filesystem::path(testing::internal::GetArgvs()[0]).parent_path()).string());
+#elif defined(_WIN32)
     std::string dir = ExecutableDirectory();
     ASSERT_FALSE(dir.empty());
 #else

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/framework.h"
@@ -74,6 +75,7 @@ TEST(SetMode, GivesTheDrawDCAn8BitBackBufferAndMakesItCurrent) {
 }
 
 TEST(SetModeDeathTest, BeforeFrameworkInitFailsWithACode) {
+#if GTEST_HAS_DEATH_TEST
     GTEST_FLAG_SET(death_test_style, "threadsafe");   // a fresh process: no FrameworkInit yet
     EXPECT_EXIT(
         {
@@ -83,6 +85,9 @@ TEST(SetModeDeathTest, BeforeFrameworkInitFailsWithACode) {
             std::exit(refused ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+#else
+    SKIP_WITHOUT_CHILD_PROCESSES();
+#endif
 }
 
 std::vector<std::string> calls;
@@ -250,9 +255,11 @@ TEST(GameEndHook, RunsOnceOnEveryWayOutAndGivesTheExitCode) {
     EXPECT_EQ(RunGame(1, argv, GameReturning), 0);   // once: the hook is spent
     EXPECT_EQ(endsHeard, std::vector<int>{0});
     SetGameEndHook(HearEnd);
+#if GTEST_HAS_DEATH_TEST   // the ways out that end the process (not under node)
     EXPECT_EXIT(RunGame(1, argv, GameExiting), testing::ExitedWithCode(3), "hook heard 0");
     EXPECT_EXIT(RunGame(1, argv, GameFailing), testing::ExitedWithCode(1), "chrome.bmp\nhook heard 1");
     EXPECT_EXIT(RunGame(1, argv, GameWhoseScriptEndsOnAScreen), testing::ExitedWithCode(3), "hook heard 0");
+#endif
     SetGameEndHook(nullptr);
     EXPECT_EQ(RunGame(1, argv, GameReturningAfterHookGone), 3);
     SetGameEndHook(nullptr);

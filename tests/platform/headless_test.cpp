@@ -1,13 +1,14 @@
 // The headless back end's timing rules, with a tiny stand-in game: its callbacks write a log of
 // what ran, and its "screen" waits for Space through GetEvent as the game's screens do.
 #include <gtest/gtest.h>
-#if !defined(_WIN32)
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
 #include <png.h>
 #endif
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/display.h"
 #include "platform/framework.h"
 #include "platform/headless/headless.h"
@@ -83,7 +85,7 @@ void OnLogic() {
 void OnIteration(unsigned long iteration) { Log("T" + std::to_string(iteration)); }
 
 // The log so far goes to stderr when the process ends inside the run (screen cases).
-void PrintLogAtExit() { std::fprintf(stderr, "log: %s\n", gameLog.c_str()); }
+[[maybe_unused]] void PrintLogAtExit() { std::fprintf(stderr, "log: %s\n", gameLog.c_str()); }
 
 void Prepare(const char* text, std::set<int> screens) {
     std::vector<ScriptLine> lines;
@@ -149,13 +151,14 @@ struct EndOnScreenCase {
     const char* log;   // what ran before the end
 };
 
-const EndOnScreenCase endOnScreenCases[] = {
+[[maybe_unused]] const EndOnScreenCase endOnScreenCases[] = {
     {"close while a screen waits", "tick 3\nclick\nclose\npress space\ntick", "log: L1 T1 L2\n$"},
     {"script ends while a screen waits", "tick 2\ntick 4", "log: L1 T1 L2\n$"},
     {"script ends after a key-up on the screen", "tick 2\nup space\n", "log: L1 T1 L2\n$"},
 };
 
 TEST(HeadlessTimingDeathTest, CloseOrTheEndOfTheScriptOnAScreenEndsTheProcess) {
+#if GTEST_HAS_DEATH_TEST
     for (const EndOnScreenCase& c : endOnScreenCases) {
         EXPECT_EXIT(
             {
@@ -167,6 +170,9 @@ TEST(HeadlessTimingDeathTest, CloseOrTheEndOfTheScriptOnAScreenEndsTheProcess) {
             testing::ExitedWithCode(0), c.log)
             << c.name;
     }
+#else
+    SKIP_WITHOUT_CHILD_PROCESSES();
+#endif
 }
 
 TEST(HeadlessTiming, GetEventOutsideTheLoopReadsTheScript) {
@@ -214,7 +220,10 @@ protected:
         ASSERT_EQ(FindMode(&mode, screenWidth, screenHeight, 8), 1);
         ASSERT_EQ(SetMode(&mode, 1, 2, 1), 1);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
     std::string dir;
 };
 
@@ -256,7 +265,7 @@ TEST_F(HeadlessDump, WritesTheFrameLastShownWithThePaletteInForce) {
     SetDrawCallback(nullptr);
 }
 
-#if !defined(_WIN32)   // the Windows build has no libpng: it writes no PNG
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)   // the Windows and web builds have no libpng
 // A path ending in .png, in any case, is written as a PNG: the palette expanded to RGB.
 
 TEST_F(HeadlessDump, APngPathWritesThePictureInRgb) {
@@ -290,6 +299,7 @@ TEST_F(HeadlessDump, APngPathWritesThePictureInRgb) {
 #endif
 
 TEST_F(HeadlessDump, AFrameThatCannotBeWrittenIsAnError) {
+#if GTEST_HAS_DEATH_TEST
     std::string script = "tick\ndump " + dir + "/missing/folder/x.bmp\ntick";
     EXPECT_EXIT(
         {
@@ -298,6 +308,9 @@ TEST_F(HeadlessDump, AFrameThatCannotBeWrittenIsAnError) {
             std::exit(0);
         },
         testing::ExitedWithCode(2), "t:2: couldn't write the frame to '.*/missing/folder/x.bmp'");
+#else
+    SKIP_WITHOUT_CHILD_PROCESSES();
+#endif
 }
 
 TEST(HeadlessLoadScript, ReportsAMissingFileAndBadLines) {

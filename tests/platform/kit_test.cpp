@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "platform/backend.h"
 #include "platform/kit.h"
 #include "platform/kit_events.h"
@@ -203,9 +204,13 @@ TEST(Errors, LastResultIsClearedOnReadAndEveryCodeHasItsOwnText) {
 }
 
 TEST(FatalErrorDeathTest, PrintsTheMessageAsOneLineAndExitsWithOne) {
+#if GTEST_HAS_DEATH_TEST
     EXPECT_EXIT(FatalError("Couldn't find file chrome.bmp"), testing::ExitedWithCode(1),
                 "^Couldn't find file chrome.bmp\n$");
     EXPECT_EXIT(FatalError("two\nlines\r\n"), testing::ExitedWithCode(1), "^two lines  \n$");
+#else
+    SKIP_WITHOUT_CHILD_PROCESSES();
+#endif
 }
 
 KeyEvent Event(uint16_t type, uint32_t message) {
