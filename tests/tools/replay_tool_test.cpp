@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -224,9 +223,18 @@ TEST_F(ReplayTool, TimedemoPrintsOneLineAndChangesNothing) {
     const size_t last = timed.out.rfind("timedemo: ");
     ASSERT_NE(last, std::string::npos) << timed.out;
     EXPECT_EQ(timed.out.substr(0, last), plain.out);
-    const std::regex line(
-        "timedemo: 6 iterations in [0-9]+\\.[0-9][0-9][0-9] s: [0-9.]+ frames/s \\(median frame [0-9]+ us, slowest [0-9]+ us\\)\n");
-    EXPECT_TRUE(std::regex_match(timed.out.substr(last), line)) << timed.out.substr(last);
+    // "timedemo: 6 iterations in S.SSS s: F frames/s (median frame U us, slowest V us)", one line.
+    const std::string line = timed.out.substr(last);
+    int iterations = 0, consumed = 0;
+    unsigned seconds = 0, milliseconds = 0;
+    double rate = 0.0;
+    long long median = 0, slowest = 0;
+    const int fields = std::sscanf(line.c_str(), "timedemo: %d iterations in %u.%3u s: %lf frames/s (median frame %lld us, slowest %lld us)%n",
+                                   &iterations, &seconds, &milliseconds, &rate, &median, &slowest, &consumed);
+    EXPECT_EQ(fields, 6) << line;
+    EXPECT_EQ(iterations, 6) << line;
+    EXPECT_EQ(line.find('.'), line.find(" s: ") - 4) << "three decimals: " << line;
+    EXPECT_EQ(line.substr(size_t(consumed)), "\n") << line;
 }
 
 }  // namespace
