@@ -3,6 +3,6 @@
 #include "platform/framework.h"
 #include "shell/startup.h"
 
-// On Windows the game's words come from the process's own command line, split as the game has
-// always split it; elsewhere main's words are the game's.
+// On Windows the game's words come from the process's own command line, split by the start-up
+// rules (RunGameFromCommandLine); elsewhere main's words are the game's.
 int main(int argc, char** argv) { return RunGameFromCommandLine(argc, argv, GameMain); }
