@@ -12,6 +12,7 @@ set -u
 demo=$(realpath "$1")
 replay=$(realpath "$2")
 artwork=$(realpath "$3")
+long_demo=$(realpath "$(dirname "$0")/../../demos/full_game.demo")
 close_box=$(realpath "$4")
 
 for tool in Xvfb xdotool; do
@@ -199,8 +200,9 @@ grep -qx 'demo: same outcome as recorded' "$work/play.err" || fail "demo play di
 "$demo" time flight.demo >"$work/time.out" 2>"$work/time.err" || fail "demo time failed"
 grep -Eq '^timedemo: [0-9]+ iterations in [0-9]+\.[0-9]{3} s: [0-9.]+ frames/s \(median frame [0-9]+ us, slowest [0-9]+ us\)$' \
     "$work/time.out" || fail "demo time printed no timedemo line: $(cat "$work/time.out")"
-# Escape stops a demo being played: exit code 0, and no outcome compared.
-"$demo" play flight.demo >"$work/stop.out" 2>"$work/stop.err" &
+# Escape stops a demo being played: exit code 0, and no outcome compared. The whole game's demo
+# plays for a quarter of a minute, so the key surely comes before its end on a busy machine.
+"$demo" play "$long_demo" >"$work/stop.out" 2>"$work/stop.err" &
 game_pid=$!
 window=""
 for _ in $(seq 100); do
