@@ -116,10 +116,15 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
         sleep 0.1
     done
     [ -n "$window" ] || { kill "$game_pid" 2>/dev/null; cat "$root/game.err"; fail "the installed game opened no window"; }
-    xdotool windowfocus --sync "$window" 2>/dev/null || true
-    xdotool key --window "$window" space
-    sleep 0.3
-    xdotool key --window "$window" Escape
+    # The window found first can be one the window library replaces while it sets itself up: look
+    # for it again before each key.
+    press() {
+        sleep 0.5
+        window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | tail -n 1 || true)
+        [ -n "$window" ] && xdotool key --window "$window" "$1" 2>/dev/null || true
+    }
+    press space
+    press Escape
     for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$game_pid" 2>/dev/null && { kill "$game_pid"; fail "the installed game did not end on Escape"; }
     wait "$game_pid" || fail "the installed game ended with exit code $?: $(cat "$root/game.err")"
