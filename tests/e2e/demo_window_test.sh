@@ -211,8 +211,15 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$window" ] || fail "demo play opened no window"
-sleep 0.5
-xdotool key --window "$window" Escape
+# Escape to the game's window until it ends (on a busy machine the first key can reach the window
+# before it listens); a key the game does not hear changes nothing it plays.
+for _ in $(seq 20); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.5
+    for w in $(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null); do
+        xdotool key --window "$w" Escape 2>/dev/null
+    done
+done
 finished "demo play stopped with Escape"
 grep -qx 'demo: stopped before its end' "$work/stop.err" || fail "demo play did not say it was stopped"
 echo "PASSED: three recordings replay exactly (Escape, the close box in flight and on a picture); played back and timed in the window"
