@@ -8,6 +8,7 @@
 #   demo_window_test.sh DEMO REPLAY ARTWORK_DIR CLOSE_BOX
 # Exit code 77 (skipped) only when the X server or the input tool is not installed.
 set -u
+source "$(dirname "$0")/../support/x_server.sh"
 
 demo=$(realpath "$1")
 replay=$(realpath "$2")
@@ -43,21 +44,7 @@ fail() {
     exit 1
 }
 
-# The X server must not reset when its last client leaves: a client arriving meanwhile is turned away.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.log"; fail "the X server did not start"; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
+start_x_server "$work"
 
 export SDL_VIDEODRIVER=x11
 export SDL_RENDER_DRIVER=software

@@ -5,6 +5,7 @@
 #   device_reset_test.sh WINDOW_PROBE COMPARER
 # Exit code 77 (skipped) only when the X server or xwd is not installed.
 set -u
+source "$(dirname "$0")/../support/x_server.sh"
 
 probe=$(realpath "$1")
 comparer=$(realpath "$2")
@@ -31,15 +32,7 @@ fail() {
     exit 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.err"; fail "the X server did not start"; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_x_server "$work"
 export SDL_VIDEODRIVER=x11
 export SDL_RENDER_DRIVER=software
 

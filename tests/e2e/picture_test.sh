@@ -6,6 +6,7 @@
 #   picture_test.sh GAME ARTWORK_DIR CHECKER PROBE WINDOW_CLASS GAMEPAD_CHECK
 # Exit code 77 (skipped) only when the X server or the X tools are not installed.
 set -u
+source "$(dirname "$0")/../support/x_server.sh"
 
 game=$(realpath "$1")
 artwork=$(realpath "$2")
@@ -37,18 +38,7 @@ fail() {
     exit 1
 }
 
-# A screen large enough for a full-HD window; the X server picks a free display itself.
-Xvfb -displayfd 3 -screen 0 2000x1200x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.err"; fail "the X server did not start"; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
+start_x_server "$work" 2000x1200
 
 export SDL_VIDEODRIVER=x11
 export SDL_RENDER_DRIVER=software

@@ -11,6 +11,7 @@
 # replay tool can do; it waits for keys in the same way as the retry picture.
 # Exit code 77 (skipped) only when the X server, the window manager or the tools are not installed.
 set -u
+source "$(dirname "$0")/../support/x_server.sh"
 
 game=$(realpath "$1")
 artwork=$(realpath "$2")
@@ -54,19 +55,7 @@ fail() {
 }
 
 case_name="setting up"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.err"; fail "the X server did not start"; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-done
+start_x_server "$work"
 openbox >"$work/openbox.log" 2>&1 &
 openbox_pid=$!
 for _ in $(seq 300); do

@@ -4,6 +4,7 @@
 #   window_test.sh GAME ARTWORK_DIR COMPARER
 # Exit code 77 (skipped) only when the X server or the input tool is not installed.
 set -u
+source "$(dirname "$0")/../support/x_server.sh"
 
 game=$(realpath "$1")
 artwork=$(realpath "$2")
@@ -37,22 +38,7 @@ fail() {
     exit 1
 }
 
-# The X server chooses a free display number itself and writes it to the file. It must not reset
-# when its last client leaves: a client connecting while it resets is turned away.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.err"; fail "the X server did not start"; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
+start_x_server "$work"
 
 # The software renderer on the plain X11 driver: the same pixels on every machine.
 export SDL_VIDEODRIVER=x11

@@ -9,6 +9,7 @@
 # Needs WINEPREFIX set to a prefix that is already made. Exit code 77 (skipped) only when the X
 # server or the input tool is not installed.
 set -u
+source "$(dirname "$0")/../support/x_server.sh"
 
 game=$(realpath "$1")
 artwork=$(realpath "$2")
@@ -73,20 +74,7 @@ start_game() {
     game_pid=$!
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { cat "$work/xvfb.err"; fail "the X server did not start"; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 100); do
-    xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-done
-xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
+start_x_server "$work"
 cd "$work" || fail "cannot enter $work"
 unset BRINDLEMOOR_ROOT
 # A Wine server still running from earlier programs in this prefix holds a desktop made without

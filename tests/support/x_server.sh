@@ -1,0 +1,23 @@
+# Sourced by the tests that need a window. start_x_server DIR [WIDTHxHEIGHT] starts a private X
+# server (Xvfb), waits until it answers, and sets xvfb_pid and DISPLAY; on failure it calls the
+# sourcing script's fail. The caller stops the server (kill "$xvfb_pid") when it is done.
+start_x_server() {
+    local dir=$1 screen=${2:-1024x768}
+    # The server chooses a free display number itself and writes it to the file. It must not reset
+    # when its last client leaves (here the readiness check): a client connecting while it resets is
+    # turned away.
+    Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.err" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$dir/display" ] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -s "$dir/display" ] || { cat "$dir/xvfb.err"; fail "the X server did not start"; }
+    export DISPLAY=":$(head -n 1 "$dir/display")"
+    for _ in $(seq 100); do
+        xdotool getmouselocation >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
+}
