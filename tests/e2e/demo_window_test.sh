@@ -16,12 +16,7 @@ artwork=$(realpath "$3")
 long_demo=$(realpath "$(dirname "$0")/../../demos/full_game.demo")
 close_box=$(realpath "$4")
 
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (make deps installs xvfb and xdotool)"
-        exit 77
-    fi
-done
+require_tools Xvfb xdotool
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -30,8 +25,7 @@ window=""
 
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    stop_x_server
     rm -rf "$work"
 }
 trap cleanup EXIT

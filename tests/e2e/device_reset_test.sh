@@ -9,20 +9,14 @@ source "$(dirname "$0")/../support/x_server.sh"
 
 probe=$(realpath "$1")
 comparer=$(realpath "$2")
-for tool in Xvfb xdotool xwd; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (./setup.sh deps installs it)"
-        exit 77
-    fi
-done
+require_tools Xvfb xdotool xwd
 
 work=$(mktemp -d)
 xvfb_pid=""
 probe_pid=""
 cleanup() {
     [ -n "$probe_pid" ] && kill "$probe_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    stop_x_server
     rm -rf "$work"
 }
 trap cleanup EXIT

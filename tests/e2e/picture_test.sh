@@ -15,20 +15,14 @@ probe=$(realpath "$4")
 window_class="$5"
 gamepad_check=$(realpath "$6")
 
-for tool in Xvfb xdotool xwd xprop; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (./setup.sh deps installs xvfb, xdotool, x11-apps and x11-utils)"
-        exit 77
-    fi
-done
+require_tools Xvfb xdotool xwd xprop
 
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    stop_x_server
     rm -rf "$work"
 }
 trap cleanup EXIT

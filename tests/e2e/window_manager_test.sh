@@ -17,12 +17,7 @@ game=$(realpath "$1")
 artwork=$(realpath "$2")
 comparer=$(realpath "$3")
 
-for tool in Xvfb openbox xdotool xwd wmctrl xprop xwininfo setsid; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (./setup.sh deps installs what the window tests need)"
-        exit 77
-    fi
-done
+require_tools Xvfb openbox xdotool xwd wmctrl xprop xwininfo setsid
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -39,8 +34,7 @@ stop_game() {
 cleanup() {
     stop_game
     [ -n "$openbox_pid" ] && kill "$openbox_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    stop_x_server
     rm -rf "$work"
 }
 trap cleanup EXIT

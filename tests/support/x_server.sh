@@ -21,3 +21,21 @@ start_x_server() {
     done
     xdotool getmouselocation >/dev/null 2>&1 || fail "the X server on $DISPLAY does not answer"
 }
+
+# require_tools TOOL...: skips the test (exit code 77) when one of them is not installed.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIPPED: $tool is not installed (./setup.sh deps installs it)"
+            exit 77
+        fi
+    done
+}
+
+# stop_x_server: ends the server start_x_server started, if any, and waits for it.
+stop_x_server() {
+    [ -n "${xvfb_pid:-}" ] || return 0
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+}

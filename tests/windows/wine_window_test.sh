@@ -15,12 +15,7 @@ game=$(realpath "$1")
 artwork=$(realpath "$2")
 comparer=$(realpath "$3")
 
-for tool in Xvfb xdotool xwd; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (./setup.sh deps installs xvfb, xdotool and x11-apps)"
-        exit 77
-    fi
-done
+require_tools Xvfb xdotool xwd
 wine=$(command -v wine64 || command -v wine) || { echo "FAILED: wine is not installed"; exit 1; }
 
 work=$(mktemp -d)
@@ -29,8 +24,7 @@ game_pid=""
 
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+    stop_x_server
     rm -rf "$work"
 }
 trap cleanup EXIT
