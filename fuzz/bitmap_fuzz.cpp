@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/kit.h"
+#include "platform/contract/kit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // drawn on whatever surface the target set up.
 #include "loader_stand_ins.h"
 
-#include "platform/kit_internal.h"
+#include "platform/kit/kit_internal.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ DeviceContext standInDC;
 
 DeviceContext* StandInDC() { return &standInDC; }
 
-bool FindArtworkFile(const char*, const char*, char*, size_t) { return false; }
+bool FindArtworkPath(const char*, const char*, std::string*, const char**) { return false; }
 void KitSetResult(int32_t) {}
 DeviceContext* CurrentDC() { return &standInDC; }
 uint32_t CurrentColor() { return 7; }

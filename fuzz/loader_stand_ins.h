@@ -1,6 +1,6 @@
 // What the BMP and font readers need from the rest of the kit, stood in for the fuzz targets.
 #pragma once
 
-#include "platform/kit.h"
+#include "platform/contract/kit.h"
 
 DeviceContext* StandInDC();

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/kit.h"
+#include "platform/contract/kit.h"
 #include "test_system.h"
 
 #include "platform/os/os.h"

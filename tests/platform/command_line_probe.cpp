@@ -2,7 +2,7 @@
 // one "[word]" a line after the count, so the test can see every word exactly (an empty one too).
 #include <cstdio>
 
-#include "platform/framework.h"
+#include "platform/contract/framework.h"
 
 namespace {
 

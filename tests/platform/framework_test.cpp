@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "child_process.h"
-#include "platform/backend.h"
-#include "platform/display.h"
-#include "platform/framework.h"
-#include "platform/headless/headless.h"
-#include "platform/kit.h"
-#include "platform/kit_events.h"
+#include "platform/contract/display.h"
+#include "platform/contract/framework.h"
+#include "platform/devices/headless/headless_device.h"
+#include "platform/host/device.h"
+#include "platform/host/host.h"
+#include "platform/scripts/script_session.h"
+#include "platform/contract/kit.h"
+#include "platform/host/host.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ TEST(FindMode, Offers640x480x8WhileTheMaskAllowsEightBits) {
 }
 
 TEST(SetMode, GivesTheDrawDCAn8BitBackBufferAndMakesItCurrent) {
+    UseDevice(HeadlessDevice());
     FrameworkContext* context = FrameworkInit("Brindlemoor");
     ASSERT_NE(context, nullptr);
     ASSERT_NE(context->drawDC, nullptr);
@@ -115,16 +118,17 @@ void UseScript(const char* text) {
     std::vector<ScriptLine> lines;
     std::string error;
     ASSERT_TRUE(ParseScript(text, "t", &lines, &error)) << error;
-    KitResetInput();
-    HeadlessUseScript(lines, "t");
-    HeadlessSetIterationHook(nullptr);
+    HostResetInput();
+    UseDevice(HeadlessDevice());
+    PlayScript(lines, "t", false);
+    SetIterationHook(nullptr);
 }
 
 void Post(uint16_t type, uint32_t message) {
     KeyEvent event = {};
     event.type = type;
     event.message = message;
-    KitPostEvent(event);
+    HostPostEvent(event);
 }
 
 TEST(MainLoop, DispatchesEachEventTypeThenLogicThenDraw) {
@@ -154,19 +158,24 @@ TEST(MainLoop, NoDrawWhileSuspendedAndTheCallbacksHearOfIt) {
     SetSuspendCallback(Suspend);
     SetActivateCallback(Activate);
     SetModeSwitchCallback(ModeSwitch);
+    UseDevice(HeadlessDevice());
     ASSERT_NE(FrameworkInit("Brindlemoor"), nullptr);
     ModeInfo mode;
     ASSERT_EQ(FindMode(&mode, screenWidth, screenHeight, 8), 1);
     ASSERT_EQ(SetMode(&mode, 1, 2, 1), 1);
     calls.clear();
-    FrameworkNotifySuspend(1);
+    // What the device reports reaches the game's callbacks (a player at the keys: no script
+    // follows the game while it is minimised).
+    UseSession(nullptr);
+    HostHidden(true);
     UseScript("tick");
     MainLoop();
-    FrameworkNotifySuspend(2);
+    UseSession(nullptr);
+    HostHidden(false);
     UseScript("tick");
     MainLoop();
-    FrameworkNotifyActivate(0);
-    FrameworkNotifyModeSwitch(0);
+    HostFocus(false);
+    HostFullScreenChanged(true);
     const std::vector<std::string> expected = {"suspend1", "logic", "suspend2", "logic", "draw", "activate0",
                                                "switch640,0"};
     EXPECT_EQ(calls, expected);
@@ -239,7 +248,8 @@ int GameReturningAfterHookGone(int, char**) {
 int GameExiting(int, char**) { ExitGame(0); }
 int GameFailing(int, char**) { FatalError("Couldn't find file chrome.bmp"); }
 int GameWhoseScriptEndsOnAScreen(int, char**) {
-    HeadlessUseScript({}, "t");
+    UseDevice(HeadlessDevice());
+    PlayScript({}, "t", false);
     KeyEvent event;
     GetEvent(&event, EVT_EVERYTHING);   // nothing in the script: the process ends here
     return 7;

@@ -17,12 +17,14 @@
 #include <vector>
 
 #include "child_process.h"
-#include "platform/display.h"
-#include "platform/framework.h"
-#include "platform/headless/headless.h"
-#include "platform/kit.h"
-#include "platform/kit_events.h"
-#include "platform/png_encode.h"
+#include "platform/contract/display.h"
+#include "platform/contract/framework.h"
+#include "platform/devices/headless/headless_device.h"
+#include "platform/host/host.h"
+#include "platform/scripts/script_session.h"
+#include "platform/contract/kit.h"
+#include "platform/host/host.h"
+#include "platform/files/png_encode.h"
 #include "test_system.h"
 
 namespace {
@@ -91,9 +93,10 @@ void Prepare(const char* text, std::set<int> screens) {
     std::vector<ScriptLine> lines;
     std::string error;
     ASSERT_TRUE(ParseScript(text, "t", &lines, &error)) << error;
-    KitResetInput();
-    HeadlessUseScript(lines, "t");
-    HeadlessSetIterationHook(OnIteration);
+    HostResetInput();
+    UseDevice(HeadlessDevice());
+    PlayScript(lines, "t", false);
+    SetIterationHook(OnIteration);
     gameLog.clear();
     logicCount = 0;
     screenAt = screens;
@@ -134,7 +137,27 @@ const TimingCase timingCases[] = {
      "L1 S(M Rsp Da Ua Dsp) T1 L2+sp T2"},
     {"two screens in a row", "tick 3\npress space\ntick 9\npress space", {1, 2},
      "L1 S(Dsp) T1 Usp L2 S(Dsp) T2 Usp L3 T3"},
+    // Identical tick lines in a row are each a line of their own.
+    {"identical ticks in a row each run", "tick 2\ntick 2\ntick 2", {}, "L1 T1 L2 T2 L3 T3 L4 T4 L5 T5 L6 T6"},
+    {"identical empty ticks run nothing", "tick 0\ntick 0\ntick 0\ntick", {}, "L1 T1"},
+    {"a screen in the first of identical ticks skips the others", "tick 2\ntick 2\ntick 2\npress space\ntick", {1},
+     "L1 S(Dsp) T1 Usp L2 T2 L3 T3"},
+    {"a screen in the second of identical ticks skips the third", "tick 2\ntick 2\ntick 2\npress space\ntick", {3},
+     "L1 T1 L2 T2 L3 S(Dsp) T3 Usp L4 T4 L5 T5"},
+    {"a screen in the last of identical ticks", "tick 2\ntick 2\npress space\ntick", {4},
+     "L1 T1 L2 T2 L3 T3 L4 S(Dsp) T4 Usp L5 T5"},
 };
+
+// Counts across the range, each with a screen that comes up in the second of two identical lines:
+// n, then the whole second line (the screen skips nothing of it), then one.
+TEST(HeadlessTiming, LargeCountsRunExactly) {
+    for (int n : {1, 1000, 100000}) {
+        const std::string tick = "tick " + std::to_string(n) + "\n";
+        Prepare((tick + tick + "press space\ntick\n").c_str(), {n + 1});
+        EXPECT_EQ(MainLoop(), 0) << n;
+        EXPECT_EQ(logicCount, 2 * n + 1) << n;
+    }
+}
 
 TEST(HeadlessTiming, IterationsEventsAndScreensFollowTheScript) {
     for (const TimingCase& c : timingCases) {
@@ -215,6 +238,7 @@ class HeadlessDump : public testing::Test {
 protected:
     void SetUp() override {
         dir = MakeTemporaryFolder("bm-dump");
+        UseDevice(HeadlessDevice());
         ASSERT_NE(FrameworkInit("dump test"), nullptr);
         ModeInfo mode;
         ASSERT_EQ(FindMode(&mode, screenWidth, screenHeight, 8), 1);
@@ -315,7 +339,7 @@ TEST_F(HeadlessDump, AFrameThatCannotBeWrittenIsAnError) {
 
 TEST(HeadlessLoadScript, ReportsAMissingFileAndBadLines) {
     std::string error;
-    EXPECT_FALSE(HeadlessLoadScript("/nonexistent/script.txt", &error));
+    EXPECT_FALSE(PlayScriptFile("/nonexistent/script.txt", false, &error));
     EXPECT_EQ(error, "cannot read script '/nonexistent/script.txt'");
     char path[] = "/tmp/bm-script-XXXXXX";
     int fd = mkstemp(path);
@@ -323,7 +347,7 @@ TEST(HeadlessLoadScript, ReportsAMissingFileAndBadLines) {
     const char text[] = "tick\npress spcae\n";
     ASSERT_EQ(write(fd, text, sizeof text - 1), ssize_t(sizeof text - 1));
     close(fd);
-    EXPECT_FALSE(HeadlessLoadScript(path, &error));
+    EXPECT_FALSE(PlayScriptFile(path, false, &error));
     EXPECT_EQ(error, std::string(path) + ":2: unknown key 'spcae'");
     std::remove(path);
 }

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "child_process.h"
-#include "platform/backend.h"
-#include "platform/kit.h"
-#include "platform/kit_events.h"
-#include "platform/kit_internal.h"
+#include "platform/contract/kit.h"
+#include "platform/host/host.h"
+#include "platform/kit/kit_internal.h"
 
 namespace {
 
@@ -149,6 +148,34 @@ TEST(PutBitmap, CopiesAndSkipsTheKeyClippedToTheDC) {
     }
 }
 
+// Rows wide enough to be copied many pixels at a time, clipped on the right to an odd width: every
+// pixel still follows the key, in both keyed modes, and no pixel outside the bitmap changes.
+TEST(PutBitmap, WideRowsFollowTheKeyInEveryPixel) {
+    constexpr int width = 40, dcWidth = 45, left = 7;
+    constexpr uint8_t key = 5;
+    std::vector<uint8_t> bits(size_t(width) * 2);
+    for (size_t i = 0; i < bits.size(); ++i) bits[i] = i % 3 == 0 ? key : uint8_t(100 + i);
+    BitmapRecord bitmap = {width, 2, 8, width, bits.data(), nullptr};
+    for (int leaveTransparent : {1, 0}) {
+        SmallDC wide(dcWidth, 3, 0);
+        for (size_t i = 0; i < wide.pixels.size(); ++i) wide.pixels[i] = i % 4 == 0 ? key : uint8_t(200 + i % 50);
+        const std::vector<uint8_t> before = wide.pixels;
+        PutBitmapTransparent(&wide.dc, left, 1, &bitmap, key, leaveTransparent);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < dcWidth; ++x) {
+                const uint8_t was = before[size_t(y * dcWidth + x)];
+                uint8_t expected = was;
+                if (y >= 1 && x >= left) {
+                    const uint8_t source = bits[size_t((y - 1) * width + x - left)];
+                    if (leaveTransparent ? source != key : was == key) expected = source;
+                }
+                EXPECT_EQ(wide.pixels[size_t(y * dcWidth + x)], expected)
+                    << "mode " << leaveTransparent << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(PutBitmap, AKeyAboveTheIndexRangeHidesNothing) {
     uint8_t bits[] = {0, 255};
     BitmapRecord bitmap = {2, 1, 8, 2, bits, nullptr};
@@ -222,47 +249,47 @@ KeyEvent Event(uint16_t type, uint32_t message) {
 }
 
 TEST(EventQueue, TakesTheOldestMatchingEventAndKeepsTheOthersInOrder) {
-    KitResetInput();
-    KitPostEvent(Event(EVT_KEYDOWN, 1));
-    KitPostEvent(Event(EVT_MOUSEDOWN, 2));
-    KitPostEvent(Event(EVT_KEYUP, 3));
-    KitPostEvent(Event(EVT_MOUSEDOWN, 4));
+    HostResetInput();
+    HostPostEvent(Event(EVT_KEYDOWN, 1));
+    HostPostEvent(Event(EVT_MOUSEDOWN, 2));
+    HostPostEvent(Event(EVT_KEYUP, 3));
+    HostPostEvent(Event(EVT_MOUSEDOWN, 4));
     KeyEvent e;
-    ASSERT_TRUE(KitTakeEvent(&e, EVT_MOUSEDOWN));
+    ASSERT_TRUE(HostTakeEvent(&e, EVT_MOUSEDOWN));
     EXPECT_EQ(e.message, 2u);
-    ASSERT_TRUE(KitTakeEvent(&e, EVT_EVERYTHING));
+    ASSERT_TRUE(HostTakeEvent(&e, EVT_EVERYTHING));
     EXPECT_EQ(e.message, 1u);
-    EXPECT_FALSE(KitTakeEvent(&e, EVT_TIMER));
-    ASSERT_TRUE(KitTakeEvent(&e, EVT_EVERYTHING));
+    EXPECT_FALSE(HostTakeEvent(&e, EVT_TIMER));
+    ASSERT_TRUE(HostTakeEvent(&e, EVT_EVERYTHING));
     EXPECT_EQ(e.message, 3u);
-    ASSERT_TRUE(KitTakeEvent(&e, EVT_EVERYTHING));
+    ASSERT_TRUE(HostTakeEvent(&e, EVT_EVERYTHING));
     EXPECT_EQ(e.message, 4u);
-    EXPECT_FALSE(KitTakeEvent(&e, EVT_EVERYTHING));
+    EXPECT_FALSE(HostTakeEvent(&e, EVT_EVERYTHING));
 }
 
 TEST(EventQueue, DropsWhatArrivesWhenFullAndWrapsAround) {
-    KitResetInput();
+    HostResetInput();
     KeyEvent e;
     for (int round = 0; round < 3; ++round) {   // several laps of the ring
-        for (int i = 0; i < kitEventCapacity + 5; ++i) KitPostEvent(Event(EVT_KEYDOWN, uint32_t(i)));
-        for (int i = 0; i < kitEventCapacity; ++i) {
-            ASSERT_TRUE(KitTakeEvent(&e, EVT_EVERYTHING));
+        for (int i = 0; i < hostEventCapacity + 5; ++i) HostPostEvent(Event(EVT_KEYDOWN, uint32_t(i)));
+        for (int i = 0; i < hostEventCapacity; ++i) {
+            ASSERT_TRUE(HostTakeEvent(&e, EVT_EVERYTHING));
             ASSERT_EQ(e.message, uint32_t(i));
         }
-        EXPECT_FALSE(KitTakeEvent(&e, EVT_EVERYTHING));
-        KitPostEvent(Event(EVT_KEYUP, 0));   // shift the ring's start
-        ASSERT_TRUE(KitTakeEvent(&e, EVT_EVERYTHING));
+        EXPECT_FALSE(HostTakeEvent(&e, EVT_EVERYTHING));
+        HostPostEvent(Event(EVT_KEYUP, 0));   // shift the ring's start
+        ASSERT_TRUE(HostTakeEvent(&e, EVT_EVERYTHING));
     }
 }
 
 TEST(KeyState, TableByScanCode) {
-    KitResetInput();
-    KitSetKeyState(57, true);
-    KitSetKeyState(255, true);
+    HostResetInput();
+    HostSetKeyState(57, true);
+    HostSetKeyState(255, true);
     EXPECT_TRUE(IsKeyDown(57));
     EXPECT_TRUE(IsKeyDown(255));
     EXPECT_FALSE(IsKeyDown(56));
-    KitSetKeyState(57, false);
+    HostSetKeyState(57, false);
     EXPECT_FALSE(IsKeyDown(57));
 }
 

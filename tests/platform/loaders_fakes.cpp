@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/kit_internal.h"
+#include "platform/kit/kit_internal.h"
 
 std::string fakeArtworkRoot;
 std::string fakeLastFolder;
@@ -10,14 +10,15 @@ int32_t fakeLastResult = -1;
 DeviceContext* fakeDC = nullptr;
 uint32_t fakeColor = 0;
 
-bool FindArtworkFile(const char* name, const char* folder, char* path, size_t pathSize) {
+bool FindArtworkPath(const char* name, const char* folder, std::string* path, const char** why) {
     fakeLastFolder = folder;
+    if (why != nullptr) *why = "";
     if (fakeArtworkRoot.empty()) return false;
     std::string candidate = fakeArtworkRoot + "/" + folder + "/" + name;
     FILE* file = std::fopen(candidate.c_str(), "rb");
     if (!file) return false;
     std::fclose(file);
-    std::snprintf(path, pathSize, "%s", candidate.c_str());
+    *path = candidate;
     return true;
 }
 

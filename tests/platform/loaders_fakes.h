@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/kit.h"
+#include "platform/contract/kit.h"
 
 // FindArtworkFile looks for folder/name under this directory (nothing is found while it is empty).
 extern std::string fakeArtworkRoot;

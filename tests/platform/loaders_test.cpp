@@ -12,27 +12,15 @@
 #include <vector>
 
 #include "loaders_fakes.h"
-#include "platform/bmp_encode.h"
-#include "platform/kit.h"
+#include "platform/files/little_endian.h"
+#include "platform/files/bmp_encode.h"
+#include "platform/contract/kit.h"
 #include "test_system.h"
-#include "platform/kit_internal.h"
+#include "platform/kit/kit_internal.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& out, size_t at, uint32_t v) {
-    out[at] = uint8_t(v);
-    out[at + 1] = uint8_t(v >> 8);
-}
-void Put32(Bytes& out, size_t at, uint32_t v) {
-    Put16(out, at, v & 0xFFFF);
-    Put16(out, at + 2, v >> 16);
-}
-void Append16(Bytes& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
 
 // ----- BMP files built in memory ----------------------------------------------------------
 
@@ -56,21 +44,21 @@ Bytes Build(const BmpFile& f) {
     Bytes out(offset, 0);
     out[0] = 'B';
     out[1] = 'M';
-    Put32(out, 2, uint32_t(offset + f.pixelData.size()));
-    Put32(out, 10, f.pixelOffset < 0 ? uint32_t(offset) : uint32_t(f.pixelOffset));
+    PutLe32(out, 2, uint32_t(offset + f.pixelData.size()));
+    PutLe32(out, 10, f.pixelOffset < 0 ? uint32_t(offset) : uint32_t(f.pixelOffset));
     if (f.headerSize >= 40) {
-        Put32(out, 14, f.headerSize);
-        Put32(out, 18, uint32_t(f.width));
-        Put32(out, 22, uint32_t(f.height));
-        Put16(out, 26, f.planes);
-        Put16(out, 28, f.bitCount);
-        Put32(out, 30, f.compression);
-        Put32(out, 34, uint32_t(f.pixelData.size()));
-        Put32(out, 38, 2835);
-        Put32(out, 42, 2835);
-        Put32(out, 46, f.colorsUsed);
+        PutLe32(out, 14, f.headerSize);
+        PutLe32(out, 18, uint32_t(f.width));
+        PutLe32(out, 22, uint32_t(f.height));
+        PutLe16(out, 26, f.planes);
+        PutLe16(out, 28, f.bitCount);
+        PutLe32(out, 30, f.compression);
+        PutLe32(out, 34, uint32_t(f.pixelData.size()));
+        PutLe32(out, 38, 2835);
+        PutLe32(out, 42, 2835);
+        PutLe32(out, 46, f.colorsUsed);
     } else {
-        Put32(out, 14, f.headerSize);  // too short to hold the fields
+        PutLe32(out, 14, f.headerSize);  // too short to hold the fields
     }
     for (int i = 0; i < f.paletteEntries; i++) {
         PaletteEntry e = TestColor(i);
@@ -148,6 +136,9 @@ std::vector<GoodBitmap> GoodBitmaps() {
     }
     cases.push_back({"top-down width 3", Plain(3, 4, true), 3, 4, TestPicture(3, 4), 256});
     cases.push_back({"top-down width 5", Plain(5, 2, true), 5, 2, TestPicture(5, 2), 256});
+    // The largest picture taken: the screen's size, either way up.
+    cases.push_back({"the screen's 640 x 480", Plain(640, 480), 640, 480, TestPicture(640, 480), 256});
+    cases.push_back({"top-down 640 x 480", Plain(640, 480, true), 640, 480, TestPicture(640, 480), 256});
 
     BmpFile shortPalette = Plain(4, 2);
     shortPalette.colorsUsed = 16;
@@ -267,13 +258,15 @@ std::vector<BadBitmap> BadBitmaps() {
         {"width 0", Build(With(Plain(2, 2), [](BmpFile& f) { f.width = 0; })), "width 0"},
         {"negative width", Build(With(Plain(2, 2), [](BmpFile& f) { f.width = -4; })), "width -4"},
         {"height 0", Build(With(Plain(2, 2), [](BmpFile& f) { f.height = 0; })), "height 0"},
-        {"width too large", Build(With(Plain(2, 2), [](BmpFile& f) { f.width = 16385; })), "width 16385; at most 16384"},
-        {"top-down height too large", Build(With(Plain(2, 2), [](BmpFile& f) { f.height = -16385; })),
-         "height 16385; at most 16384"},
+        {"width one above the screen's", Build(With(Plain(2, 2), [](BmpFile& f) { f.width = 641; })),
+         "width 641; at most 640 (the screen's)"},
+        {"top-down height one above the screen's", Build(With(Plain(2, 2), [](BmpFile& f) { f.height = -481; })),
+         "height 481; at most 480 (the screen's)"},
         {"most negative height", Build(With(Plain(2, 2), [](BmpFile& f) { f.height = INT_MIN; })),
-         "height 2147483648; at most 16384"},
-        {"too many pixels", Build(With(Plain(2, 2), [](BmpFile& f) { f.width = 16384; f.height = 8192; })),
-         "16384 x 8192 pixels; at most 67108864 in all"},
+         "height 2147483648; at most 480 (the screen's)"},
+        {"small RLE8 file claiming 16384 x 4096",
+         Build(With(Plain(2, 2), [](BmpFile& f) { f.compression = 1; f.width = 16384; f.height = 4096; f.pixelData = {0, 1}; })),
+         "width 16384; at most 640 (the screen's)"},
         {"palette of 300", Build(With(Plain(2, 2), [](BmpFile& f) { f.colorsUsed = 300; })), "palette of 300 entries"},
         {"palette past the end",
          Build(With(Plain(2, 2), [](BmpFile& f) { f.paletteEntries = 10; f.pixelData.clear(); })),
@@ -477,32 +470,32 @@ constexpr size_t kFontTable = 118;
 
 Bytes BuildFont(const FontFile& f) {
     Bytes out(kFontTable, 0);
-    Put16(out, 0, f.version);
-    Put16(out, 66, f.type);
-    Put16(out, 68, 16);
-    Put16(out, 70, 96);
-    Put16(out, 72, 96);
-    Put16(out, 74, 3);
-    Put16(out, 83, 700);
-    Put16(out, 88, f.cellHeight);
+    PutLe16(out, 0, f.version);
+    PutLe16(out, 66, f.type);
+    PutLe16(out, 68, 16);
+    PutLe16(out, 70, 96);
+    PutLe16(out, 72, 96);
+    PutLe16(out, 74, 3);
+    PutLe16(out, 83, 700);
+    PutLe16(out, 88, f.cellHeight);
     out[95] = f.firstChar;
     out[96] = f.lastChar;
     out[97] = f.defaultChar;
     for (const Glyph& g : f.glyphs) {
-        Append16(out, uint32_t(g.width));
-        Append16(out, 0);  // offset, filled in below
+        AppendLe16(out, uint32_t(g.width));
+        AppendLe16(out, 0);  // offset, filled in below
     }
     const size_t face = out.size();
     for (char c : std::string("Test")) out.push_back(uint8_t(c));
     out.push_back(0);
     const size_t bitsStart = out.size();
     for (size_t i = 0; i < f.glyphs.size(); i++) {
-        Put16(out, kFontTable + i * 4 + 2, uint32_t(out.size()));
+        PutLe16(out, kFontTable + i * 4 + 2, uint32_t(out.size()));
         out.insert(out.end(), f.glyphs[i].bits.begin(), f.glyphs[i].bits.end());
     }
-    Put32(out, 105, uint32_t(face));
-    Put32(out, 113, uint32_t(bitsStart));
-    Put32(out, 2, uint32_t(out.size()));
+    PutLe32(out, 105, uint32_t(face));
+    PutLe32(out, 113, uint32_t(bitsStart));
+    PutLe32(out, 2, uint32_t(out.size()));
     return out;
 }
 
@@ -639,12 +632,12 @@ std::vector<BadFont> BadFonts() {
     };
     auto patched16 = [&good](size_t at, uint32_t v) {
         Bytes b = good;
-        Put16(b, at, v);
+        PutLe16(b, at, v);
         return b;
     };
     auto patched32 = [&good](size_t at, uint32_t v) {
         Bytes b = good;
-        Put32(b, at, v);
+        PutLe32(b, at, v);
         return b;
     };
     const size_t entryB = kFontTable + 4;       // 'B', 10 pixels wide: 2 strips of 4 bytes

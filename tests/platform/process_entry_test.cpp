@@ -25,14 +25,17 @@ std::string RunProbe(const std::string& commandLine, const std::string& folder) 
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdOutput = out;
     startup.hStdError = out;
     PROCESS_INFORMATION process = {};
-    std::string line = commandLine;
-    BOOL started = CreateProcessA(COMMAND_LINE_PROBE, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+    // The line as UTF-16, the way Windows keeps it, from its UTF-8 here.
+    std::wstring line(commandLine.size() + 1, L'\0');
+    line.resize(size_t(MultiByteToWideChar(CP_UTF8, 0, commandLine.c_str(), -1, &line[0], int(line.size()))));
+    const std::wstring probe = std::filesystem::u8path(COMMAND_LINE_PROBE).wstring();
+    BOOL started = CreateProcessW(probe.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                                   &process);
     CloseHandle(out);
     if (!started) return "not started";
@@ -74,6 +77,9 @@ TEST(ProcessEntry, BuildsTheGamesArgumentsFromTheRawCommandLine) {
         {"past 18 words", " 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20",
          {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18"}},
         {"past 511 characters", " " + long300 + " " + long300, {long300, std::string(210, 'x')}},
+        // Words outside the ANSI code page reach the game as UTF-8 (Łukasz, 張, Ωμέγα x).
+        {"words in several scripts", " \xC5\x81ukasz \xE5\xBC\xB5 \"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 x\"",
+         {"\xC5\x81ukasz", "\xE5\xBC\xB5", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 x"}},
     };
     // However the program was named (quoted with a blank-free path, or bare), the game sees its
     // full path, and the words are counted from after the name.

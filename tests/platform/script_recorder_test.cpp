@@ -1,19 +1,29 @@
 // Recording: the file a play makes, its name when the wanted one is taken, and the key names a
 // recording gives to what reaches the kit.
-#include "platform/script_recorder.h"
+#include "platform/scripts/script_recorder.h"
 #include "test_system.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
-#include "platform/script.h"
+#include "platform/contract/keys.h"
+#include "platform/os/os.h"
+#include "platform/scripts/script.h"
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -110,6 +120,81 @@ TEST_F(Recording, NeverWritesOverAFile) {
     EXPECT_FALSE(recorder.Create(dir + "/missing/play.demo", "", &used, &error));
     EXPECT_EQ(error, dir + "/missing/play.demo: cannot write the demo (No such file or directory)");
 }
+
+TEST_F(Recording, AGameWordWithALineBreakIsRefused) {
+    for (const char* words : {"-novga\ntick 99", "-novga\r"}) {
+        ScriptRecorder recorder;
+        std::string used, error;
+        EXPECT_FALSE(recorder.Create(dir + "/play.demo", words, &used, &error)) << words;
+        EXPECT_EQ(error.rfind("a game word holds a line break ('-novga\\x0", 0), 0u) << error;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/play.demo"));
+    }
+}
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+// What a recording that runs out of room leaves: the message for the player, and no file (a demo
+// without its end is refused by every reader anyway).
+struct OutOfRoom {
+    bool finished;
+    std::string error;
+    bool fileLeft;
+};
+
+// Records a long play into path until the end; in a child process when a size limit is wanted, so
+// that the limit stays there.
+OutOfRoom RecordLongPlay(const std::string& path, long fileSizeLimit) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return {true, "no pipe", true};
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        ReportOversizedWrites();
+        struct rlimit limit = {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+        if (fileSizeLimit > 0) setrlimit(RLIMIT_FSIZE, &limit);
+        ScriptRecorder recorder;
+        std::string used, error;
+        bool created = recorder.Create(path, "", &used, &error);
+        for (int i = 0; created && i < 20000; ++i) {
+            recorder.Event("down", "left");
+            recorder.IterationBegins();
+            recorder.ScreenShown();
+        }
+        bool finished = created && recorder.Finish("tick 20000 pos 1 2");
+        std::string report = std::string(finished ? "1" : "0") + (created ? recorder.Error() : error);
+        if (write(pipeEnds[1], report.data(), report.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) report.append(buffer, size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (report.empty()) return {true, "the child said nothing", true};
+    return {report[0] == '1', report.substr(1), std::filesystem::exists(path)};
+}
+
+TEST_F(Recording, ADemoThatCannotBeWrittenWholeIsToldAndLeavesNoFile) {
+    OutOfRoom limited = RecordLongPlay(dir + "/limited.demo", 4096);
+    EXPECT_FALSE(limited.finished);
+    EXPECT_EQ(limited.error, "demo not saved: " + dir + "/limited.demo: File too large");
+    EXPECT_FALSE(limited.fileLeft);
+
+    // A full disk, where this system lets a test make a small one.
+    const std::string small = dir + "/small";
+    std::filesystem::create_directory(small);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8k") != 0) {
+        GTEST_SKIP() << "no small file system to fill (mount: " << std::strerror(errno) << "); the size limit was tried";
+    }
+    OutOfRoom full = RecordLongPlay(small + "/full.demo", 0);
+    umount(small.c_str());
+    EXPECT_FALSE(full.finished);
+    EXPECT_EQ(full.error, "demo not saved: " + small + "/full.demo: No space left on device");
+    EXPECT_FALSE(full.fileLeft);
+}
+#endif
 
 TEST(ScriptKeyName, EveryScriptKeyHasItsNameBackAndOtherKeysNone) {
     struct KeyName {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/script.h"
+#include "platform/scripts/script.h"
 
 namespace {
 
@@ -19,11 +19,11 @@ const BadLine badLines[] = {
      "script.txt:7: unknown key 'spcae'"},
     {"unknown command", "jump\n", "script.txt:1: unknown command 'jump'"},
     {"command in capitals", "TICK\n", "script.txt:1: unknown command 'TICK'"},
-    {"negative count", "tick -1\n", "script.txt:1: bad tick count '-1' (a non-negative integer is needed)"},
-    {"count with a sign", "tick +3\n", "script.txt:1: bad tick count '+3' (a non-negative integer is needed)"},
-    {"count not a number", "tick 3x\n", "script.txt:1: bad tick count '3x' (a non-negative integer is needed)"},
+    {"negative count", "tick -1\n", "script.txt:1: bad tick count '-1' (a whole number from 0 to 2147483647 is needed)"},
+    {"count with a sign", "tick +3\n", "script.txt:1: bad tick count '+3' (a whole number from 0 to 2147483647 is needed)"},
+    {"count not a number", "tick 3x\n", "script.txt:1: bad tick count '3x' (a whole number from 0 to 2147483647 is needed)"},
     {"count too large", "tick 99999999999\n",
-     "script.txt:1: bad tick count '99999999999' (a non-negative integer is needed)"},
+     "script.txt:1: bad tick count '99999999999' (a whole number from 0 to 2147483647 is needed)"},
     {"tick with two counts", "tick 1 2\n", "script.txt:1: too many arguments to 'tick' (tick [N])"},
     {"down without a key", "down\n", "script.txt:1: 'down' needs a key"},
     {"up with two keys", "up a b\n", "script.txt:1: too many arguments to 'up' (up KEY)"},

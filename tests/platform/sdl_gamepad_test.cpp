@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/sdl_gamepad_map.h"
+#include "platform/devices/sdl/sdl_gamepad_map.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "platform/keys.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/contract/keys.h"
+#include "platform/devices/sdl/sdl_keys.h"
 
 namespace {
 

@@ -1,55 +1,95 @@
-// The SDL2 back end's picture choices, without a window: where the frame lands and by which whole
-// multiple it is blown up first, and when the renderer may wait for the retrace.
+// The SDL2 device's picture, without a window: the blocks a whole multiple of the frame comes out
+// in, and when the renderer may wait for the retrace.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdint>
+#include <string>
 
-#include "platform/display.h"
-#include "platform/sdl/sdl_scaling.h"
-#include "platform/sdl/sdl_vsync.h"
+#include "platform/devices/sdl/sdl_scaling.h"
+#include "platform/devices/sdl/sdl_vsync.h"
 
 namespace {
 
-struct ScaleCase {
+// A 4 x 3 picture of twelve colours shown on a software renderer's surface, through the window's
+// frame texture, which filters linearly, as a player's SDL_RENDER_SCALE_QUALITY would leave it.
+// At a whole multiple the picture must come out in even blocks all the same, with the bars around
+// them drawn black;
+// between multiples (blown up by 3, then filtered to 13 x 10) every pixel away from the seams
+// between blocks is its game pixel's colour.
+struct CrispCase {
     const char* what;
-    int outputWidth, outputHeight;
-    int factor;
-    SDL_Rect letterbox;
+    int width, height;   // the output
+    SDL_Rect box;        // where the picture lands
+    int factor;          // 0: between multiples, blocks of box.w / 4 wide and box.h / 3 high
 };
 
-const ScaleCase scaleCases[] = {
-    {"the window as opened", 640, 480, 1, {0, 0, 640, 480}},
-    {"just short of twice", 1279, 959, 1, {0, 0, 1278, 959}},
-    {"exactly twice", 1280, 960, 2, {0, 0, 1280, 960}},
-    {"a 4:3 monitor at 1024 x 768", 1024, 768, 1, {0, 0, 1024, 768}},
-    {"full HD: bars left and right", 1920, 1080, 2, {240, 0, 1440, 1080}},
-    {"1440p", 2560, 1440, 3, {320, 0, 1920, 1440}},
-    {"4K", 3840, 2160, 4, {480, 0, 2880, 2160}},
-    {"a tall window: bars above and below", 1280, 1400, 2, {0, 220, 1280, 960}},
-    {"a wide short window", 2000, 480, 1, {680, 0, 640, 480}},
-    {"an odd width rounds the box down, centred", 1921, 1080, 2, {240, 0, 1440, 1080}},
-    {"smaller than the frame: no multiple, scaled down", 320, 240, 1, {0, 0, 320, 240}},
-    {"a sliver", 1, 1, 1, {0, 0, 1, 1}},
-    {"no size at all counts as one pixel", 0, -5, 1, {0, 0, 1, 1}},
+const CrispCase crispCases[] = {
+    {"the frame's own size", 4, 3, {0, 0, 4, 3}, 1},
+    {"exactly twice", 8, 6, {0, 0, 8, 6}, 2},
+    {"three times, bars left and right", 14, 9, {1, 0, 12, 9}, 3},
+    {"between three and four times", 14, 10, {0, 0, 13, 10}, 0},
 };
 
-TEST(SdlPicture, TheLargestWholeMultipleThatFitsTheLetterbox) {
-    for (const ScaleCase& c : scaleCases) {
-        const CrispScale plan = PlanCrispScale(screenWidth, screenHeight, c.outputWidth, c.outputHeight);
-        EXPECT_EQ(plan.factor, c.factor) << c.what;
-        EXPECT_EQ(plan.letterbox.x, c.letterbox.x) << c.what;
-        EXPECT_EQ(plan.letterbox.y, c.letterbox.y) << c.what;
-        EXPECT_EQ(plan.letterbox.w, c.letterbox.w) << c.what;
-        EXPECT_EQ(plan.letterbox.h, c.letterbox.h) << c.what;
-        // What the player relies on: the multiple never overflows the box, the box never the
-        // window, and the next multiple would not have fitted.
-        EXPECT_LE(plan.letterbox.x + plan.letterbox.w, std::max(c.outputWidth, 1)) << c.what;
-        EXPECT_LE(plan.letterbox.y + plan.letterbox.h, std::max(c.outputHeight, 1)) << c.what;
-        if (plan.letterbox.w >= screenWidth) {
-            EXPECT_LE(plan.factor * screenWidth, plan.letterbox.w) << c.what;
+// Two pictures shown one after the other at each size: a stale expansion (of the picture before)
+// shows as pixels off their block.
+TEST(SdlPicture, EveryGamePixelComesOutAsOneEvenBlock) {
+    constexpr int frameWidth = 4, frameHeight = 3;
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = 0xFF000000u | uint32_t(i) * 0x0B0D11u;
+    uint8_t pixels[frameWidth * frameHeight];
+    for (const CrispCase& c : crispCases) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        SDL_Texture* frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                               frameWidth, frameHeight);
+        ASSERT_NE(frame, nullptr) << SDL_GetError();
+        SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < frameWidth * frameHeight; ++i) pixels[i] = uint8_t(1 + i + 20 * round);
+            KeepCrispPicture(pixels, colours, frameWidth, frameHeight);
+            // What was there before: the bars must be drawn black over it.
+            SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+            SDL_RenderClear(renderer);
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            EXPECT_TRUE(ShowCrispPicture(renderer, frame)) << c.what;
+            SDL_RenderPresent(renderer);
+
+            std::string faults;
+            for (int y = 0; y < c.height; ++y) {
+                const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                        y * surface->pitch);
+                for (int x = 0; x < c.width; ++x) {
+                    const bool inside = x >= c.box.x && x < c.box.x + c.box.w && y >= c.box.y && y < c.box.y + c.box.h;
+                    uint32_t expected = 0xFF000000u;
+                    if (inside && c.factor > 0) {
+                        expected = colours[pixels[(y - c.box.y) / c.factor * frameWidth + (x - c.box.x) / c.factor]];
+                    } else if (inside) {
+                        // The game pixel under this pixel's centre, unless the centre is within half a
+                        // pixel of a seam.
+                        const double gx = (x - c.box.x + 0.5) * frameWidth / c.box.w;
+                        const double gy = (y - c.box.y + 0.5) * frameHeight / c.box.h;
+                        const double seam = 0.5 * frameWidth / c.box.w + 0.5 * frameHeight / c.box.h;
+                        if (gx - int(gx) < seam || int(gx) + 1 - gx < seam || gy - int(gy) < seam ||
+                            int(gy) + 1 - gy < seam) {
+                            continue;
+                        }
+                        expected = colours[pixels[int(gy) * frameWidth + int(gx)]];
+                    }
+                    if ((row[x] | 0xFF000000u) != expected && faults.size() < 200) {
+                        faults += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+                    }
+                }
+            }
+            EXPECT_EQ(faults, "") << c.what << ", picture " << round + 1 << ": pixels off their block";
         }
-        EXPECT_GT((plan.factor + 1) * screenWidth, plan.letterbox.w) << c.what;
+        DropCrispScaling();
+        SDL_DestroyTexture(frame);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
     }
+    ForgetCrispPicture();
 }
 
 TEST(SdlPicture, TheRetraceWaitOnlyWhereItKeepsSixtyIterationsASecond) {

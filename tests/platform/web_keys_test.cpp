@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "platform/keys.h"
-#include "platform/sdl/sdl_keys.h"
-#include "platform/web/web_keys.h"
+#include "platform/contract/keys.h"
+#include "platform/devices/sdl/sdl_keys.h"
+#include "platform/devices/web/web_keys.h"
 
 namespace {
 

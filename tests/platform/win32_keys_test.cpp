@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "platform/keys.h"
-#include "platform/win32/win32_keys.h"
+#include "platform/contract/keys.h"
+#include "platform/devices/win32/win32_keys.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -71,7 +72,7 @@ HANDLE OpenForChild(const std::string& path) {
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, const std::string& workDir, const std::string& outPath,
-               const std::string& errPath) {
+               const std::string& errPath, long /*fileSizeLimit: Windows has no such limit*/) {
     if (args.empty()) return -1;
     std::string line;
     for (const std::string& word : args) line += (line.empty() ? "" : " ") + Quoted(word);
@@ -113,9 +114,12 @@ void SetEnvironment(const char* name, const char* value) {
 }
 
 int RunProgram(const std::vector<std::string>& args, const std::string& workDir, const std::string& outPath,
-               const std::string& errPath) {
+               const std::string& errPath, long fileSizeLimit) {
     if (args.empty()) return -1;
     std::vector<std::string> words = args;
+#ifdef BRINDLEMOOR_TEST_EMULATOR
+    words.insert(words.begin(), BRINDLEMOOR_TEST_EMULATOR);
+#endif
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);
@@ -129,6 +133,10 @@ int RunProgram(const std::vector<std::string>& args, const std::string& workDir,
         dup2(out, 1);
         dup2(err, 2);
         unsetenv("BRINDLEMOOR_ROOT");
+        if (fileSizeLimit > 0) {
+            const struct rlimit limit = {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }

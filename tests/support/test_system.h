@@ -12,7 +12,9 @@ std::string MakeTemporaryFolder(const std::string& prefix);
 void SetEnvironment(const char* name, const char* value);
 
 // Runs args[0] with the words args[1...] in workDir, its stdout and stderr written to the two
-// files, and waits for it. BRINDLEMOOR_ROOT is left out of its environment. Returns its exit code,
-// 128 + the signal where one ended it, or -1 when it could not be started.
+// files, and waits for it. BRINDLEMOOR_ROOT is left out of its environment. fileSizeLimit above 0
+// limits the size of every file it writes, in bytes (where the system has such a limit: not on
+// Windows). Returns its exit code, 128 + the signal where one ended it, or -1 when it could not be
+// started.
 int RunProgram(const std::vector<std::string>& args, const std::string& workDir, const std::string& outPath,
-               const std::string& errPath);
+               const std::string& errPath, long fileSizeLimit = 0);

@@ -39,3 +39,37 @@ stop_x_server() {
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
 }
+
+# find_window TITLE: a shown window with exactly this title, once it is there; "" after 15 seconds,
+# or at once when the game (game_pid, where set) has ended.
+find_window() {
+    local found=""
+    for _ in $(seq 150); do
+        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
+        [ -n "$found" ] && break
+        [ -n "${game_pid:-}" ] && ! kill -0 "$game_pid" 2>/dev/null && break
+        sleep 0.1
+    done
+    echo "$found"
+}
+
+# space_then_escape WINDOW WHAT: Space on the title picture, then Escape in flight; the game
+# (game_pid) must end with exit code 0 within 10 seconds, else the sourcing script's fail names WHAT
+# and the first lines of $work/game.err.
+space_then_escape() {
+    local window=$1 what=$2 status
+    sleep 0.5
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    xdotool key --window "$window" space
+    sleep 0.5
+    xdotool key --window "$window" Escape
+    for _ in $(seq 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$game_pid" 2>/dev/null && fail "$what did not end within 10 seconds of Escape"
+    wait "$game_pid"
+    status=$?
+    game_pid=""
+    [ "$status" = 0 ] || fail "$what ended with exit code $status: $(tr -d '\r' <"$work/game.err" | head -n 3)"
+}

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 // The folder that holds the running program, without a trailing separator; "" when the system
 // cannot tell.
@@ -23,6 +25,41 @@ bool ProcessCommandLine(std::string* programPath, std::string* words);
 // descriptor, or -1 with errno set (EEXIST when the name is taken).
 int OpenNewFile(const char* path);
 
+// Moves the file from over to, replacing a file named to in one step: false with errno set.
+bool ReplaceFileWith(const char* from, const char* to);
+
+// A program that checks its own writes asks for their errors rather than for the system to stop it
+// when a write goes past the largest file allowed (POSIX sends a signal that ends the process).
+void ReportOversizedWrites();
+
+// Calls onStop(signal) on a thread of its own when the process is asked to stop from outside
+// (SIGTERM, SIGINT, SIGHUP; Ctrl+C or the console closing on Windows). Call it before any other
+// thread starts: the main thread and every thread after it no longer take those requests. False
+// where the system cannot (the web build), in which case they act as before.
+bool WatchStopRequests(void (*onStop)(int signal));
+// Paths inside the program are UTF-8 text, whatever the system; these calls turn them into the
+// system's own form (UTF-16 on Windows, where a path may also be longer than 260 characters).
+// A path that is not valid UTF-8 names no file there.
+
+// fopen with a UTF-8 path; mode is fopen's ("rb", "wb", ...). nullptr with errno set on failure.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// What is at path, if anything; size is in bytes and only set for a regular file.
+struct FileStatus {
+    enum Kind { missing, regularFile, directory, other } kind = missing;
+    uint64_t size = 0;
+};
+FileStatus StatusOf(const std::string& path);
+
+// The longest path the program has to hold, in UTF-8 bytes with its terminating NUL (Windows
+// allows 32767 UTF-16 units, each at most three UTF-8 bytes).
+constexpr size_t longestPathBytes = 32767 * 3 + 1;
+
+// The program's arguments as UTF-8 text, for the tools: on Windows from the wide command line,
+// split as the system splits one (main's own argv there is in the ANSI code page, which cannot
+// hold every name); elsewhere argv as it stands.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+
 // Runs body(argc, argv) once in a child process with its output thrown away, and waits for it: the
 // untimed warm-up pass of a timedemo. False where the system cannot run a function in a child
 // (Windows), in which case nothing runs.
@@ -35,3 +72,17 @@ bool EqualIgnoringCase(const char* a, const char* b);
 // (2 * a * b + c) / (2 * c), rounded down, for a, b >= 0 and c > 0: a * b / c rounded half up.
 // The product is formed in 128 bits, so it cannot overflow for any 64-bit a and b below 2^62.
 int64_t MulDivRoundHalfUp(int64_t a, int64_t b, int64_t c);
+
+// The player's pictures folder, where screenshots go: $XDG_PICTURES_DIR (from the environment or
+// the user-dirs.dirs file), else ~/Pictures; the Pictures known folder on Windows. "" where the
+// system has none.
+std::string PicturesFolder();
+
+// Creates the folder path and any missing folders above it; true when it exists afterwards.
+bool MakeFolders(const std::string& path);
+
+// Creates the first free name of nameFor(first) to nameFor(last), as OpenNewFile does, never over
+// another file: the file descriptor, with chosen set to the name taken; or -1 with errno set (EEXIST
+// when every name is taken, with chosen the last one tried).
+int OpenFirstFreeName(std::string (*nameFor)(const std::string& base, int number), const std::string& base,
+                      int first, int last, std::string* chosen);

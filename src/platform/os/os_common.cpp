@@ -2,10 +2,13 @@
 // compiler (strcasecmp or _stricmp; a 128-bit integer type or intrinsics).
 #include "platform/os/os.h"
 
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#if !defined(_WIN32)
 #include <fcntl.h>
-#if defined(_WIN32)
-#include <io.h>
-#else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -41,10 +44,45 @@ int64_t MulDivRoundHalfUp(int64_t a, int64_t b, int64_t c) {
 #endif
 }
 
-int OpenNewFile(const char* path) {
-#if defined(_WIN32)
-    return _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, 0644);
-#else
-    return open(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
+// Windows has its own, on wide-character paths.
+#if !defined(_WIN32)
+int OpenNewFile(const char* path) { return open(path, O_WRONLY | O_CREAT | O_EXCL, 0644); }
+
+std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
+
+FileStatus StatusOf(const std::string& path) {
+    FileStatus status;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) return status;
+    if (S_ISREG(info.st_mode)) {
+        status.kind = FileStatus::regularFile;
+        status.size = uint64_t(info.st_size);
+    } else {
+        status.kind = S_ISDIR(info.st_mode) ? FileStatus::directory : FileStatus::other;
+    }
+    return status;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
+    return arguments;
+}
 #endif
+
+int OpenFirstFreeName(std::string (*nameFor)(const std::string& base, int number), const std::string& base,
+                      int first, int last, std::string* chosen) {
+    for (int number = first; number <= last; ++number) {
+        *chosen = nameFor(base, number);
+        const int descriptor = OpenNewFile(chosen->c_str());
+        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool MakeFolders(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::u8path(path), error);
+    return std::filesystem::is_directory(std::filesystem::u8path(path), error);
 }

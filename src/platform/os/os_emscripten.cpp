@@ -3,6 +3,7 @@
 // files packed into it.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "platform/os/os.h"
@@ -39,3 +40,12 @@ bool ProcessCommandLine(std::string*, std::string*) { return false; }
 
 // There are no child processes here: a timedemo under node goes without its warm-up pass.
 bool RunQuietlyInChild(int (*)(int argc, char** argv), int, char**) { return false; }
+
+// The page saves screenshots as downloads.
+std::string PicturesFolder() { return std::string(); }
+
+bool ReplaceFileWith(const char* from, const char* to) { return std::rename(from, to) == 0; }
+
+void ReportOversizedWrites() {}
+
+bool WatchStopRequests(void (*)(int)) { return false; }

@@ -1,23 +1,83 @@
-// Windows.
+// Windows. The program keeps its paths and words as UTF-8; here, at the system calls, they become
+// UTF-16 and back, so that a folder named in any script, and one deeper than 260 characters,
+// works.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "platform/os/os.h"
 
 namespace {
 
+std::string Utf8FromWide(const wchar_t* text, int length) {
+    if (length <= 0) return std::string();
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return std::string();
+    std::string utf8(size_t(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, &utf8[0], bytes, nullptr, nullptr);
+    return utf8;
+}
+
+std::string Utf8FromWide(const wchar_t* text) { return text ? Utf8FromWide(text, int(wcslen(text))) : std::string(); }
+
+// false when utf8 is not valid UTF-8 (or holds a NUL).
+bool WideFromUtf8(const std::string& utf8, std::wstring* wide) {
+    wide->clear();
+    if (utf8.empty()) return true;
+    if (utf8.find('\0') != std::string::npos) return false;
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), int(utf8.size()), nullptr, 0);
+    if (units <= 0) return false;
+    wide->resize(size_t(units));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), int(utf8.size()), &(*wide)[0], units);
+    return true;
+}
+
+// The path as the system's file calls take it. One that is long, made absolute, gets the
+// extended-length prefix, which lifts the old 260-character limit even where the system's
+// long-path switch is off (the prefix takes only backslashes and no "." or "..", which the full
+// path has resolved).
+bool SystemPath(const std::string& utf8, std::wstring* path) {
+    if (!WideFromUtf8(utf8, path)) return false;
+    static const wchar_t prefix[] = L"\\\\?\\";
+    if (path->compare(0, 4, prefix) == 0) {
+        for (wchar_t& c : *path)
+            if (c == L'/') c = L'\\';
+        return true;
+    }
+    if (path->size() < MAX_PATH - 12) return true;   // 248: the limit for a folder's name
+    DWORD units = GetFullPathNameW(path->c_str(), 0, nullptr, nullptr);
+    if (units == 0) return true;
+    std::wstring full(units, L'\0');
+    units = GetFullPathNameW(path->c_str(), units, &full[0], nullptr);
+    if (units == 0 || units >= full.size()) return true;
+    full.resize(units);
+    if (full.compare(0, 2, L"\\\\") == 0)
+        *path = std::wstring(L"\\\\?\\UNC\\") + full.substr(2);   // \\server\share\...
+    else
+        *path = prefix + full;
+    return true;
+}
+
 // The program's full path as the system knows it, whatever the command line called it.
 std::string ProgramFile() {
-    char exe[MAX_PATH + 1];
-    DWORD length = GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return std::string();
-    exe[length] = '\0';
-    return std::string(exe);
+    std::wstring exe(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, &exe[0], DWORD(exe.size()));
+        if (length == 0) return std::string();
+        if (length < exe.size()) return Utf8FromWide(exe.c_str(), int(length));
+        if (exe.size() >= 32768) return std::string();
+        exe.resize(exe.size() * 2);
+    }
 }
 
 }  // namespace
@@ -40,8 +100,8 @@ void UseBinaryStandardStreams() {
 // The command line starts with the program's name, in double quotes when it holds a blank; the
 // words are what follows it.
 bool ProcessCommandLine(std::string* programPath, std::string* words) {
-    const char* line = GetCommandLineA();
-    if (line == nullptr) line = "";
+    const std::string whole = Utf8FromWide(GetCommandLineW());
+    const char* line = whole.c_str();
     if (*line == '"') {
         ++line;
         while (*line != '\0' && *line != '"') ++line;
@@ -55,6 +115,102 @@ bool ProcessCommandLine(std::string* programPath, std::string* words) {
     return true;
 }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
+        return arguments;
+    }
+    for (int i = 0; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    std::wstring widePath;
+    std::wstring wideMode;
+    if (!SystemPath(path, &widePath) || mode == nullptr || !WideFromUtf8(mode, &wideMode)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return _wfopen(widePath.c_str(), wideMode.c_str());
+}
+
+FileStatus StatusOf(const std::string& path) {
+    FileStatus status;
+    std::wstring widePath;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!SystemPath(path, &widePath) || widePath.empty() ||
+        !GetFileAttributesExW(widePath.c_str(), GetFileExInfoStandard, &data))
+        return status;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        status.kind = FileStatus::directory;
+    } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
+        status.kind = FileStatus::other;
+    } else {
+        status.kind = FileStatus::regularFile;
+        status.size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    return status;
+}
+
+int OpenNewFile(const char* path) {
+    std::wstring widePath;
+    if (path == nullptr || !SystemPath(path, &widePath)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return _wopen(widePath.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+}
+
 // A child process here starts the program afresh rather than copying this one, so a timedemo on
 // Windows goes without its warm-up pass.
 bool RunQuietlyInChild(int (*)(int argc, char** argv), int, char**) { return false; }
+
+std::string PicturesFolder() {
+    PWSTR folder = nullptr;
+    std::string result;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &folder)) && folder != nullptr) {
+        int size = WideCharToMultiByte(CP_UTF8, 0, folder, -1, nullptr, 0, nullptr, nullptr);
+        if (size > 1) {
+            result.resize(size_t(size));
+            WideCharToMultiByte(CP_UTF8, 0, folder, -1, &result[0], size, nullptr, nullptr);
+            result.resize(size_t(size - 1));
+        }
+    }
+    CoTaskMemFree(folder);
+    return result;
+}
+
+bool ReplaceFileWith(const char* from, const char* to) {
+    std::wstring wideFrom, wideTo;
+    if (from == nullptr || to == nullptr || !SystemPath(from, &wideFrom) || !SystemPath(to, &wideTo)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return false;
+}
+
+void ReportOversizedWrites() {}
+
+namespace {
+
+void (*stopHandler)(int signal) = nullptr;
+
+// The system calls this on a thread of its own.
+BOOL WINAPI OnConsoleStop(DWORD kind) {
+    if (stopHandler == nullptr) return FALSE;
+    stopHandler(kind == CTRL_C_EVENT ? 2 : kind == CTRL_BREAK_EVENT ? 21 : 15);
+    return TRUE;
+}
+
+}  // namespace
+
+bool WatchStopRequests(void (*onStop)(int signal)) {
+    stopHandler = onStop;
+    return SetConsoleCtrlHandler(OnConsoleStop, TRUE) != 0;
+}

@@ -1,0 +1,36 @@
+// Crisp pixels at any window size. The frame is first blown up by nearest neighbour to the
+// largest whole multiple of itself that fits the 4:3 letterbox, so that every game pixel becomes
+// the same n x n block; only the last step, from that multiple to the letterbox, is a linear
+// filter, which softens nothing but the one-pixel seams between blocks. At a window of exactly
+// n times the frame there is no second step at all.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/host/scaling.h"
+
+// Keeps the picture to show until the next one: width x height palette indices (pitch width) and
+// the 256 colours of the host's table (ARGB) they are shown through.
+void KeepCrispPicture(const uint8_t* pixels, const uint32_t* colours, int width, int height);
+
+// Draws the kept picture into the host's letterbox of the renderer's output, and the bars around
+// it in the renderer's draw colour (the rest of the output is not cleared: the picture covers it
+// whole). The picture is expanded through its colours into frame (the window's streaming texture
+// of the picture's size) and copied by nearest neighbour: straight to a letterbox that is a whole
+// multiple of it, else into a render target of the planned multiple, filtered linearly from there
+// to the letterbox. A renderer that draws on the processor (the software one, or OpenGL on a
+// software rasteriser) instead has the picture blown up to the multiple as it is expanded, into a
+// streaming texture of that size: one pass of its own fewer, the same pixels. A picture
+// already expanded is not expanded again (a redraw after a resize or an uncovered window). Without
+// render targets it falls back to nearest neighbour straight to the letterbox. False when no
+// picture is kept or it could not be expanded (nothing is drawn then).
+bool ShowCrispPicture(SDL_Renderer* renderer, SDL_Texture* frame);
+
+// Lets go of the multiple's texture and forgets what the frame texture holds; called before the
+// renderer or the frame texture is destroyed or reset. The kept picture stays.
+void DropCrispScaling();
+
+// Forgets the kept picture too (the window closes).
+void ForgetCrispPicture();

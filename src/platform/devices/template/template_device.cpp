@@ -1,0 +1,66 @@
+// The template for a new device: the calls every port fills in, in the order the host uses them.
+// The host owns everything else (the pace, the input queue, Alt+Enter and F12, focus loss, the
+// way the game ends, the letterbox, the colour table, screenshots, scripts and demos): a device
+// only shows a picture, takes the system's events, tells the time and asks its questions.
+// As it stands it shows nothing: open says so and fails, which ends the game at its start-up.
+#include "platform/devices/template/template_device.h"
+
+#include <cstdio>
+
+namespace {
+
+// Make the window (or page, or screen) for a width x height picture and show it. Report what the
+// system says later through takeEvents. paced false (a timedemo): never wait for the display's
+// retrace when presenting. False, with one line on stderr, when nothing can be shown.
+bool Open(const char*, int, int, bool) {
+    std::fprintf(stderr, "Cannot open the window: the template device shows nothing\n");
+    return false;
+}
+
+// Let the window go. Called once the game ends, and harmless when nothing is open.
+void Close() {}
+
+// Show the picture: pixels are 640 x 480 palette indices, colours[index] the colour in the order
+// the table below names. Scale it into the output as host/scaling.h plans (a whole multiple by
+// nearest neighbour, then a soft fit into the letterbox), black around it. Do not wait here: the
+// host keeps the pace.
+void Present(const uint8_t*, const uint32_t*) {}
+
+// Read what the system has: each key with HostKey (PC set-1 scan code and ASCII byte), each click
+// and move with HostMouse (in output pixels), the close box with HostCloseRequested, focus with
+// HostFocus, minimising with HostHidden. When nothing is there, wait up to waitMs for the first.
+void TakeEvents(int) {}
+
+// A monotonic clock in nanoseconds, and a sleep until a time on it that wakes as close to it as
+// the system allows (the pace of 60 iterations a second depends on it).
+int64_t Now() { return 0; }
+void SleepUntil(int64_t) {}
+
+// Ask "Are you sure you want to quit?" in a box titled "Confirm Exit"; true for Yes.
+bool ConfirmExit() { return true; }
+
+// Show the message in a box titled "Fatal Error!" (it is on stderr already).
+void ShowFatalError(const char*) {}
+
+// Switch between the window and full screen; false when it did not happen.
+bool SetFullScreen(bool) { return false; }
+
+// The size of what the picture is shown in, in the device's own pixels.
+void OutputSize(int* width, int* height) {
+    *width = 0;
+    *height = 0;
+}
+
+// Show a short notice (for example in the window's title) until called again with null.
+void ShowNotice(const char*) {}
+
+const Device templateDevice = {
+    "template", ColourOrder::Argb, Open,          Close,      Present,    TakeEvents, Now,
+    SleepUntil, ConfirmExit,       ShowFatalError, SetFullScreen, OutputSize, ShowNotice,
+    nullptr,   // saveScreenshot: only where the device saves pictures its own way (a page's download)
+    nullptr,   // sound: open, close and a queue for 48 kHz stereo blocks, where the device has sound
+};
+
+}  // namespace
+
+const Device* TemplateDevice() { return &templateDevice; }

@@ -1,0 +1,359 @@
+// The web device: the game in a page. The picture goes through the host's colour table into the
+// canvas's ImageData; the keys come from the page's key events through the same scan-code table as
+// the other devices, the clicks from the canvas. The game's loop and its screens that wait for
+// Space block as they do everywhere else: the build is asyncified, and the host's waits (its pace,
+// a screen's wait for a key) give the browser its turn.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/contract/display.h"
+#include "platform/contract/keys.h"
+#include "platform/devices/web/web_audio.h"
+#include "platform/devices/web/web_device.h"
+#include "platform/devices/web/web_gamepad.h"
+#include "platform/devices/web/web_keys.h"
+#include "platform/host/colours.h"
+#include "platform/host/device.h"
+#include "platform/host/scaling.h"
+
+namespace {
+
+constexpr const char* canvasTarget = "#canvas";
+
+// --- The page's side ----------------------------------------------------------------------
+
+// The window's title becomes the page's.
+EM_JS(void, PageOpenCanvas, (const char* title, int width, int height), {
+    if (title && UTF8ToString(title)) document.title = UTF8ToString(title);
+    var canvas = Module.canvas || document.getElementById("canvas");
+    canvas.width = width;
+    canvas.height = height;
+    var context = canvas.getContext("2d", {alpha: false});
+    Module.gameScreen = {canvas: canvas, context: context, view: null, presents: 0};
+});
+
+// The picture goes from the game's memory into the canvas in one copy: the image data is a view
+// of the device's picture, made again only when the memory has grown (and moved).
+EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height), {
+    var screen = Module.gameScreen;
+    if (!screen) return;
+    if (!screen.view || screen.view.data.buffer !== HEAPU8.buffer) {
+        screen.view = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+    }
+    screen.context.putImageData(screen.view, 0, 0);
+    screen.presents++;
+    if (Module.frameShown) Module.frameShown(screen.context);
+});
+
+// Full screen holds the canvas's frame (#screen), so that the page's messages come along.
+EM_JS(void, PageToggleFullScreen, (), {
+    var screen = document.getElementById("screen") || Module.canvas;
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (screen.requestFullscreen) screen.requestFullscreen().catch(function () {});
+});
+
+// A notice (a screenshot saved) in the page's title for a moment; null gives the title back.
+EM_JS(void, PageNotice, (const char* text), {
+    if (Module.gameTitle === undefined) Module.gameTitle = document.title;
+    document.title = text ? Module.gameTitle + " - " + UTF8ToString(text) : Module.gameTitle;
+});
+
+// F12: the picture offered as a PNG download, encoded by the browser.
+EM_JS(int, PageSaveScreenshot, (const char* name, const uint8_t* rgb, int width, int height), {
+    var canvas = document.createElement("canvas");
+    canvas.width = width;
+    canvas.height = height;
+    var context = canvas.getContext("2d");
+    if (!context) return 0;
+    var image = context.createImageData(width, height);
+    for (var i = 0, j = 0; i < width * height; ++i, j += 3) {
+        image.data[i * 4] = HEAPU8[rgb + j];
+        image.data[i * 4 + 1] = HEAPU8[rgb + j + 1];
+        image.data[i * 4 + 2] = HEAPU8[rgb + j + 2];
+        image.data[i * 4 + 3] = 255;
+    }
+    context.putImageData(image, 0, 0);
+    var fileName = UTF8ToString(name);
+    canvas.toBlob(function (blob) {
+        if (!blob) return;
+        var link = document.createElement("a");
+        link.href = URL.createObjectURL(blob);
+        link.download = fileName;
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+    }, "image/png");
+    return 1;
+});
+
+EM_JS(void, PageGameOver, (), {
+    if (Module.showGameOver) Module.showGameOver();
+});
+
+EM_JS(void, PageFatalError, (const char* message), {
+    var text = UTF8ToString(message);
+    if (Module.showFatalError) Module.showFatalError(text);
+    else console.error("Fatal Error! " + text);
+});
+
+// --- The clock ---------------------------------------------------------------------------
+
+// The page's waits, each resolved by the browser: the next animation frame (or the tab hidden
+// meanwhile, which has none), a timer, or the next input. Module.pageWaits counts the game's
+// wake-ups, for the tests.
+EM_JS(void, PageSetUpWaits, (), {
+    if (Module.pageWaits !== undefined) return;
+    Module.pageWaits = 0;
+    Module.pageFrameWait = null;
+    Module.pageInputWait = null;
+    Module.pageWakeUp = function () {
+        var wake = Module.pageInputWait;
+        Module.pageInputWait = null;
+        if (wake) wake();
+    };
+    document.addEventListener("visibilitychange", function () {
+        var wake = Module.pageFrameWait;
+        Module.pageFrameWait = null;
+        if (document.hidden && wake) wake();
+    });
+});
+
+EM_JS(int, PageHidden, (), {
+    return document.hidden ? 1 : 0;
+});
+
+// Resolves with the animation frame's time in milliseconds, or 0 when the tab is hidden (it has
+// none).
+EM_ASYNC_JS(double, PageNextAnimationFrame, (), {
+    return await new Promise(function (resolve) {
+        if (document.hidden) { resolve(0); return; }
+        var frame = requestAnimationFrame(function (time) { Module.pageFrameWait = null; Module.pageWaits++; resolve(time); });
+        Module.pageFrameWait = function () { cancelAnimationFrame(frame); Module.pageWaits++; resolve(0); };
+    });
+});
+
+// Resolves after ms milliseconds (ms < 0: never), or at the next input.
+EM_ASYNC_JS(void, PageWaitForInput, (double ms), {
+    await new Promise(function (resolve) {
+        var timer = ms >= 0 ? setTimeout(function () { Module.pageWakeUp(); }, ms) : 0;
+        Module.pageInputWait = function () { clearTimeout(timer); Module.pageWaits++; resolve(); };
+    });
+});
+
+EM_JS(void, PageInputArrived, (), {
+    if (Module.pageWakeUp) Module.pageWakeUp();
+});
+
+int64_t RealNow() { return int64_t(emscripten_get_now() * 1000000.0); }
+
+// An animation frame this close before an iteration is due shows it: half a frame of a 60 Hz
+// display, so that the frames of any display up to 144 Hz each take at most one iteration and the
+// small unevenness of the frames' times never moves one to the next.
+constexpr int64_t earlyNanos = 8000000;
+
+struct PageClock {
+    bool hidden = false;
+    int64_t hiddenNow = 0;   // while hidden: the game's time, the moment its last wait asked for
+};
+PageClock pageClock;
+
+void SetHidden(bool hidden) {
+    if (hidden == pageClock.hidden) return;
+    if (hidden) pageClock.hiddenNow = RealNow();
+    pageClock.hidden = hidden;
+}
+
+// The game's clock in nanoseconds. While the tab is hidden the browser wakes a page about once a
+// second or less, so the clock reads as the moment each wait asked for, and the iterations missed
+// meanwhile run at once, undrawn: the game keeps 60 iterations a second of its own time, as a
+// minimised window does, and carries on from there when the tab comes back.
+int64_t Now() { return pageClock.hidden ? pageClock.hiddenNow : RealNow(); }
+
+// Shown, the game waits for the display: each iteration runs at the animation frame that is to
+// show it. Hidden, it waits for the browser's timers.
+void SleepUntil(int64_t when) {
+    for (;;) {
+        if (pageClock.hidden) {
+            const int64_t remaining = when - RealNow();
+            if (remaining > 0) PageWaitForInput(double(remaining) / 1000000.0);
+            if (!pageClock.hidden) continue;          // shown again meanwhile
+            if (RealNow() < when) continue;           // woken by input: not yet
+            pageClock.hiddenNow = std::max(pageClock.hiddenNow, when);
+            return;
+        }
+        const double frameMs = PageNextAnimationFrame();
+        if (frameMs > 0 && int64_t(frameMs * 1000000.0) + earlyNanos >= when) return;
+        if (frameMs <= 0 && PageHidden()) SetHidden(true);
+    }
+}
+
+// --- The canvas ---------------------------------------------------------------------------
+
+struct GamePage {
+    bool open = false;
+    bool hidden = false;
+    bool notice = false;        // a notice is in the title
+    bool playsScript = false;   // a played script or demo is on
+    uint8_t rgba[screenWidth * screenHeight * 4];
+};
+
+GamePage page;
+
+// --- Keys --------------------------------------------------------------------------------
+
+bool IsFunctionKey(uint8_t scanCode) {
+    return (scanCode >= scanF1 && scanCode < scanF1 + 10) || scanCode == scanF11 || scanCode == scanF12;
+}
+
+EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* key, void*) {
+    if (!page.open) return EM_FALSE;
+    const uint8_t scanCode = PcScanCodeOfPlace(key->code);
+    const uint8_t ascii = AsciiCodeOfKey(key->key, key->code);
+    if (scanCode == scanNone && ascii == asciiNone) return EM_FALSE;
+    const uint16_t type = eventType == EMSCRIPTEN_EVENT_KEYUP ? EVT_KEYUP : key->repeat ? EVT_KEYREPEAT : EVT_KEYDOWN;
+    HostKey(type, scanCode, ascii, key->altKey);
+    PageInputArrived();
+    // The page does not scroll on the arrows and Space; the browser keeps its own shortcuts: the
+    // function keys (reload, full screen) but for F12, the host's screenshot, Ctrl or Meta with a
+    // key, and Alt with a key (Alt+Left is Back) but for Alt+Enter, the host's full screen.
+    if (scanCode == scanF12) return EM_TRUE;
+    if (key->altKey) return scanCode == scanEnter ? EM_TRUE : EM_FALSE;
+    return (key->ctrlKey || key->metaKey || IsFunctionKey(scanCode)) ? EM_FALSE : EM_TRUE;
+}
+
+// --- Mouse -------------------------------------------------------------------------------
+
+// Positions in the canvas's CSS pixels; the host maps them through the letterbox.
+EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* mouse, void*) {
+    if (!page.open) return EM_FALSE;
+    uint16_t type = EVT_MOUSEMOVE;
+    uint32_t buttons = mouse->buttons;
+    if (eventType == EMSCRIPTEN_EVENT_MOUSEDOWN || eventType == EMSCRIPTEN_EVENT_MOUSEUP) {
+        type = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN ? EVT_MOUSEDOWN : EVT_MOUSEUP;
+        buttons = uint32_t(mouse->button) + 1;   // 1 left, 2 middle, 3 right
+    }
+    HostMouse(type, buttons, int(mouse->targetX), int(mouse->targetY));
+    if (type != EVT_MOUSEMOVE) PageInputArrived();
+    return EM_FALSE;
+}
+
+// --- The page's focus and visibility ------------------------------------------------------
+
+EM_BOOL OnFocus(int eventType, const EmscriptenFocusEvent*, void*) {
+    if (!page.open) return EM_FALSE;
+    if (eventType == EMSCRIPTEN_EVENT_BLUR) ReleaseGamepads();
+    HostFocus(eventType != EMSCRIPTEN_EVENT_BLUR);
+    PageInputArrived();
+    return EM_FALSE;
+}
+
+// A hidden tab is the page's minimised window: the drawing stops while the craft keeps flying.
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* visibility, void*) {
+    SetHidden(visibility->hidden);
+    if (!page.open || bool(visibility->hidden) == page.hidden) return EM_FALSE;
+    page.hidden = visibility->hidden;
+    HostHidden(page.hidden);
+    PageInputArrived();
+    return EM_FALSE;
+}
+
+EM_BOOL OnFullScreen(int, const EmscriptenFullscreenChangeEvent* change, void*) {
+    if (page.open) HostFullScreenChanged(change->isFullscreen != 0);
+    PageInputArrived();
+    return EM_FALSE;
+}
+
+void ListenToThePage(bool listen) {
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, listen ? OnKey : nullptr);
+    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, listen ? OnKey : nullptr);
+    emscripten_set_mousedown_callback(canvasTarget, nullptr, EM_TRUE, listen ? OnMouse : nullptr);
+    emscripten_set_mouseup_callback(canvasTarget, nullptr, EM_TRUE, listen ? OnMouse : nullptr);
+    emscripten_set_mousemove_callback(canvasTarget, nullptr, EM_TRUE, listen ? OnMouse : nullptr);
+    emscripten_set_blur_callback(window, nullptr, EM_TRUE, listen ? OnFocus : nullptr);
+    emscripten_set_focus_callback(window, nullptr, EM_TRUE, listen ? OnFocus : nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, listen ? OnVisibility : nullptr);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE,
+                                             listen ? OnFullScreen : nullptr);
+}
+
+
+// --- The device's calls -------------------------------------------------------------------
+
+bool Open(const char* title, int width, int height, bool) {
+    if (width != screenWidth || height != screenHeight) return false;
+    PageOpenCanvas(title, width, height);
+    PageSetUpWaits();
+    PageHasGamepads();   // listens for controllers from the start
+    SetHidden(PageHidden() != 0);
+    page.open = true;
+    page.hidden = false;
+    ListenToThePage(true);
+    return true;
+}
+
+// The game has ended (Escape, q on the end picture): the page says so instead of freezing.
+void Close() {
+    if (!page.open) return;
+    ListenToThePage(false);
+    page.open = false;
+    PageGameOver();
+}
+
+void Present(const uint8_t* pixels, const uint32_t* colours) {
+    if (!page.open || pixels == nullptr) return;
+    ExpandFrame(pixels, screenWidth, screenHeight, colours, page.rgba, size_t(screenWidth) * 4);
+    PageShowFrame(page.rgba, screenWidth, screenHeight);
+}
+
+// The page's events arrive while the game gives the browser its turn. A picture that waits for a
+// key sleeps until input comes (the page wakes for nothing else), or for waitMs while a notice is
+// in the title (so that it is taken away in time), a script plays or a controller is plugged in.
+void TakeEvents(int waitMs) {
+    // A controller has no events of its own: while one is plugged in, it is read at every turn.
+    const bool polled = PageHasGamepads();
+    if (waitMs > 0) PageWaitForInput(page.notice || page.playsScript || polled ? double(waitMs) : -1.0);
+    PollGamepads();
+}
+
+// The page has no close box of its own to ask about.
+bool ConfirmExit() { return true; }
+
+void ShowFatalError(const char* message) { PageFatalError(message); }
+
+bool SetFullScreen(bool) {
+    PageToggleFullScreen();
+    // The page's full-screen change tells the host when it has happened.
+    return false;
+}
+
+void OutputSize(int* width, int* height) {
+    double boxWidth = 0, boxHeight = 0;
+    emscripten_get_element_css_size(canvasTarget, &boxWidth, &boxHeight);
+    *width = int(boxWidth);
+    *height = int(boxHeight);
+}
+
+void ShowNotice(const char* text) {
+    page.notice = text != nullptr;
+    PageNotice(text);
+}
+
+bool SaveScreenshot(const char* name, const uint8_t* rgb, int width, int height) {
+    return PageSaveScreenshot(name, rgb, width, height) != 0;
+}
+
+const Device webDevice = {"web",      ColourOrder::Rgba, Open,           Close,         Present,    TakeEvents,
+                          Now,        SleepUntil,        ConfirmExit,    ShowFatalError, SetFullScreen, OutputSize,
+                          ShowNotice, SaveScreenshot, &webSound};
+
+}  // namespace
+
+const Device* WebDevice() { return &webDevice; }
+void WebDevicePlaysScript(bool playing) { page.playsScript = playing; }
+const Device* WindowDevice() { return &webDevice; }

@@ -1,0 +1,392 @@
+// The host's loop: the device it shows the game on, the session that may drive it, the pace, the
+// host's own keys, focus and minimising, the picture last shown, and the one way the game ends.
+#include "platform/host/host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/contract/keys.h"
+#include "platform/files/bmp_encode.h"
+#include "platform/files/png_encode.h"
+#include "platform/host/colours.h"
+#include "platform/host/device.h"
+#include "platform/host/input.h"
+#include "platform/host/mixer.h"
+#include "platform/host/pacer.h"
+#include "platform/host/scaling.h"
+#include "platform/host/screenshots.h"
+#include "platform/host/session.h"
+#include "platform/os/os.h"
+
+namespace {
+
+// A device that shows nothing and never waits: what a program gets before it chose one.
+int64_t NoClock() { return 0; }
+void NoSleep(int64_t) {}
+bool NoWindow(const char*, int, int, bool) {
+    std::fprintf(stderr, "Cannot open the window: this program has no device to show the game on\n");
+    return false;
+}
+void NoClose() {}
+void NoPresent(const uint8_t*, const uint32_t*) {}
+void NoEvents(int) {}
+bool AlwaysYes() { return true; }
+void NoFatalBox(const char*) {}
+bool NoFullScreen(bool) { return false; }
+void NoOutput(int* width, int* height) { *width = *height = 0; }
+void NoNotice(const char*) {}
+
+const Device noDevice = {"none", ColourOrder::Argb, NoWindow, NoClose, NoPresent, NoEvents, NoClock, NoSleep,
+                         AlwaysYes, NoFatalBox, NoFullScreen, NoOutput, NoNotice, nullptr, nullptr};
+
+const Device* device = &noDevice;
+Session* session = nullptr;
+FrameworkListener listener = {nullptr, nullptr, nullptr};
+GameEndHook gameEndHook = nullptr;
+
+int64_t DeviceNow() { return device->now(); }
+void DeviceSleepUntil(int64_t when) { device->sleepUntil(when); }
+Pacer pacer({DeviceNow, DeviceSleepUntil});
+
+// How long a screen waiting for a key waits for the device at a time.
+constexpr int waitSliceMs = 10;
+// How long a played script lets a picture that waits for a key stay in view.
+constexpr int64_t playedPictureNanos = 1000LL * 1000000;
+// How long a notice (a screenshot saved) stays in the title.
+constexpr int64_t noticeNanos = 2000LL * 1000000;
+
+struct Window {
+    bool open = false;
+    int width = 0;
+    int height = 0;
+    bool fullScreen = false;
+    bool hidden = false;
+    bool presentedThisIteration = false;
+    bool enterHeldWithAlt = false;   // the Enter of an Alt+Enter: its key-up is not passed on
+    bool f12Held = false;
+    bool f9Held = false;
+    bool soundOpen = false;
+    bool shownSinceWait = false;     // a frame was shown since a played script's picture last waited
+    int64_t noticeUntil = 0;         // when the notice in the title goes; 0 for none
+    std::vector<uint8_t> frame;      // the frame last shown, black before the first
+    bool hasFrame = false;
+    PaletteEntry frameColours[256] = {};   // its palette, for screenshots
+    uint32_t colours[256] = {};           // the colour table it went through
+};
+
+Window window;
+PaletteEntry palette[256];   // the palette in force on the display
+
+uint32_t NowMillis() { return uint32_t(uint64_t(device->now() / 1000000)); }
+
+bool FollowsScript() { return session != nullptr; }
+bool PlayerInputReachesGame() { return session == nullptr || session->TakesPlayerInput(); }
+
+bool CheckDelivery(const PendingInput& input) {
+    if (session == nullptr) return true;
+    return session->Delivered(input.event);
+}
+
+void ExpireNotice() {
+    if (window.noticeUntil != 0 && device->now() >= window.noticeUntil) {
+        window.noticeUntil = 0;
+        device->showNotice(nullptr);
+    }
+}
+
+void SwitchFullScreen(bool toFullScreen) {
+    if (toFullScreen == window.fullScreen) return;
+    if (!device->setFullScreen(toFullScreen)) return;
+    window.fullScreen = toFullScreen;
+    if (window.hasFrame) device->present(window.frame.data(), window.colours);
+    if (listener.modeSwitch != nullptr) listener.modeSwitch(toFullScreen ? 0 : 1);
+}
+
+[[noreturn]] void EndAfterClose() {
+    if (session != nullptr) session->Closed();
+    HostEndGame(0);
+}
+
+// A played script's picture that waits for a key stays in view a moment when paced; the keyboard
+// can still stop it meanwhile.
+void HoldPlayedPicture() {
+    if (!session->Paced() || !window.shownSinceWait || !window.open) return;
+    const int64_t until = device->now() + playedPictureNanos;
+    while (!session->Stopped() && device->now() < until) device->takeEvents(waitSliceMs);
+}
+
+}  // namespace
+
+// --- Set-up ------------------------------------------------------------------------------------
+
+void UseDevice(const Device* chosen) { device = chosen != nullptr ? chosen : &noDevice; }
+const Device* CurrentDevice() { return device; }
+void UseSession(Session* chosen) { session = chosen; }
+void HostListen(const FrameworkListener& heard) { listener = heard; }
+
+// --- The window --------------------------------------------------------------------------------
+
+bool HostOpenWindow(const char* title, int width, int height) {
+    HostCloseWindow();
+    if (!device->open(title, width, height, session == nullptr || session->Paced())) return false;
+    window.open = true;
+    window.width = width;
+    window.height = height;
+    window.frame.assign(size_t(width) * size_t(height), 0);
+    BuildColourTable(nullptr, device->colourOrder, window.colours);
+    pacer.Restart();
+    window.soundOpen = device->sound != nullptr && device->sound->open();
+    SetSoundDevice(window.soundOpen ? device->sound->queue : nullptr);
+    return true;
+}
+
+void HostCloseWindow() {
+    if (!window.open) return;
+    SetSoundDevice(nullptr);
+    if (window.soundOpen) device->sound->close();
+    device->close();
+    window = Window();
+}
+
+void HostRealizePalette(const PaletteEntry* entries) { std::memcpy(palette, entries, sizeof palette); }
+
+const PaletteEntry* HostPalette() { return palette; }
+
+void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrace) {
+    if (!window.open || pixels == nullptr || width != window.width || height != window.height) return;
+    std::memcpy(window.frame.data(), pixels, window.frame.size());
+    std::memcpy(window.frameColours, palette, sizeof palette);
+    window.hasFrame = true;
+    BuildColourTable(palette, device->colourOrder, window.colours);
+    // The iteration's wait came before its input; a second frame in the same iteration (a picture
+    // shown from inside it) waits its turn. A timedemo never waits.
+    const bool paced = session == nullptr || session->Paced();
+    if (waitForRetrace && paced && window.presentedThisIteration) pacer.WaitForNextIteration();
+    window.presentedThisIteration = true;
+    window.shownSinceWait = true;
+    if (!window.hidden || FollowsScript()) device->present(window.frame.data(), window.colours);
+    if (session != nullptr) session->FrameShown();
+}
+
+// Each iteration first waits for its turn in the 60 a second, then takes the input: the keys a
+// frame answers are those that arrived up to the moment its work began. Minimised, with nothing
+// shown, the loop keeps the same beat.
+bool HostBeginIteration() {
+    if (session == nullptr || session->Paced()) pacer.WaitForNextIteration();
+    window.presentedThisIteration = false;
+    ExpireNotice();
+    device->takeEvents(0);
+    if (session != nullptr && !session->TakesPlayerInput()) {
+        // A played script: the player's input only stopped it (Escape, the close box).
+        return session->BeginIteration();
+    }
+    if (!input::DeliverAll(CheckDelivery)) {
+        if (session != nullptr) session->Closed();
+        return false;
+    }
+    return session == nullptr || session->BeginIteration();
+}
+
+void HostEndIteration() {
+    MixSoundIteration();
+    if (session != nullptr) session->EndIteration();
+}
+
+// --- Input -------------------------------------------------------------------------------------
+
+bool HostPostEvent(const KeyEvent& event) { return input::Post(event); }
+bool HostTakeEvent(KeyEvent* event, uint16_t mask) { return input::Take(event, mask); }
+void HostSetKeyState(uint8_t scanCode, bool down) { input::SetKeyState(scanCode, down); }
+bool HostKeyDown(uint8_t scanCode) { return input::KeyDown(scanCode); }
+void HostResetInput() { input::Reset(); }
+
+// A picture waits: one event reaches it at a time.
+void HostWaitForEvent() {
+    if (session != nullptr && !session->TakesPlayerInput()) {
+        HoldPlayedPicture();
+        window.shownSinceWait = false;
+        device->takeEvents(0);
+        if (!session->WaitForEvent()) HostEndGame(0);
+        return;
+    }
+    ExpireNotice();
+    if (!input::HasPending()) device->takeEvents(window.open ? waitSliceMs : 0);
+    if (!window.open && !input::HasPending()) {
+        // Nothing to take input from: wait as a window would, without spinning.
+        device->sleepUntil(device->now() + int64_t(waitSliceMs) * 1000000);
+    }
+    bool closed = false;
+    input::DeliverOne(CheckDelivery, &closed);
+    if (closed) EndAfterClose();
+}
+
+// --- What devices report -----------------------------------------------------------------------
+
+void HostKey(uint16_t type, uint8_t scanCode, uint8_t ascii, bool alt) {
+    // F12 is the host's own key: the game never sees it.
+    if (scanCode == scanF12) {
+        if (type == EVT_KEYDOWN && !window.f12Held) HostTakeScreenshot();
+        window.f12Held = type != EVT_KEYUP;
+        return;
+    }
+    // F9 mutes and unmutes; the game never sees it either.
+    if (scanCode == scanF1 + 8) {
+        if (type == EVT_KEYDOWN && !window.f9Held) SetSoundMuted(!SoundMuted());
+        window.f9Held = type != EVT_KEYUP;
+        return;
+    }
+    if (scanCode == scanEnter && type != EVT_KEYUP && alt) {
+        const bool first = !window.enterHeldWithAlt && type == EVT_KEYDOWN;
+        window.enterHeldWithAlt = true;
+        if (first) SwitchFullScreen(!window.fullScreen);
+        return;
+    }
+    if (scanCode == scanEnter && type == EVT_KEYUP && window.enterHeldWithAlt) {
+        window.enterHeldWithAlt = false;
+        return;
+    }
+    if (!PlayerInputReachesGame()) {
+        // A script is playing: the keyboard only stops it.
+        if (scanCode == scanEscape && type == EVT_KEYDOWN) session->Stop();
+        return;
+    }
+    if (scanCode == scanNone && ascii == 0) return;
+    input::QueueKey(type, scanCode, ascii, NowMillis());
+}
+
+void HostMouse(uint16_t type, uint32_t buttons, int x, int y) {
+    if (!PlayerInputReachesGame() || !window.open) return;
+    int outputWidth = 0, outputHeight = 0;
+    device->outputSize(&outputWidth, &outputHeight);
+    const CrispScale plan = PlanCrispScale(window.width, window.height, outputWidth, outputHeight);
+    int frameX = 0, frameY = 0;
+    MapToFrame(plan, window.width, window.height, x, y, &frameX, &frameY);
+    input::QueueMouse(type, buttons, frameX, frameY, NowMillis());
+}
+
+void HostCloseRequested() {
+    if (!PlayerInputReachesGame()) {
+        // A played script is stopped without a question.
+        session->Stop();
+        return;
+    }
+    if (device->confirmExit()) input::QueueClose();
+}
+
+// A key let go while the window had no focus never tells us: every held key is let go on leaving,
+// with the key-up events the game would have seen.
+void HostFocus(bool hasFocus) {
+    if (!hasFocus) {
+        window.enterHeldWithAlt = false;
+        window.f12Held = false;
+        if (PlayerInputReachesGame()) input::ReleaseHeldKeys(NowMillis());
+    }
+    if (listener.activate != nullptr) listener.activate(hasFocus ? 1 : 0);
+}
+
+// While a script is recorded or played the game keeps drawing when minimised: a script has no word
+// for it, and the frames drawn move the objects.
+void HostHidden(bool hidden) {
+    window.hidden = hidden;
+    if (!FollowsScript() && listener.suspend != nullptr) listener.suspend(hidden ? 1 : 2);
+    if (!hidden && window.hasFrame) device->present(window.frame.data(), window.colours);
+}
+
+void HostFullScreenChanged(bool fullScreen) {
+    if (fullScreen == window.fullScreen) return;
+    window.fullScreen = fullScreen;
+    if (listener.modeSwitch != nullptr) listener.modeSwitch(fullScreen ? 0 : 1);
+}
+
+void HostRedraw() {
+    if (window.open && window.hasFrame) device->present(window.frame.data(), window.colours);
+}
+
+// --- The way the game ends ---------------------------------------------------------------------
+
+void HostSetGameEndHook(GameEndHook hook) { gameEndHook = hook; }
+
+int HostGameEnds(int exitCode) {
+    GameEndHook hook = gameEndHook;
+    gameEndHook = nullptr;   // once, even when the hook itself ends the game
+    return hook != nullptr ? hook(exitCode) : exitCode;
+}
+
+void HostEndGame(int exitCode) {
+    exitCode = HostGameEnds(exitCode);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    HostCloseWindow();
+    std::exit(exitCode);
+}
+
+void HostFatalError(const char* message) {
+    if (message == nullptr) message = "";
+    std::fflush(stdout);
+    // One line on stderr, whatever the message holds.
+    for (const char* c = message; *c != '\0'; ++c) std::fputc(*c == '\n' || *c == '\r' ? ' ' : *c, stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    device->showFatalError(message);
+    HostGameEnds(1);   // a fatal error ends with 1 whatever the hook answers
+    std::fflush(stdout);
+    std::fflush(stderr);
+    HostCloseWindow();
+    std::exit(1);
+}
+
+// --- Pictures ----------------------------------------------------------------------------------
+
+bool HostDumpFrame(const char* path, char* why, size_t whySize) {
+    static std::vector<uint8_t> black;
+    const uint8_t* pixels = window.hasFrame ? window.frame.data() : nullptr;
+    int width = window.width, height = window.height;
+    if (pixels == nullptr || width <= 0) {
+        width = 640;
+        height = 480;
+        black.assign(size_t(width) * size_t(height), 0);
+        pixels = black.data();
+    }
+    const bool written = IsPngPath(path) ? WritePngFile(path, width, height, pixels, palette)
+                                         : WriteBitmapFile(path, width, height, pixels, palette);
+    if (!written && why != nullptr && whySize > 0) std::snprintf(why, whySize, "cannot write %s", path);
+    return written;
+}
+
+void HostTakeScreenshot() {
+    if (!window.hasFrame) {
+        std::fprintf(stderr, "Screenshot not taken: nothing has been shown yet\n");
+        return;
+    }
+    std::string path, why;
+    if (device->saveScreenshot != nullptr) {
+        std::vector<uint8_t> rgb(window.frame.size() * 3);
+        for (size_t i = 0; i < window.frame.size(); ++i) {
+            const PaletteEntry& colour = window.frameColours[window.frame[i]];
+            rgb[i * 3] = colour.red;
+            rgb[i * 3 + 1] = colour.green;
+            rgb[i * 3 + 2] = colour.blue;
+        }
+        if (device->saveScreenshot("brindlemoor.png", rgb.data(), window.width, window.height)) {
+            path = "brindlemoor.png";
+        } else {
+            why = "the page could not offer it";
+        }
+    } else {
+        path = SaveScreenshot(ScreenshotFolder(PicturesFolder()), window.width, window.height, window.frame.data(),
+                              window.frameColours, &why);
+    }
+    if (path.empty()) {
+        std::fprintf(stderr, "Screenshot not taken: %s\n", why.c_str());
+        device->showNotice(("Screenshot not saved: " + why).c_str());
+    } else {
+        std::printf("%s\n", path.c_str());
+        std::fflush(stdout);
+        device->showNotice("Screenshot saved");
+    }
+    window.noticeUntil = device->now() + noticeNanos;
+    if (window.noticeUntil == 0) window.noticeUntil = 1;
+}

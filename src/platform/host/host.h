@@ -1,0 +1,77 @@
+// The host: the policy every device shares, written once. The kit and the framework call it; it
+// calls the device it was given (device.h) for what differs. It owns the pace of the main loop,
+// the input on its way to the game (the pending input, the event queue, the key-state table and
+// what happens to held keys when the focus goes), its own keys (Alt+Enter, F12), the one way the
+// game ends, the crisp scaling plan, the colour table, screenshots and frame dumps, and the
+// session that a script, a recording or a timedemo plugs in (session.h).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/contract/framework.h"
+#include "platform/contract/kit.h"
+
+struct Device;
+class Session;
+
+// --- Set-up, for each program's main and the tools ----------------------------------------------
+// The device the game is shown on. Before the game starts; a program without one shows nothing.
+void UseDevice(const Device* device);
+const Device* CurrentDevice();
+// The session that plays or records a script, or times the play; null for a player at the keys.
+void UseSession(Session* session);
+
+// --- For the framework ---------------------------------------------------------------------------
+// What the framework hears from the host: the window hidden and shown again, the focus, a switch
+// between the window and full screen (windowed 1 or 0).
+struct FrameworkListener {
+    void (*suspend)(int kind);   // 1 suspend, 2 resume
+    void (*activate)(int active);
+    void (*modeSwitch)(int windowed);
+};
+void HostListen(const FrameworkListener& listener);
+
+bool HostOpenWindow(const char* title, int width, int height);
+void HostCloseWindow();
+// Before each main-loop iteration: waits for its turn in the 60 a second, takes the input and
+// hands it to the event queue. False when the main loop must end now (closed, the script over).
+bool HostBeginIteration();
+// After each iteration's draw callback (or its logic, when nothing drew).
+void HostEndIteration();
+// Shows a finished frame (width x height palette indices, pitch width) through the palette in force.
+// A second frame within one iteration (a picture shown from inside it) waits for its turn.
+void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrace);
+// The palette in force on the display changed (256 entries).
+void HostRealizePalette(const PaletteEntry* palette);
+const PaletteEntry* HostPalette();
+
+// --- The event queue and the key-state table -----------------------------------------------------
+// Room in the event queue; an event that finds it full is refused.
+constexpr int hostEventCapacity = 256;
+bool HostPostEvent(const KeyEvent& event);
+// Takes the oldest queued event whose type bit is in mask; false when there is none. Never waits.
+bool HostTakeEvent(KeyEvent* event, uint16_t mask);
+// A picture waits for a key and the queue is empty: takes input until one event is queued. May end
+// the game (the close box answered Yes, the script over).
+void HostWaitForEvent();
+void HostSetKeyState(uint8_t scanCode, bool down);
+bool HostKeyDown(uint8_t scanCode);
+// Empties the pending input and the event queue and releases every key.
+void HostResetInput();
+
+// --- The way the game ends -----------------------------------------------------------------------
+// The game-end hook (framework.h): run once when the game ends by any path.
+void HostSetGameEndHook(GameEndHook hook);
+// Runs the hook (once) and gives the exit code it answers.
+int HostGameEnds(int exitCode);
+// Every way out that ends the process goes here: the hook, then the window closed, then the exit.
+[[noreturn]] void HostEndGame(int exitCode);
+// One line on stderr, the device's error box, then HostEndGame(1).
+[[noreturn]] void HostFatalError(const char* message);
+
+// --- Pictures ------------------------------------------------------------------------------------
+// Writes the frame last shown (black before the first) with the palette in force: a PNG when path
+// ends in ".png" (any case), an 8-bit BMP otherwise. False with why (when given) on failure.
+bool HostDumpFrame(const char* path, char* why = nullptr, size_t whySize = 0);
+// F12: the frame last shown as a PNG in the player's pictures folder.
+void HostTakeScreenshot();

@@ -1,0 +1,17 @@
+// Shared inside the kit only: result codes and the load-error text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+void KitSetResult(int32_t code);
+void KitSetLoadError(const char* why);   // "" when the file was not found at all
+// Reads a whole file; false when it cannot be opened. Files above maxSize are refused with a reason.
+bool KitReadFile(const char* path, unsigned char** data, unsigned long* size, unsigned long maxSize);
+// Finds name under folder ("BITMAPS", "FONTS") and reads it whole (free() the data). False with the
+// load error set: "" when the file is nowhere, else why it could not be read.
+bool KitReadArtworkFile(const char* name, const char* folder, unsigned long maxSize, unsigned char** data,
+                        unsigned long* size);
+// FindArtworkFile with no bound on the path's length. False when no regular file is found; why
+// (when given) is then "not a regular file" when something else holds one of the names, else "".
+bool FindArtworkPath(const char* name, const char* folder, std::string* path, const char** why);

@@ -1,0 +1,127 @@
+#include "platform/scripts/script_player.h"
+
+#include <utility>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/host.h"
+#include "platform/contract/kit.h"
+#include "platform/os/whole_file.h"
+
+void ScriptPlayer::Use(std::vector<ScriptLine> lines, const std::string& name) {
+    script = std::move(lines);
+    scriptName = name;
+    cursor = 0;
+    ticksLeft = 0;
+    runLeft = 0;
+    ended = false;
+}
+
+// A full queue would drop the event without a word; the script is refused instead.
+void ScriptPlayer::Post(const ScriptLine& line, uint16_t type) {
+    KeyEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.type = type;
+    event.message = uint32_t(line.key.ascii) | (uint32_t(line.key.scanCode) << 8);
+    if (HostPostEvent(event)) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s:%" PRIu64 ": more than %d events queued before one iteration (the game's event queue holds %d)\n",
+                 scriptName.c_str(), uint64_t(line.lineNumber), hostEventCapacity, hostEventCapacity);
+    std::exit(2);
+}
+
+// Carries out a line that is neither tick nor close.
+void ScriptPlayer::Apply(const ScriptLine& line) {
+    switch (line.command) {
+        case ScriptCommand::Down:
+            HostSetKeyState(line.key.scanCode, true);
+            Post(line, EVT_KEYDOWN);
+            break;
+        case ScriptCommand::Up:
+            HostSetKeyState(line.key.scanCode, false);
+            Post(line, EVT_KEYUP);
+            break;
+        case ScriptCommand::Press:
+            HostSetKeyState(line.key.scanCode, true);
+            Post(line, EVT_KEYDOWN);
+            HostSetKeyState(line.key.scanCode, false);
+            Post(line, EVT_KEYUP);
+            break;
+        case ScriptCommand::Repeat:
+            Post(line, EVT_KEYREPEAT);
+            break;
+        case ScriptCommand::Click: {
+            ScriptLine click = line;
+            click.key = ScriptKey{0, 0};
+            Post(click, EVT_MOUSEDOWN);
+            break;
+        }
+        case ScriptCommand::Dump: {
+            if (dumpFrame == nullptr) break;
+            WholeFileErrorClear();
+            if (dumpFrame(line.path.c_str())) break;
+            const std::string why = LastWholeFileError();
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s:%" PRIu64 ": couldn't write the frame to %s%s\n", scriptName.c_str(),
+                         uint64_t(line.lineNumber), QuotedWord(line.path).c_str(),
+                         why.empty() ? "" : (" (" + why + ")").c_str());
+            std::exit(2);
+        }
+        case ScriptCommand::Tick:
+        case ScriptCommand::Close:
+            break;
+    }
+}
+
+bool ScriptPlayer::BeginIteration() {
+    if (ticksLeft > 0) {
+        --ticksLeft;
+        return true;
+    }
+    // The next tick line of a run.
+    if (runLeft > 0) {
+        --runLeft;
+        ticksLeft = script[cursor - 1].count - 1;
+        return true;
+    }
+    while (cursor < script.size()) {
+        const ScriptLine& line = script[cursor++];
+        if (line.command == ScriptCommand::Tick) {
+            if (line.count == 0) continue;
+            ticksLeft = line.count - 1;
+            runLeft = line.repeats - 1;
+            return true;
+        }
+        if (line.command == ScriptCommand::Close) break;
+        Apply(line);
+    }
+    ended = true;
+    return false;
+}
+
+bool ScriptPlayer::WaitForEvent() {
+    // The rest of a run of tick lines is read now, while the screen waits, and so skipped; what is
+    // owed to the tick line that was running is kept.
+    runLeft = 0;
+    while (cursor < script.size()) {
+        const ScriptLine& line = script[cursor++];
+        switch (line.command) {
+            case ScriptCommand::Tick:
+                break;
+            case ScriptCommand::Close:
+                ended = true;
+                return false;
+            case ScriptCommand::Dump:
+                Apply(line);
+                break;
+            default:
+                Apply(line);
+                return true;
+        }
+    }
+    ended = true;
+    return false;
+}

@@ -1,0 +1,106 @@
+#include "platform/scripts/script_session.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/host/host.h"
+#include "platform/host/session.h"
+#include "platform/scripts/script_player.h"
+#include "platform/scripts/script_recorder.h"
+#include "platform/scripts/timedemo.h"
+
+namespace {
+
+bool DumpFrame(const char* path) { return HostDumpFrame(path); }
+
+class ScriptSession : public Session {
+public:
+    bool Paced() const override { return paced; }
+    bool TakesPlayerInput() const override { return !playing; }
+
+    bool BeginIteration() override {
+        if (playing && (stopped || !player.BeginIteration())) return false;
+        if (recorder != nullptr) recorder->IterationBegins();
+        if (timedemo != nullptr) timedemo->IterationBegins();
+        return true;
+    }
+
+    void EndIteration() override {
+        if (timedemo != nullptr) timedemo->IterationEnds();
+        if (recorder != nullptr) recorder->IterationEnds();
+        ++iterations;
+        if (iterationHook != nullptr) iterationHook(iterations);
+    }
+
+    bool WaitForEvent() override { return !stopped && player.WaitForEvent(); }
+
+    bool Delivered(const KeyEvent& event) override {
+        if (recorder == nullptr) return true;
+        if (event.type == EVT_KEYDOWN || event.type == EVT_KEYUP || event.type == EVT_KEYREPEAT) {
+            const char* name = ScriptKeyName(EventScanCode(event), EventAscii(event));
+            if (name == nullptr) return false;
+            const char* command = event.type == EVT_KEYREPEAT ? "repeat" : event.type == EVT_KEYDOWN ? "down" : "up";
+            recorder->Event(command, name);
+            return true;
+        }
+        if (event.type != EVT_MOUSEDOWN) return false;
+        recorder->Event("click", nullptr);
+        return true;
+    }
+
+    void Closed() override {
+        if (recorder != nullptr) recorder->Close();
+    }
+    void Stop() override { stopped = true; }
+    bool Stopped() const override { return stopped; }
+    void FrameShown() override {}
+
+    ScriptPlayer player;
+    bool playing = false;
+    bool paced = true;
+    bool stopped = false;
+    ScriptRecorder* recorder = nullptr;
+    TimedemoClock* timedemo = nullptr;
+    void (*iterationHook)(unsigned long) = nullptr;
+    unsigned long iterations = 0;
+};
+
+ScriptSession session;
+
+}  // namespace
+
+bool PlayScriptFile(const char* path, bool paced, std::string* error, ScriptNotes* notes) {
+    std::vector<ScriptLine> lines;
+    if (!ReadScriptFile(path, &lines, error, notes)) return false;
+    PlayScript(std::move(lines), path, paced);
+    return true;
+}
+
+void PlayScript(std::vector<ScriptLine> lines, const std::string& scriptName, bool paced) {
+    session.player.Use(std::move(lines), scriptName);
+    session.player.SetDumpHandler(DumpFrame);
+    session.playing = true;
+    session.paced = paced;
+    session.stopped = false;
+    session.iterations = 0;
+    UseSession(&session);
+}
+
+void RecordInto(ScriptRecorder* recorder) {
+    session.recorder = recorder;
+    session.playing = false;
+    session.paced = true;
+    UseSession(&session);
+}
+
+void SetIterationHook(void (*hook)(unsigned long iteration)) {
+    session.iterationHook = hook;
+    UseSession(&session);
+}
+
+void SetTimedemoClock(TimedemoClock* clock) {
+    session.timedemo = clock;
+    UseSession(&session);
+}
+
+bool ScriptStopped() { return session.stopped; }

@@ -1,0 +1,266 @@
+// The host's policy on a fake device: the input on its way to the game (all of it before an
+// iteration, one event at a time while a picture waits), held keys let go when the focus goes, the
+// host's own keys kept from the game, and the one way the game ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "platform/contract/keys.h"
+#include "platform/host/device.h"
+#include "platform/host/host.h"
+#include "platform/host/mixer.h"
+
+namespace {
+
+// What the fake device was asked to do, in order.
+std::string deviceLog;
+bool answerYes = true;
+int64_t fakeNow = 0;
+
+void Note(const std::string& what) {
+    if (!deviceLog.empty()) deviceLog += ' ';
+    deviceLog += what;
+}
+
+bool FakeOpen(const char*, int, int, bool) { return true; }
+void FakeClose() { Note("close"); }
+void FakePresent(const uint8_t*, const uint32_t*) {}
+void FakeTakeEvents(int) {}
+int64_t FakeNow() { return fakeNow; }
+void FakeSleepUntil(int64_t when) {
+    if (when > fakeNow) fakeNow = when;
+}
+bool FakeConfirmExit() {
+    Note(answerYes ? "asked:yes" : "asked:no");
+    return answerYes;
+}
+void FakeFatalBox(const char* message) { Note(std::string("box:") + message); }
+bool FakeFullScreen(bool on) {
+    Note(on ? "fullscreen" : "window");
+    return true;
+}
+void FakeOutputSize(int* width, int* height) {
+    *width = 640;
+    *height = 480;
+}
+void FakeNotice(const char*) {}
+
+// The fake device's sound: whether it opens, and the frames it was given.
+bool soundOpens = true;
+int soundFrames = 0;
+int soundCloses = 0;
+bool FakeSoundOpen() { return soundOpens; }
+void FakeSoundClose() { ++soundCloses; }
+void FakeSoundQueue(const int16_t*, int frameCount, bool) { soundFrames += frameCount; }
+const SoundOutputDevice fakeSound = {FakeSoundOpen, FakeSoundClose, FakeSoundQueue};
+
+const Device fakeDevice = {"fake",         ColourOrder::Argb, FakeOpen,        FakeClose,      FakePresent,
+                           FakeTakeEvents, FakeNow,           FakeSleepUntil,  FakeConfirmExit, FakeFatalBox,
+                           FakeFullScreen, FakeOutputSize,    FakeNotice,      nullptr,         &fakeSound};
+
+std::string modeSwitches;
+void NoSuspend(int) {}
+void NoActivate(int) {}
+void ModeSwitch(int windowed) { modeSwitches += std::to_string(windowed); }
+
+class Host : public testing::Test {
+protected:
+    void SetUp() override {
+        UseDevice(&fakeDevice);
+        UseSession(nullptr);
+        HostListen(FrameworkListener{NoSuspend, NoActivate, ModeSwitch});
+        ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
+        HostResetInput();
+        deviceLog.clear();
+        modeSwitches.clear();
+        answerYes = true;
+    }
+    void TearDown() override {
+        HostCloseWindow();
+        UseDevice(nullptr);
+    }
+};
+
+std::string Describe(const KeyEvent& event) {
+    const char* type = event.type == EVT_KEYDOWN ? "D" : event.type == EVT_KEYUP ? "U" : event.type == EVT_KEYREPEAT ? "R" : "M";
+    return type + std::to_string(EventScanCode(event));
+}
+
+// Everything the game would take from the queue now.
+std::string Queued() {
+    std::string taken;
+    KeyEvent event;
+    while (HostTakeEvent(&event, EVT_EVERYTHING)) taken += (taken.empty() ? "" : " ") + Describe(event);
+    return taken;
+}
+
+TEST_F(Host, EverythingPendingReachesTheGameBeforeAnIteration) {
+    HostKey(EVT_KEYDOWN, scanLeft, 0, false);
+    HostKey(EVT_KEYREPEAT, scanLeft, 0, false);
+    HostMouse(EVT_MOUSEDOWN, 1, 10, 10);
+    HostKey(EVT_KEYUP, scanLeft, 0, false);
+    EXPECT_EQ(Queued(), "");   // nothing reaches the game between iterations
+    ASSERT_TRUE(HostBeginIteration());
+    EXPECT_EQ(Queued(), "D75 R75 M0 U75");
+    EXPECT_FALSE(HostKeyDown(scanLeft));
+}
+
+TEST_F(Host, APictureThatWaitsTakesOneEventAtATime) {
+    HostKey(EVT_KEYDOWN, scanSpace, ' ', false);
+    HostKey(EVT_KEYUP, scanSpace, ' ', false);
+    HostWaitForEvent();
+    EXPECT_EQ(Queued(), "D57");
+    EXPECT_TRUE(HostKeyDown(scanSpace));   // the key's state follows the events handed over
+    ASSERT_TRUE(HostBeginIteration());
+    EXPECT_EQ(Queued(), "U57");
+    EXPECT_FALSE(HostKeyDown(scanSpace));
+}
+
+TEST_F(Host, LosingTheFocusLetsGoOfEveryHeldKeyWithTheKeyUpsTheGameSees) {
+    HostKey(EVT_KEYDOWN, scanLeft, 0, false);
+    HostKey(EVT_KEYDOWN, scanLeftShift, 0, false);
+    HostKey(EVT_KEYDOWN, scanSpace, ' ', false);
+    HostKey(EVT_KEYUP, scanSpace, ' ', false);   // already let go: no second key-up
+    ASSERT_TRUE(HostBeginIteration());
+    EXPECT_EQ(Queued(), "D75 D42 D57 U57");
+    ASSERT_TRUE(HostKeyDown(scanLeft));
+    HostFocus(false);                 // Left and Shift are let go in another window
+    ASSERT_TRUE(HostBeginIteration());
+    EXPECT_EQ(Queued(), "U42 U75");
+    EXPECT_FALSE(HostKeyDown(scanLeft));
+    EXPECT_FALSE(HostKeyDown(scanLeftShift));
+    HostFocus(true);                  // coming back lets nothing go twice
+    ASSERT_TRUE(HostBeginIteration());
+    EXPECT_EQ(Queued(), "");
+}
+
+TEST_F(Host, AKeyStillPendingWhenTheFocusGoesIsLetGoToo) {
+    HostKey(EVT_KEYDOWN, scanRight, 0, false);
+    HostFocus(false);
+    ASSERT_TRUE(HostBeginIteration());
+    EXPECT_EQ(Queued(), "D77 U77");
+    EXPECT_FALSE(HostKeyDown(scanRight));
+}
+
+TEST_F(Host, AltEnterAndF12AreTheHostsOwnAndNeverReachTheGame) {
+    HostKey(EVT_KEYDOWN, scanEnter, '\r', true);
+    HostKey(EVT_KEYREPEAT, scanEnter, '\r', true);
+    HostKey(EVT_KEYUP, scanEnter, '\r', false);   // Alt let go first: the key-up is still the host's
+    HostKey(EVT_KEYDOWN, scanF12, 0, false);
+    HostKey(EVT_KEYUP, scanF12, 0, false);
+    ASSERT_TRUE(HostBeginIteration());
+    EXPECT_EQ(Queued(), "");
+    EXPECT_EQ(deviceLog, "fullscreen");
+    EXPECT_EQ(modeSwitches, "0");
+    HostKey(EVT_KEYDOWN, scanEnter, '\r', true);   // and back
+    HostKey(EVT_KEYUP, scanEnter, '\r', true);
+    EXPECT_EQ(deviceLog, "fullscreen window");
+    EXPECT_EQ(modeSwitches, "01");
+    HostKey(EVT_KEYDOWN, scanEnter, '\r', false);   // Enter alone is the game's
+    HostKey(EVT_KEYUP, scanEnter, '\r', false);
+    ASSERT_TRUE(HostBeginIteration());
+    EXPECT_EQ(Queued(), "D28 U28");
+}
+
+// F9 mutes and unmutes the sound; like F12 it never reaches the game, and a key held down
+// switches once.
+TEST_F(Host, F9MutesAndUnmutesAndNeverReachesTheGame) {
+    ASSERT_FALSE(SoundMuted());
+    HostKey(EVT_KEYDOWN, scanF1 + 8, 0, false);
+    HostKey(EVT_KEYREPEAT, scanF1 + 8, 0, false);
+    HostKey(EVT_KEYDOWN, scanF1 + 8, 0, false);   // held: a second key-down from the system
+    HostKey(EVT_KEYUP, scanF1 + 8, 0, false);
+    EXPECT_TRUE(SoundMuted());
+    HostKey(EVT_KEYDOWN, scanF1 + 8, 0, false);
+    HostKey(EVT_KEYUP, scanF1 + 8, 0, false);
+    EXPECT_FALSE(SoundMuted());
+    ASSERT_TRUE(HostBeginIteration());
+    EXPECT_EQ(Queued(), "");
+}
+
+// Each iteration hands the device's sound exactly 800 frames; a sound that cannot open leaves the
+// window open and the game going, silently.
+TEST_F(Host, EachIterationGivesTheSound800FramesAndNoSoundIsNoFailure) {
+    soundFrames = 0;
+    soundCloses = 0;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(HostBeginIteration());
+        HostEndIteration();
+    }
+    EXPECT_EQ(soundFrames, 3 * 800);
+    HostCloseWindow();
+    EXPECT_EQ(soundCloses, 1);
+
+    soundOpens = false;
+    soundFrames = 0;
+    ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
+    ASSERT_TRUE(HostBeginIteration());
+    HostEndIteration();
+    EXPECT_EQ(soundFrames, 0);
+    HostCloseWindow();
+    EXPECT_EQ(soundCloses, 1);   // what never opened is not closed
+    soundOpens = true;
+}
+
+TEST_F(Host, TheCloseBoxAnsweredNoChangesNothingAndYesEndsTheLoop) {
+    answerYes = false;
+    HostCloseRequested();
+    EXPECT_TRUE(HostBeginIteration());
+    answerYes = true;
+    HostKey(EVT_KEYDOWN, scanSpace, ' ', false);
+    HostCloseRequested();
+    HostKey(EVT_KEYUP, scanSpace, ' ', false);
+    EXPECT_FALSE(HostBeginIteration());   // the events before the close still reached the game
+    EXPECT_EQ(Queued(), "D57");
+    EXPECT_EQ(deviceLog, "asked:no asked:yes");
+}
+
+// The one way out, on every path that ends the process: the hook, then the window closed, then the
+// exit code the hook answered.
+int HookSaysSeven(int code) {
+    Note("hook:" + std::to_string(code));
+    std::fprintf(stderr, "%s\n", deviceLog.c_str());
+    return 7;
+}
+
+int HookThenClose(int code) {
+    HookSaysSeven(code);
+    std::atexit([] { std::fprintf(stderr, "%s\n", deviceLog.c_str()); });
+    return 7;
+}
+
+TEST_F(Host, TheCloseBoxWhileAPictureWaitsRunsTheHookThenClosesTheWindow) {
+#if GTEST_HAS_DEATH_TEST
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HostSetGameEndHook(HookThenClose);
+            HostCloseRequested();
+            HostWaitForEvent();
+        },
+        testing::ExitedWithCode(7), "asked:yes hook:0\nasked:yes hook:0 close");
+#else
+    SKIP_WITHOUT_CHILD_PROCESSES();
+#endif
+}
+
+TEST_F(Host, AFatalErrorShowsTheBoxThenRunsTheHookAndEndsWithOne) {
+#if GTEST_HAS_DEATH_TEST
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HostSetGameEndHook(HookThenClose);
+            HostFatalError("Couldn't find file chrome.bmp");
+        },
+        testing::ExitedWithCode(1),
+        "Couldn't find file chrome.bmp\nbox:Couldn't find file chrome.bmp hook:1\n.*hook:1 close");
+#else
+    SKIP_WITHOUT_CHILD_PROCESSES();
+#endif
+}
+
+}  // namespace
