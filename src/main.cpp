@@ -1,8 +1,14 @@
 // The game in its window. This is the one place that knows both ends: it hands the game's start-up
-// to the platform, and the back end linked beside it (SDL2, or Win32 on Windows) shows the game.
-#include "platform/framework.h"
+// to the platform, and the window device of the system being built for (SDL2, or Win32 on Windows,
+// or the page) shows the game.
+#include "platform/contract/framework.h"
+#include "platform/devices/window_device.h"
+#include "platform/host/host.h"
 #include "shell/startup.h"
 
 // On Windows the game's words come from the process's own command line, split by the start-up
 // rules (RunGameFromCommandLine); elsewhere main's words are the game's.
-int main(int argc, char** argv) { return RunGameFromCommandLine(argc, argv, GameMain); }
+int main(int argc, char** argv) {
+    UseDevice(WindowDevice());
+    return RunGameFromCommandLine(argc, argv, GameMain);
+}

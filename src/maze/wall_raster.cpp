@@ -6,11 +6,12 @@
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
 #include "world/exact_math.h"
+#include "world/view_geometry.h"
 
 namespace {
 
-constexpr float nearDepth = 1.0f;
-constexpr float wallHalfHeight = 25.0f;
+constexpr float nearDepth = nearPlaneDepth;
+constexpr float wallHalfHeight = eyeHeight;
 constexpr int lastColumn = screenWidth - 1;
 constexpr int lastRow = screenHeight - 1;
 
@@ -57,6 +58,77 @@ int32_t TruncWithin(float value, int32_t below, int32_t above) {
     }
     return value > static_cast<float>(above) ? above : below;
 }
+
+// One column's textured span: rows y0 to y1 of the column at `column`, texel row v >> 16 (16.16,
+// advancing by step a row) of the texture column at `texels`.
+struct Span {
+    const uint8_t* texels;
+    uint8_t* column;
+    int32_t y0;
+    int32_t y1;
+    int32_t v;
+    int32_t step;
+    int shift;
+};
+
+// Rows from..to of a span, going on from where its v has got to.
+inline void DrawRows(Span& span, int32_t from, int32_t to) {
+    uint8_t* pixel = span.column + from * screenPitch;
+    for (int32_t y = from; y <= to; ++y) {
+        *pixel = span.texels[(span.v >> 16) << span.shift];
+        span.v += span.step;
+        pixel += screenPitch;
+    }
+}
+
+// The spans of a piece drawn two columns at a time: the rows both columns cover go down together,
+// so that each row's two pixels share one trip to memory. Every pixel gets the texel it would get
+// drawn alone; only the order in which the piece's pixels are written changes.
+class SpanPairs {
+public:
+    void Add(const Span& span) {
+        if (!waiting) {
+            held = span;
+            waiting = true;
+            return;
+        }
+        waiting = false;
+        DrawPair(held, Span(span));
+    }
+    // The last span when the piece had an odd number.
+    void Finish() {
+        if (waiting) DrawRows(held, held.y0, held.y1);
+        waiting = false;
+    }
+
+private:
+    static void DrawPair(Span a, Span b) {
+        const int32_t top = a.y0 > b.y0 ? a.y0 : b.y0;
+        const int32_t bottom = a.y1 < b.y1 ? a.y1 : b.y1;
+        if (top > bottom) {
+            DrawRows(a, a.y0, a.y1);
+            DrawRows(b, b.y0, b.y1);
+            return;
+        }
+        DrawRows(a, a.y0, top - 1);
+        DrawRows(b, b.y0, top - 1);
+        uint8_t* pixelA = a.column + top * screenPitch;
+        uint8_t* pixelB = b.column + top * screenPitch;
+        for (int32_t y = top; y <= bottom; ++y) {
+            *pixelA = a.texels[(a.v >> 16) << a.shift];
+            *pixelB = b.texels[(b.v >> 16) << b.shift];
+            a.v += a.step;
+            b.v += b.step;
+            pixelA += screenPitch;
+            pixelB += screenPitch;
+        }
+        DrawRows(a, bottom + 1, a.y1);
+        DrawRows(b, bottom + 1, b.y1);
+    }
+
+    Span held{};
+    bool waiting = false;
+};
 
 }  // namespace
 
@@ -160,6 +232,7 @@ void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
         columnOwner[c] = 0;
     }
 
+    SpanPairs spans;
     for (int32_t c = colStart; c <= colEnd; ++c) {
         if (c < firstDrawn || c > lastDrawn) {
             bottom = bottom + slope;
@@ -251,16 +324,11 @@ void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
 
             // v >> 16 stays below size: an unclipped span ends at (n - 1) / n of the texture
             // height, a clipped one at vEnd < 1, and both steps are truncated.
-            const uint8_t* texels = texture + tc;
-            uint8_t* pixel = frameBuffer + y0 * screenPitch + c;
-            for (int32_t y = y0; y <= y1; ++y) {
-                *pixel = texels[(v >> 16) << shift];
-                v += step;
-                pixel += screenPitch;
-            }
+            spans.Add(Span{texture + tc, frameBuffer + c, y0, y1, v, step, shift});
         }
 
         bottom = bottom + slope;
         top = top - slope;
     }
+    spans.Finish();
 }

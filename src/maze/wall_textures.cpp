@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/kit.h"
+#include "platform/contract/kit.h"
 
 WallTextureSet wallTextures;
 

@@ -6,11 +6,10 @@
 #include <cmath>
 
 #include "world/game_state.h"
+#include "world/view_geometry.h"
 
 namespace {
 
-constexpr float eyeHeight = 25.0f;
-constexpr float nearPlaneDepth = 1.0f;
 constexpr int lastColumn = screenWidth - 1;
 constexpr int lastRow = screenHeight - 1;
 

@@ -2,7 +2,7 @@
 // steps and the resolution of the player's shot.
 #include "objects/scene_object.h"
 
-#include "platform/kit.h"
+#include "platform/contract/kit.h"
 #include "world/game_state.h"
 #include "world/palette_roles.h"
 #include "world/play_events.h"
@@ -24,6 +24,10 @@ constexpr SpinningSpot guardianSpot = {140.0f, 470.0f};
 constexpr int32_t pickupEnergy = 200;
 constexpr int32_t shotEnergy = 50;
 constexpr int32_t fireInterval = 5;
+
+// Where the object is heard from: its anchor's column when the last projection saw it, else the
+// crosshair's.
+int32_t NewsColumn(const SceneObject& object) { return object.anchorVisible != 0 ? object.anchorX : crosshairColumn; }
 
 }  // namespace
 
@@ -48,6 +52,7 @@ void SceneObject::Update() {
                 if (session.energy > maxEnergy) {
                     session.energy = maxEnergy;
                 }
+                playNews.pickupCollected(NewsColumn(*this), depth);
                 return;
             }
             if (kind == Target || kind == Guardian) {
@@ -75,6 +80,7 @@ void SceneObject::Update() {
             DrawLine(anchorX, anchorY, craftNoseX, craftNoseY);
             session.energy -= shotEnergy;
             fireCooldown = fireInterval;
+            playNews.craftShot(anchorX, depth);
         }
     }
 }
@@ -101,14 +107,20 @@ void UpdateSceneObjects() {
 void ResolveShot() {
     int32_t hit = columnOwner[crosshairColumn];
     if (hit >= firstTargetId && hit < firstTargetId + targetCount) {
-        targets[hit - firstTargetId].alive = 0;
+        SceneObject& target = targets[hit - firstTargetId];
+        const bool wasAlive = target.alive != 0;
+        target.alive = 0;
+        if (wasAlive) playNews.targetDestroyed(NewsColumn(target), target.depth);
     } else if (hit == guardianId) {
         // The guardian soaks up five frames of fire, counted across attempts, and falls to the sixth.
         if (session.guardianHitsLeft > 0) {
             --session.guardianHitsLeft;
+            playNews.guardianHit(NewsColumn(guardian), guardian.depth);
         } else {
+            const bool wasAlive = guardian.alive != 0;
             guardian.alive = 0;
             session.exitUnlocked = 1;
+            if (wasAlive) playNews.guardianDestroyed(NewsColumn(guardian), guardian.depth);
         }
     }
 }

@@ -4,9 +4,8 @@
 
 #include "maze/level_tree.h"
 #include "objects/scene_object.h"
-#include "platform/framework.h"
-#include "platform/kit.h"
-#include "shell/startup.h"
+#include "platform/contract/framework.h"
+#include "platform/contract/kit.h"
 #include "world/game_state.h"
 #include "world/palette_roles.h"
 #include "world/screen_layout.h"

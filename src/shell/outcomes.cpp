@@ -1,6 +1,6 @@
 #include "shell/outcomes.h"
 
-#include "shell/player_control.h"
+#include "shell/game_reset.h"
 #include "shell/screens.h"
 #include "world/play_events.h"
 
@@ -9,6 +9,7 @@ namespace {
 // The retry picture resets the game itself on Space; the reset that follows it here finds the
 // game already reset and changes nothing.
 void WallTouched() {
+    playNews.crashed();
     ShowRetryScreen();
     ResetGame();
 }
@@ -17,11 +18,13 @@ void ExitWallTouched(bool unlocked) {
     if (unlocked) {
         ShowEndScreen();
     } else {
+        playNews.crashed();
         ShowRetryScreen();
     }
 }
 
 void ObjectTouched() {
+    playNews.crashed();
     ShowRetryScreen();
     ResetGame();
 }

@@ -1,41 +1,27 @@
 // Player control: each logic tick moves the craft one unit along its heading, checks the walls,
-// reads the fire and turn keys and turns the view; plus the key and window callbacks and the reset.
+// reads the fire and turn keys and turns the view; plus the key and window callbacks.
 #include "shell/player_control.h"
-
-#include <cmath>
 
 #include "maze/level_tree.h"
 #include "objects/scene_object.h"
-#include "platform/keys.h"
-#include "platform/kit.h"
+#include "platform/contract/keys.h"
+#include "platform/contract/kit.h"
 #include "shell/frame.h"
+#include "shell/game_reset.h"
 #include "shell/screens.h"
-#include "shell/startup.h"
 #include "world/game_state.h"
+#include "world/play_events.h"
+#include "world/turning.h"
 
 namespace {
 
 constexpr uint8_t asciiM = 'm';
-
-// (x, y) becomes (x*cos - y*sin, x*sin + y*cos), from the old components, in float.
-void Turn(Vec2& v, TurnRotation r) {
-    const float x = v.x;
-    const float y = v.y;
-    v.x = x * r.cos - y * r.sin;
-    v.y = x * r.sin + y * r.cos;
-}
 
 // The heading and both view-cone normals turn together, so the normals stay at +-120 degrees.
 void TurnView(TurnRotation r) {
     Turn(player.leftEdgeNormal, r);
     Turn(player.rightEdgeNormal, r);
     Turn(player.heading, r);
-}
-
-Vec2 Turned(Vec2 v, double angle) {
-    Vec2 out = v;
-    Turn(out, TurnRotation{static_cast<float>(std::sin(angle)), static_cast<float>(std::cos(angle))});
-    return out;
 }
 
 void InstallPalette(const BitmapRecord* bitmap) {
@@ -58,7 +44,9 @@ void LogicTick() {
 
     const bool left = IsKeyDown(scanLeft);
     const bool right = IsKeyDown(scanRight);
+    const int32_t wasFiring = session.firing;
     session.firing = (IsKeyDown(scanSpace) && !left && !right) ? 1 : 0;
+    if (session.firing != wasFiring) playNews.firingChanged(session.firing == 1);
 
     // Holding both turn keys turns left; only the left Shift key turns fast.
     if (left) {
@@ -96,6 +84,7 @@ void OnKeyDown(KeyEvent* event) {
             InstallPalette(assets.texChromeMip);
             session.mipMapped = 1;
         }
+        playNews.mipSwitched(session.mipMapped == 1);
     }
 }
 
@@ -108,13 +97,4 @@ void OnActivate(int) {}
 int OnSuspend(DeviceContext*, int kind) {
     if (kind == 1 || kind == 2) RestoreGamePalette();
     return 1;
-}
-
-void ResetGame() {
-    player.position = startPosition;
-    player.heading = startHeading;
-    player.leftEdgeNormal = Turned(player.heading, 2.0 * PI / 3.0);
-    player.rightEdgeNormal = Turned(player.heading, 4.0 * PI / 3.0);
-    ResetSceneObjects();
-    session.energy = startEnergy;
 }

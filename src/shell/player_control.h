@@ -1,7 +1,7 @@
-// Player control: the logic callback, the key and window callbacks, and the game reset.
+// Player control: the logic callback, and the key and window callbacks.
 #pragma once
 
-#include "platform/framework.h"
+#include "platform/contract/framework.h"
 
 void LogicTick();
 void OnKeyDown(KeyEvent* event);
@@ -9,4 +9,3 @@ void OnMouseDown(KeyEvent* event);
 void OnModeSwitch(ModeInfo* mode, int windowed);
 void OnActivate(int active);
 int OnSuspend(DeviceContext* dc, int kind);
-void ResetGame();

@@ -2,12 +2,14 @@
 // the end screen). Retry and end put the game palette back and reset the game before returning.
 #include "shell/screens.h"
 
-#include "platform/framework.h"
-#include "platform/keys.h"
-#include "platform/kit.h"
+#include "platform/contract/framework.h"
+#include "platform/contract/keys.h"
+#include "platform/contract/kit.h"
 #include "shell/frame.h"
-#include "shell/player_control.h"
-#include "shell/startup.h"
+#include "shell/artwork_loading.h"
+#include "shell/game_reset.h"
+#include "world/game_state.h"
+#include "world/play_events.h"
 
 void (*screenShownHook)(const char* screenName) = nullptr;
 
@@ -21,12 +23,13 @@ struct ScreenInfo {
     const char* fileName;
     const char* missingMessage;
     const char* name;
+    Picture picture;
 };
 
 const ScreenInfo screenInfo[] = {
-    {"deathstr.bmp", "Couldn't find file deathstr.bmp", "title"},
-    {"retry.bmp", "Couldn't find file retry.bmp", "retry"},
-    {"end.bmp", "Couldn't find file end.bmp", "end"},
+    {"deathstr.bmp", "Couldn't find file deathstr.bmp", "title", Picture::Title},
+    {"retry.bmp", "Couldn't find file retry.bmp", "retry", Picture::Retry},
+    {"end.bmp", "Couldn't find file end.bmp", "end", Picture::End},
 };
 
 void ShowScreen(Screen screen) {
@@ -38,6 +41,7 @@ void ShowScreen(Screen screen) {
     PutBitmap(dc, 0, 0, picture, 0);
     SwapBuffers(1);
     if (screenShownHook) screenShownHook(info.name);
+    playNews.pictureShown(info.picture);
 
     // Only key-down events count; repeats (a fire key still held), clicks and other keys are dropped.
     KeyEvent event;

@@ -7,14 +7,17 @@
 
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
-#include "platform/display.h"
-#include "platform/framework.h"
-#include "platform/kit.h"
+#include "platform/contract/display.h"
+#include "platform/contract/framework.h"
+#include "platform/contract/kit.h"
 #include "platform/os/os.h"
+#include "shell/artwork_loading.h"
 #include "shell/frame.h"
 #include "shell/outcomes.h"
+#include "shell/game_reset.h"
 #include "shell/player_control.h"
 #include "shell/screens.h"
+#include "shell/sound_cues.h"
 #include "world/game_state.h"
 
 namespace {
@@ -59,21 +62,6 @@ TurnRotation MakeTurn(double angle) {
 }  // namespace
 
 DriverOptions driverOptions = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 15};
-FrameworkContext* framework = nullptr;
-
-BitmapRecord* LoadBitmapOrFail(const char* fileName, const char* missingMessage) {
-    BitmapRecord* bitmap = LoadBitmapFile(fileName, 1);
-    if (!bitmap) FailToLoad(missingMessage);
-    return bitmap;
-}
-
-void FailToLoad(const char* missingMessage) {
-    const char* why = LastLoadError();
-    if (!why || why[0] == '\0') FatalError(missingMessage);
-    char message[512];
-    std::snprintf(message, sizeof message, "%s (%s)", missingMessage, why);
-    FatalError(message);
-}
 
 void ParseDriverSwitches(int argc, char** argv) {
     for (int i = 1; i < argc; i++) {
@@ -85,6 +73,7 @@ void ParseDriverSwitches(int argc, char** argv) {
 
 void StartGame(int argc, char** argv) {
     AnswerPlayEvents();
+    ListenForSoundCues();
 
     // The craft pictures. The first one's message names the picture without its extension.
     assets.craftNormal = LoadBitmapOrFail("falcon2Normal.bmp", "Couldn't find file falcon2Normal");

@@ -13,8 +13,9 @@ static_assert(FLT_EVAL_METHOD == 0, "float arithmetic must not be evaluated in e
 constexpr double PI = 3.14159265359;
 
 // Truncation toward zero. A value that is not a number or does not fit gives the most negative
-// value of the type, which is what the processor's own truncating conversion gives on the machines
-// the game first ran on; written out here so that no input leaves the result undefined.
+// value of the type: the language leaves such a conversion undefined, so the game says what it
+// gives, the same on every processor and compiler (the x86 conversion instruction gives this value
+// too, so the builds that relied on it see no change).
 inline int32_t TruncToInt32(float value) {
     if (value > -2147483904.0f && value < 2147483648.0f) return static_cast<int32_t>(value);
     return INT32_MIN;

@@ -24,6 +24,7 @@ PlayerView player = {
 
 GameSession session;
 GameAssets assets;
+FrameworkContext* framework = nullptr;
 uint8_t* frameBuffer = nullptr;
 
 uint32_t columnDepth[screenWidth];

@@ -5,8 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/display.h"
-#include "platform/kit.h"
+#include "platform/contract/display.h"
+#include "platform/contract/framework.h"
+#include "platform/contract/kit.h"
 #include "world/exact_math.h"
 
 struct Vec2 {
@@ -72,6 +73,8 @@ struct GameAssets {
 extern PlayerView player;
 extern GameSession session;
 extern GameAssets assets;
+// From FrameworkInit at start-up; its first field is the draw DC every drawing call goes to.
+extern FrameworkContext* framework;
 extern uint8_t* frameBuffer;   // the draw DC's pixels, pitch screenPitch, cached by the shell
 
 // Per screen column: the truncated depth of the nearest thing drawn there, and who drew it last

@@ -4,7 +4,12 @@ namespace {
 
 void Ignore() {}
 void IgnoreExit(bool) {}
+void IgnorePlace(int32_t, uint32_t) {}
+void IgnorePicture(Picture) {}
+void IgnoreSwitch(bool) {}
 
 }  // namespace
 
 PlayEvents playEvents = {Ignore, IgnoreExit, Ignore};
+PlayNews playNews = {IgnorePlace, IgnorePlace, IgnorePlace, IgnorePlace, IgnorePlace,
+                     Ignore,      IgnorePicture, IgnoreSwitch, IgnoreSwitch};

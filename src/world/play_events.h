@@ -4,6 +4,8 @@
 // the game reset).
 #pragma once
 
+#include <cstdint>
+
 struct PlayEvents {
     void (*wallTouched)();                    // a plain wall
     void (*exitWallTouched)(bool unlocked);   // an exit wall, with the exits locked or unlocked
@@ -12,3 +14,25 @@ struct PlayEvents {
 
 // Until the shell sets them, every report is ignored.
 extern PlayEvents playEvents;
+
+// The pictures that wait for a key.
+enum class Picture { Title, Retry, End };
+
+// What the player does and meets, told as it happens, in that order, to whoever listens (the
+// sound). Telling changes nothing in the game. A place on the screen is the column (0..639) of
+// the object's anchor and its depth; what happens at the craft itself is told at the centre
+// column and depth 0.
+struct PlayNews {
+    void (*targetDestroyed)(int32_t column, uint32_t depth);
+    void (*craftShot)(int32_t column, uint32_t depth);   // a target's shot hit the craft
+    void (*pickupCollected)(int32_t column, uint32_t depth);
+    void (*guardianHit)(int32_t column, uint32_t depth);
+    void (*guardianDestroyed)(int32_t column, uint32_t depth);   // and the exits open
+    void (*crashed)();                                   // into a wall, a target or the guardian
+    void (*pictureShown)(Picture picture);
+    void (*mipSwitched)(bool mipMapped);
+    void (*firingChanged)(bool firing);
+};
+
+// Until someone listens, nothing is told.
+extern PlayNews playNews;

@@ -13,7 +13,7 @@
 
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
-#include "platform/display.h"
+#include "platform/contract/display.h"
 #include "recorded_events.h"
 
 namespace maze_test {

@@ -186,6 +186,49 @@ TEST_F(WallRasterTest, ColumnHeightAndTextureRowsFollowTheDepth) {
     }
 }
 
+// A piece seen at a slant, receding to one side: neighbouring columns start and end on different
+// rows. Every column it covers is filled without a gap from the top edge to the bottom edge, down
+// the whole texture in equal steps, and the edges close in steadily towards the far end.
+TEST_F(WallRasterTest, ASlantedPieceFillsEveryColumnBetweenItsEdges) {
+    struct Case {
+        const char* name;
+        Vec2 start, end;
+        bool recedesToTheRight;
+    };
+    const Case cases[] = {
+        {"receding to the right", {-12.0f, 30.0f}, {40.0f, 90.0f}, true},
+        {"receding to the left", {12.0f, 30.0f}, {-40.0f, 90.0f}, false},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        DrawPiece(c.start, c.end, 0.0f, 1.0f);
+        const std::pair<int, int> columns = DrawnColumns();
+        ASSERT_GE(columns.second - columns.first, 100) << c.name;
+        std::pair<int, int> previous = DrawnRows(columns.first);
+        for (int column = columns.first; column <= columns.second; ++column) {
+            const std::pair<int, int> rows = DrawnRows(column);
+            const std::vector<int> texels = Column(column);
+            const std::vector<int> shown(texels.begin() + rows.first, texels.begin() + rows.second + 1);
+            EXPECT_TRUE(std::find(shown.begin(), shown.end(), -1) == shown.end()) << c.name << ": a gap in column " << column;
+            // Down the texture from its top in equal 16.16 steps of 128 / rows.
+            const int32_t step = int32_t(128.0f / float(shown.size()) * 65536.0f);
+            for (size_t i = 0; i < shown.size(); ++i) {
+                if (shown[i] != int((int64_t(i) * step) >> 16)) {
+                    ADD_FAILURE() << c.name << ": column " << column << " row " << rows.first + int(i) << " shows texture row "
+                                  << shown[i] << ", not " << ((int64_t(i) * step) >> 16);
+                    break;
+                }
+            }
+            const bool closingIn = c.recedesToTheRight
+                ? rows.first >= previous.first && rows.second <= previous.second
+                : rows.first <= previous.first && rows.second >= previous.second;
+            EXPECT_TRUE(closingIn) << c.name << ": column " << column << " rows " << rows.first << "-" << rows.second
+                                   << " after " << previous.first << "-" << previous.second;
+            previous = rows;
+        }
+    }
+}
+
 TEST_F(WallRasterTest, MipLevelFollowsTheDepthOnlyInMipMode) {
     FillMipLevels();
     wallTextures.currentWallTexture = dropsTexture.texels;
@@ -198,6 +241,10 @@ TEST_F(WallRasterTest, MipLevelFollowsTheDepthOnlyInMipMode) {
         // w = 1 / 500 and 1 / 1000 are exactly the floats 0.002f and 0.001f, a hair above the
         // thresholds 0.002 and 0.001, which are compared in double.
         {500.0f, 32}, {1000.0f, 16},
+        // Each step just on either side of its threshold: w = 1 / depth against 0.006f, 0.003,
+        // 0.002 and 0.001.
+        {166.0f, 128}, {167.0f, 64}, {333.0f, 64}, {334.0f, 32},
+        {499.0f, 32}, {501.0f, 16}, {999.0f, 16}, {1001.0f, 8},
     };
     for (const Case& c : cases) {
         for (int32_t mipMapped : {0, 1}) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "maze/wall_textures.h"
-#include "platform/kit.h"
+#include "platform/contract/kit.h"
 
 namespace {
 

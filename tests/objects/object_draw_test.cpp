@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "objects_fixture.h"
-#include "platform/display.h"
+#include "platform/contract/display.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "objects/scene_object.h"
-#include "platform/kit.h"
+#include "platform/contract/kit.h"
 #include "world/game_state.h"
 #include "world/play_events.h"
 

@@ -9,7 +9,7 @@
 
 #include "objects/scene_object.h"
 #include "objects_fakes.h"
-#include "platform/display.h"
+#include "platform/contract/display.h"
 #include "world/game_state.h"
 
 constexpr uint8_t background = 7;

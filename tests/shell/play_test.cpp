@@ -16,6 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::vector<uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -80,6 +85,45 @@ TEST(RetryScreen, OnlyAFreshSpacePressStartsAgain) {
     ASSERT_EQ(ticks.size(), 98u);
     EXPECT_EQ(ticks.back().mip, 0);
     EXPECT_EQ(ticks.back().posY, 28.0f);
+}
+
+// Every input a waiting picture can receive other than its own keys: each key a script can name,
+// pressed and repeated, a click, and a repeated Space. except is left out (q on the end picture).
+// Escape comes last, twice: a picture left too early then meets an Escape in flight, which ends
+// the game before the picture's own key.
+std::string EveryOtherInput(const std::string& except) {
+    std::vector<std::string> keys = {"left", "right", "kp4", "kp6", "lshift", "rshift", "enter"};
+    for (char c = 'a'; c <= 'z'; ++c) keys.push_back(std::string(1, c));
+    for (char c = 'A'; c <= 'Z'; ++c) keys.push_back(std::string(1, c));
+    std::string lines = "click\nrepeat space\n";
+    for (const std::string& key : keys) {
+        if (key != except) lines += "press " + key + "\nrepeat " + key + "\n";
+    }
+    return lines + "press escape\nrepeat escape\npress escape\n";
+}
+
+// Only Space leaves a waiting picture (and q ends the game on the end picture): every other input
+// is passed over, on each of the three.
+TEST(WaitingPictures, NothingButTheirOwnKeysLeavesThem) {
+    ReplayResult title = RunReplay(EveryOtherInput("") + "press space\ntick 2\n");
+    ASSERT_EQ(title.exitCode, 0) << title.err;
+    EXPECT_EQ(ScreenLines(title), (std::vector<std::string>{"0 screen title"}));
+    EXPECT_EQ(TraceTicks(title).size(), 2u) << "the title was left before its Space";
+
+    // The rest of the tick 95 that crashed runs after the retry picture's Space.
+    ReplayResult retry = RunReplay("press space\ntick 95\n" + EveryOtherInput("") + "press space\ntick 3\n");
+    ASSERT_EQ(retry.exitCode, 0) << retry.err;
+    EXPECT_EQ(ScreenLines(retry), (std::vector<std::string>{"0 screen title", "89 screen retry"}));
+    EXPECT_EQ(TraceTicks(retry).size(), 98u) << "the retry picture was left before its Space";
+
+    std::string game = ReadText(FULL_GAME_SCRIPT);
+    const std::string quit = "press q\n";
+    ASSERT_EQ(game.substr(game.size() - quit.size()), quit);
+    game.erase(game.size() - quit.size());
+    ReplayResult end = RunReplay(game + EveryOtherInput("q") + "press q\npress space\ntick 5\n");
+    ASSERT_EQ(end.exitCode, 0) << end.err;
+    ASSERT_FALSE(end.lines.empty());
+    EXPECT_EQ(end.lines.back(), "screen end") << "the end picture was left before its q";
 }
 
 TEST(MKey, SwitchesTheWallsAndThePaletteOutOfStepAtFirst) {

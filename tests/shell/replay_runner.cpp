@@ -31,6 +31,7 @@ std::string CopyArtwork() {
     std::string dir = MakeTempDir();
     fs::copy(ArtworkDir() + "/BITMAPS", dir + "/BITMAPS", fs::copy_options::recursive);
     fs::copy(ArtworkDir() + "/FONTS", dir + "/FONTS", fs::copy_options::recursive);
+    fs::copy(ArtworkDir() + "/SOUNDS", dir + "/SOUNDS", fs::copy_options::recursive);
     return dir;
 }
 
@@ -51,6 +52,10 @@ ReplayResult RunReplay(const std::string& script, const ReplayOptions& options) 
     if (options.trace) args.push_back("--trace");
     args.push_back("--root");
     args.push_back(options.root.empty() ? ArtworkDir() : options.root);
+    if (!options.audio.empty()) {
+        args.push_back("--audio");
+        args.push_back(options.audio);
+    }
     args.push_back(scriptPath);
     for (const std::string& w : options.words) args.push_back(w);
 

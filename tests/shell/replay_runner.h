@@ -27,11 +27,12 @@ struct ReplayOptions {
     std::string workDir;              // the replay's current directory; empty: a fresh empty one
     std::vector<std::string> words;   // the game's own command line
     bool trace = true;
+    std::string audio = {};           // --audio FILE; empty: none
 };
 
 std::string ArtworkDir();
 std::string MakeTempDir();
-// A copy of the built artwork in a fresh folder (BITMAPS/, FONTS/).
+// A copy of the built artwork in a fresh folder (BITMAPS/, FONTS/, SOUNDS/).
 std::string CopyArtwork();
 void WriteFile(const std::string& path, const std::string& text);
 

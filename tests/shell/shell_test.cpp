@@ -9,12 +9,14 @@
 
 #include "maze/level_tree.h"
 #include "objects/scene_object.h"
-#include "platform/backend.h"
-#include "platform/display.h"
-#include "platform/framework.h"
-#include "platform/headless/headless.h"
-#include "platform/kit.h"
+#include "platform/contract/display.h"
+#include "platform/contract/framework.h"
+#include "platform/devices/headless/headless_device.h"
+#include "platform/host/host.h"
+#include "platform/scripts/script_session.h"
+#include "platform/contract/kit.h"
 #include "shell/frame.h"
+#include "shell/game_reset.h"
 #include "shell/player_control.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
@@ -26,7 +28,8 @@ void UseScript(const std::string& text) {
     std::vector<ScriptLine> lines;
     std::string error;
     ASSERT_TRUE(ParseScript(text, "test", &lines, &error)) << error;
-    HeadlessUseScript(lines, "test");
+    UseDevice(HeadlessDevice());
+    PlayScript(lines, "test", false);
 }
 
 std::vector<std::string> screensShown;
@@ -49,7 +52,7 @@ const ::testing::Environment* const gameStarted = ::testing::AddGlobalTestEnviro
 constexpr uint8_t scanSpace = 57, scanLeft = 75, scanRight = 77, scanLeftShift = 42, scanRightShift = 54;
 
 void ReleaseAllKeys() {
-    for (int scan = 0; scan < 256; scan++) KitSetKeyState((uint8_t)scan, false);
+    for (int scan = 0; scan < 256; scan++) HostSetKeyState((uint8_t)scan, false);
 }
 
 // Far outside the maze, looking away from it: no wall is near, none is drawn.
@@ -152,7 +155,7 @@ TEST_F(Shell, FiringAndTurningFollowTheKeysHeld) {
         SCOPED_TRACE(c.name);
         ParkOutsideTheMaze();
         ReleaseAllKeys();
-        for (uint8_t scan : c.held) KitSetKeyState(scan, true);
+        for (uint8_t scan : c.held) HostSetKeyState(scan, true);
         LogicTick();
         EXPECT_EQ(session.firing, c.firing);
         EXPECT_EQ(session.craftBitmap, assets.*c.picture);
@@ -165,7 +168,7 @@ TEST_F(Shell, FiringAndTurningFollowTheKeysHeld) {
 }
 
 TEST_F(Shell, TwoHundredTenSlowLeftTurnsKeepTheViewConeInShape) {
-    KitSetKeyState(scanLeft, true);
+    HostSetKeyState(scanLeft, true);
     for (int i = 0; i < 210; i++) LogicTick();
     const Vec2 h = player.heading;
     EXPECT_NEAR(h.x, -0.0168f, 0.0001f);

@@ -1,12 +1,13 @@
 // Start-up as the player meets it: each missing or unusable artwork file, the title screen, and the
 // ways out of the main loop, all through the replay tool on a copy of the artwork.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/bmp_encode.h"
+#include "platform/files/bmp_encode.h"
 #include "replay_runner.h"
 
 namespace fs = std::filesystem;
@@ -106,6 +107,51 @@ TEST(StartupFailure, UnusableFilesSayWhatIsWrong) {
         EXPECT_TRUE(TraceTicks(result).empty());
         fs::remove_all(options.root);
     }
+}
+
+// Something other than a file where a picture should be is named as such: reading a FIFO would
+// never end, and "not found" would send the player looking for a file that is there.
+TEST(StartupFailure, WhatIsNotARegularFileIsSaidSo) {
+    struct NotAFile {
+        const char* name;
+        void (*make)(const std::string& path);
+    };
+    const NotAFile cases[] = {
+#if !defined(_WIN32)
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        {"a device", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+#endif
+        {"a folder", [](const std::string& path) { fs::create_directory(path); }},
+    };
+    for (const NotAFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayOptions options;
+        options.root = CopyArtwork();
+        fs::remove(options.root + "/BITMAPS/chrome.bmp");
+        c.make(options.root + "/BITMAPS/chrome.bmp");
+        ReplayResult result = RunReplay("press space\ntick 3\n", options);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err, "Couldn't find file chrome.bmp (not a regular file)\n");
+        fs::remove_all(options.root);
+    }
+}
+
+// No fixed buffer bounds where the artwork may lie.
+TEST(Startup, AnArtworkRootOfMoreThanAThousandCharactersIsFound) {
+    std::string base = MakeTempDir();
+    std::string deep = base;
+    while (deep.size() <= 1100) deep += "/" + std::string(100, 'd');
+    fs::create_directories(deep);
+    // Copies, not links: not every system the tests run on makes links.
+    fs::copy(ArtworkDir() + "/BITMAPS", deep + "/BITMAPS", fs::copy_options::recursive);
+    fs::copy(ArtworkDir() + "/FONTS", deep + "/FONTS", fs::copy_options::recursive);
+    ReplayOptions options;
+    options.root = deep;
+    ReplayResult result = RunReplay("press space\ntick 3\n", options);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(TraceTicks(result).size(), 3u);
+    std::error_code ignored;   // the test's own library may not reach that deep on every system
+    fs::remove_all(base, ignored);
 }
 
 TEST(Startup, ArtworkInTheCurrentDirectoryComesFirst) {

@@ -1,0 +1,84 @@
+// The sound as the player meets it through the replay tool: a missing or bad sound file is one
+// line on stderr and silence for that sound, never a failed start, and BRINDLEMOOR_VOLUME sets the
+// level of the whole mix.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "replay_runner.h"
+#include "test_system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char script[] = "press space\ntick 30\n";
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool AllSilent(const std::string& wav) {
+    for (size_t i = 44; i < wav.size(); ++i) {
+        if (wav[i] != 0) return false;
+    }
+    return true;
+}
+
+class EnvironmentVolume {
+public:
+    explicit EnvironmentVolume(const char* value) { SetEnvironment("BRINDLEMOOR_VOLUME", value); }
+    ~EnvironmentVolume() { SetEnvironment("BRINDLEMOOR_VOLUME", nullptr); }
+};
+
+TEST(Sound, AMissingOrBadFileIsOneWarningAndTheGamePlaysOn) {
+    const ReplayResult whole = RunReplay(script);
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(whole.err, "");
+
+    ReplayOptions options;
+    options.root = CopyArtwork();
+    fs::remove(options.root + "/SOUNDS/crash.wav");
+    const std::string title = options.root + "/SOUNDS/title.wav";
+    fs::resize_file(title, 30);
+    options.audio = options.root + "/mix.wav";
+    const ReplayResult damaged = RunReplay(script, options);
+    EXPECT_EQ(damaged.exitCode, 0);
+    EXPECT_EQ(damaged.err,
+              "Couldn't load sound crash.wav (not found); it stays silent\n"
+              "Couldn't load sound title.wav (truncated format chunk); it stays silent\n");
+    EXPECT_EQ(damaged.out, whole.out);
+    // The silent title sting takes no time: the mix is the 30 iterations alone.
+    EXPECT_EQ(ReadBytes(options.audio).size(), 44u + 30u * 800u * 4u);
+    fs::remove_all(options.root);
+}
+
+TEST(Sound, TheVolumeScalesTheWholeMix) {
+    ReplayOptions options;
+    options.root = CopyArtwork();
+    options.audio = options.root + "/mix.wav";
+    {
+        EnvironmentVolume volume("0");
+        const ReplayResult silent = RunReplay(script, options);
+        EXPECT_EQ(silent.err, "");
+        EXPECT_TRUE(AllSilent(ReadBytes(options.audio)));
+    }
+    const ReplayResult full = RunReplay(script, options);
+    const std::string fullMix = ReadBytes(options.audio);
+    EXPECT_FALSE(AllSilent(fullMix));
+    {
+        EnvironmentVolume volume("loud");
+        const ReplayResult bad = RunReplay(script, options);
+        EXPECT_EQ(bad.exitCode, 0);
+        EXPECT_EQ(bad.err, "BRINDLEMOOR_VOLUME=loud is not a volume from 0 to 100; playing at full volume\n");
+        EXPECT_EQ(ReadBytes(options.audio), fullMix);
+    }
+    fs::remove_all(options.root);
+}
+
+}  // namespace
