@@ -362,44 +362,93 @@ TEST_F(ArtworkTest, WindowIconIsTheDesktopIconAtItsSize) {
     EXPECT_TRUE(window.pixels == desktop.pixels);
 }
 
-// brindlemoor-screenshot turns a dumped frame into the metainfo's PNG; a file that is not such a
-// frame is named with what is wrong, and nothing is written.
-TEST_F(ArtworkTest, ScreenshotOfAFrameAndOfWhatIsNotOne) {
-    auto run = [](const std::string& args, std::string& message) {
-        const std::string errPath = root + "/screenshot.err";
-        int status = std::system((std::string(SCREENSHOT_PATH) + " " + args + " 2>" + errPath).c_str());
-        std::vector<uint8_t> err = ReadAll(errPath);
-        message.assign(err.begin(), err.end());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    std::string message;
-    const std::string shot = root + "/title.png";
-    ASSERT_EQ(run(root + "/BITMAPS/deathstr.bmp " + shot, message), 0) << message;
-    Rgba png = ReadPng(shot);
-    Bmp title = Bitmap("deathstr");
-    ASSERT_EQ(png.width, 640);
-    ASSERT_EQ(png.height, 480);
-    for (int y = 0; y < 480; y += 37)
-        for (int x = 0; x < 640; x += 41) {
-            const Rgb& c = title.palette[title.At(x, y)];
-            const uint8_t* p = png.At(x, y);
-            ASSERT_TRUE(p[0] == c.r && p[1] == c.g && p[2] == c.b && p[3] == 255) << x << ", " << y;
-        }
+// The Windows programs' icon file: one 32-bit image a size from 16 to 256 (the 256 one a PNG),
+// laid end to end after the directory, each the craft as the desktop icons show it, with a mask
+// that is clear exactly where the image is.
+TEST_F(ArtworkTest, WindowsIconHoldsTheCraftAtEverySize) {
+    const std::vector<uint8_t> ico = ReadAll(root + "/icons/brindlemoor.ico");
+    ASSERT_GE(ico.size(), 6u);
+    ASSERT_EQ(U16(ico, 0), 0u);
+    ASSERT_EQ(U16(ico, 2), 1u) << "not an icon";
+    const std::vector<int> wanted = {16, 20, 24, 32, 40, 48, 64, 128, 256};
+    ASSERT_EQ(U16(ico, 4), wanted.size());
+    size_t next = 6 + 16 * wanted.size();
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        const int size = wanted[i];
+        SCOPED_TRACE(size);
+        const size_t entry = 6 + 16 * i;
+        EXPECT_EQ(ico[entry], size & 0xFF);
+        EXPECT_EQ(ico[entry + 1], size & 0xFF);
+        EXPECT_EQ(U16(ico, entry + 6), 32u);
+        const size_t length = U32(ico, entry + 8), offset = U32(ico, entry + 12);
+        ASSERT_EQ(offset, next);
+        ASSERT_LE(offset + length, ico.size());
+        next = offset + length;
+        const std::vector<uint8_t> image(ico.begin() + long(offset), ico.begin() + long(offset + length));
 
+        Rgba icon;
+        if (size == 256) {
+            ASSERT_EQ(std::string(image.begin(), image.begin() + 4), "\x89PNG");
+            std::ofstream(root + "/entry.png", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                                       long(image.size()));
+            icon = ReadPng(root + "/entry.png");
+        } else {
+            const size_t maskRow = size_t((size + 31) / 32) * 4, pixelBytes = size_t(size) * size * 4;
+            ASSERT_EQ(U32(image, 0), 40u);
+            ASSERT_EQ(U32(image, 4), uint32_t(size));
+            ASSERT_EQ(U32(image, 8), uint32_t(size) * 2) << "colour and mask rows";
+            ASSERT_EQ(U16(image, 14), 32u);
+            ASSERT_EQ(image.size(), 40 + pixelBytes + maskRow * size);
+            icon.width = icon.height = size;
+            for (int y = size - 1; y >= 0; --y)   // bottom up, BGRA
+                for (int x = 0; x < size; ++x) {
+                    const uint8_t* p = &image[40 + (size_t(y) * size + x) * 4];
+                    icon.pixels.insert(icon.pixels.end(), {p[2], p[1], p[0], p[3]});
+                }
+            for (int row = 0; row < size; ++row)
+                for (int x = 0; x < size; ++x) {
+                    const bool masked = image[40 + pixelBytes + size_t(row) * maskRow + size_t(x) / 8] & (0x80 >> (x % 8));
+                    const uint8_t alpha = icon.At(x, size - 1 - row)[3];
+                    ASSERT_EQ(masked, alpha == 0) << x << ", " << size - 1 - row;
+                }
+        }
+        ASSERT_EQ(icon.width, size);
+        ASSERT_EQ(icon.height, size);
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        Rgba desktop = ReadPng(root + "/icons/hicolor/" + name + "/apps/brindlemoor.png");
+        if (desktop.width == size) {
+            EXPECT_TRUE(icon.pixels == desktop.pixels) << "not the desktop icon";
+        } else {   // a size only Windows uses: still the craft on a clear square
+            EXPECT_EQ(icon.At(0, 0)[3], 0);
+            EXPECT_EQ(icon.At(size / 2, size / 2)[3], 255);
+        }
+    }
+    EXPECT_EQ(next, ico.size()) << "bytes after the last image";
+}
+
+// --help is asked for: the usage, naming every option, on stdout and exit code 0; a usage error
+// gives the same text on stderr and exit code 1.
+TEST_F(ArtworkTest, HelpOnStdoutAndUsageErrorsOnStderr) {
     const struct {
-        std::string input;
-        std::string message;
-    } bad[] = {
-        {root + "/no-such-frame.bmp", "cannot read " + root + "/no-such-frame.bmp"},
-        {root + "/ICONS/brindlemoor.bmp", root + "/ICONS/brindlemoor.bmp: 32 bits per pixel; 8 needed"},
+        std::string args;
+        int exitCode;
+        bool usageOnStdout;
+    } cases[] = {
+        {"--help", 0, true},
+        {"-h", 0, true},
+        {"", 1, false},
+        {"--bogus " + root + "/unused", 1, false},
     };
-    for (const auto& c : bad) {
-        const std::string out = root + "/bad.png";
-        EXPECT_EQ(run(c.input + " " + out, message), 1) << c.input;
-        EXPECT_EQ(message, "brindlemoor-screenshot: " + c.message + "\n");
-        struct stat st;
-        EXPECT_NE(stat(out.c_str(), &st), 0) << c.input << ": something was written";
-        EXPECT_NE(stat((out + ".part").c_str(), &st), 0) << c.input << ": a part was left";
+    for (const auto& c : cases) {
+        const std::string outPath = root + "/usage.out", errPath = root + "/usage.err";
+        int status = std::system((std::string(ARTGEN_PATH) + " " + c.args + " >" + outPath + " 2>" + errPath).c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.args;
+        std::vector<uint8_t> out = ReadAll(outPath), err = ReadAll(errPath);
+        const std::string usage(c.usageOnStdout ? out.begin() : err.begin(), c.usageOnStdout ? out.end() : err.end());
+        EXPECT_EQ(usage.rfind("usage: brindlemoor-artgen [--font PATH] [--icons ICONDIR] OUTDIR\n", 0), 0u) << c.args;
+        EXPECT_NE(usage.find("--font PATH"), std::string::npos) << c.args;
+        EXPECT_TRUE(c.usageOnStdout ? err.empty() : out.empty()) << c.args << ": output on the other stream";
     }
 }
 

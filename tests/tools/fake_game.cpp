@@ -3,20 +3,21 @@
 //
 // Game words: "fatal" ends start-up with a fatal error; "find" prints where probe.bmp is found.
 // In play each iteration moves the craft one step along x, drains 10 energy and spins by 0.05;
-// x shows the retry screen at the next logic tick, Escape quits.
+// x shows the retry screen at the next logic tick, Escape quits. The sound is a stand-in too: the
+// block of the n-th iteration holds n in every left sample and -n in every right one.
 #include <cstdio>
 #include <cstring>
 
 #include "objects/scene_object.h"
-#include "platform/display.h"
-#include "platform/framework.h"
-#include "platform/kit.h"
+#include "platform/contract/display.h"
+#include "platform/contract/framework.h"
+#include "platform/contract/kit.h"
+#include "platform/host/mixer.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
 #include "world/game_state.h"
 
 void (*screenShownHook)(const char* screenName) = nullptr;
-FrameworkContext* framework = nullptr;
 SceneObject targets[targetCount];
 SceneObject pickups[pickupCount];
 SceneObject guardian;
@@ -24,6 +25,8 @@ SceneObject guardian;
 namespace {
 
 bool retryWanted = false;
+SoundOutput soundOutput = nullptr;
+int16_t blocksMixed = 0;
 
 void ShowScreen(const char* name, uint8_t colour) {
     DeviceContext* dc = framework->drawDC;
@@ -58,6 +61,21 @@ void DrawFrame() {
 }
 
 }  // namespace
+
+void SetSoundOutput(SoundOutput output) { soundOutput = output; }
+void SetSoundDevice(SoundDeviceQueue) {}
+void SetSoundMuted(bool) {}
+bool SoundMuted() { return false; }
+
+void MixSoundIteration() {
+    ++blocksMixed;
+    int16_t block[framesPerIteration * mixChannels];
+    for (int i = 0; i < framesPerIteration; ++i) {
+        block[2 * i] = blocksMixed;
+        block[2 * i + 1] = int16_t(-blocksMixed);
+    }
+    if (soundOutput != nullptr) soundOutput(block, framesPerIteration);
+}
 
 int GameMain(int argc, char** argv) {
     std::printf("game argc %d last %s\n", argc, argv[argc - 1]);

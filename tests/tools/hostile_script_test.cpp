@@ -39,6 +39,9 @@ protected:
 
     Outcome Run(const std::vector<std::string>& words) {
         std::vector<std::string> all = words;
+#ifdef BRINDLEMOOR_TEST_EMULATOR
+        all.insert(all.begin(), BRINDLEMOOR_TEST_EMULATOR);  // a cross build's programs, under qemu-user
+#endif
         std::vector<char*> argv;
         for (std::string& w : all) argv.push_back(&w[0]);
         argv.push_back(nullptr);
@@ -88,12 +91,12 @@ const Hostile hostileFiles[] = {
      ":1: unknown key '" + std::string(80, 'x') + "'... (1048576 characters)"},
     {"megabyte-long command", longWord + "\n", ":1: unknown command '" + std::string(80, 'x') + "'... (1048576 characters)"},
     {"unprintable key name", "press \x01\xff'\n", ":1: unknown key '\\x01\\xFF\\x27'"},
-    {"tick of 2^32", "tick 4294967296\n", ":1: bad tick count '4294967296' (a non-negative integer is needed)"},
-    {"tick of 2^31", "tick 2147483648\n", ":1: bad tick count '2147483648' (a non-negative integer is needed)"},
+    {"tick of 2^32", "tick 4294967296\n", ":1: bad tick count '4294967296' (a whole number from 0 to 2147483647 is needed)"},
+    {"tick of 2^31", "tick 2147483648\n", ":1: bad tick count '2147483648' (a whole number from 0 to 2147483647 is needed)"},
     {"twenty-digit tick", "tick 99999999999999999999\n",
-     ":1: bad tick count '99999999999999999999' (a non-negative integer is needed)"},
-    {"negative tick", "tick -3\n", ":1: bad tick count '-3' (a non-negative integer is needed)"},
-    {"tick in hex", "tick 0x10\n", ":1: bad tick count '0x10' (a non-negative integer is needed)"},
+     ":1: bad tick count '99999999999999999999' (a whole number from 0 to 2147483647 is needed)"},
+    {"negative tick", "tick -3\n", ":1: bad tick count '-3' (a whole number from 0 to 2147483647 is needed)"},
+    {"tick in hex", "tick 0x10\n", ":1: bad tick count '0x10' (a whole number from 0 to 2147483647 is needed)"},
     {"unknown key", "press f12\n", ":1: unknown key 'f12'"},
     {"257 events before one tick", "tick\n" + Repeated("down a\n", 257) + "tick\n",
      ":258: more than 256 events before one tick (the game's event queue holds 256)"},
@@ -103,8 +106,15 @@ const Hostile hostileFiles[] = {
      ":4: the demo ends without its '# final' line: cut short? (without its first line it replays as a plain script)"},
     {"demo outcome cut short", demoStart + "press space\ntick 3\n# final tick 3 pos",
      ":5: the demo's '# final' line is cut short (no newline at its end)"},
-    {"demo with a line after its outcome", demoStart + "tick 3\n# final none\ntick 3\n",
+    {"demo with a line after its outcome", demoStart + "tick 3\n# final tick 3 pos\ntick 3\n",
      ":5: a line after the demo's '# final' line (line 4)"},
+    {"empty file", "", ": empty script"},
+    {"demo cut in the middle of a command", demoStart + "press space\ntick 3\ndo", ":5: the demo is cut short in the middle of this line"},
+    {"demo cut in the middle of a count", demoStart + "press space\ntick 3", ":4: the demo is cut short in the middle of this line"},
+    {"demo whose recording never started", demoStart + "# final none\n",
+     ":3: the demo's '# final' line says no iteration ran: its recording never started"},
+    {"demo that dumps a frame", demoStart + "tick 3\ndump frame.bmp\n# final tick 3 pos\n",
+     ":4: a 'dump' line in a demo (a recording never holds one; a shared demo may not write files)"},
 };
 
 TEST_F(HostileScript, EveryBadFileIsOneLineNamingItAndExitTwo) {
@@ -158,7 +168,7 @@ TEST_F(HostileScript, CountsWithLeadingZerosAndAFullQueueAreAccepted) {
 using DemoCommandLine = HostileScript;
 
 TEST_F(DemoCommandLine, MistakesAreOneLineAndExitTwo) {
-    std::ofstream(dir + "/ok.demo") << "# brindlemoor demo 1\n# game words:\nclose\n# final none\n";
+    std::ofstream(dir + "/ok.demo") << "# brindlemoor demo 1\n# game words:\ntick\nclose\n# final tick 1 pos\n";
     struct Mistake {
         std::vector<std::string> words;
         std::string firstLine;
@@ -170,10 +180,19 @@ TEST_F(DemoCommandLine, MistakesAreOneLineAndExitTwo) {
         {{"play", "ok.demo", "--trace"}, "brindlemoor-demo: --trace needs a file"},
         {{"time", "ok.demo", "--trace", "t.txt"}, "brindlemoor-demo: time takes no --trace"},
         {{"play", "ok.demo", "-novga"}, "brindlemoor-demo: unexpected word '-novga' (only record takes game words)"},
-        {{"play", "ok.demo", "--trace", "missing/t.txt"}, "missing/t.txt: cannot write the trace"},
+        {{"play", "ok.demo", "--trace", "missing/t.txt"}, "missing/t.txt: cannot write the trace (No such file or directory)"},
         {{"record", "missing/new.demo", "--trace", "t.txt"},
          "missing/new.demo: cannot write the demo (No such file or directory)"},
+        {{"record", "/proc/new.demo", "--trace", "notes.txt"}, "/proc/new.demo: cannot write the demo (No such file or directory)"},
+        {{"record", "new.demo", "--trace", "missing/t.txt"}, "missing/t.txt: cannot write the trace (No such file or directory)"},
+        {{"record", "new.demo", "-novga\ntick 99"}, "brindlemoor-demo: a game word holds a line break: '-novga\\x0Atick 99'"},
+        {{"record", "new.demo", "--max-iterations", "5"}, "brindlemoor-demo: record takes no --max-iterations"},
+        {{"play", "ok.demo", "--max-iterations"}, "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295"},
+        {{"time", "ok.demo", "--max-iterations", "0"}, "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295"},
+        {{"time", "ok.demo", "--max-iterations", "4294967296"}, "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295"},
+        {{"play", "ok.demo", "--max-iterations", "-1"}, "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295"},
     };
+    std::ofstream(dir + "/notes.txt") << "my notes\n";
     for (const Mistake& m : mistakes) {
         std::vector<std::string> words = {DEMO_TOOL};
         words.insert(words.end(), m.words.begin(), m.words.end());
@@ -182,11 +201,26 @@ TEST_F(DemoCommandLine, MistakesAreOneLineAndExitTwo) {
         EXPECT_EQ(o.err.substr(0, o.err.find('\n')), m.firstLine);
         EXPECT_EQ(o.out, "") << m.firstLine;
     }
-    // Nothing half-made: the trace of the recording that could not start is gone again.
+    // Nothing half-made, and nothing of the player's removed: no trace of a recording that could
+    // not start, no demo whose trace could not be made, and the notes named by --trace kept.
     EXPECT_FALSE(std::ifstream(dir + "/t.txt").good());
+    EXPECT_FALSE(std::ifstream(dir + "/new.demo").good());
+    EXPECT_EQ(ReadFile(dir + "/notes.txt"), "my notes\n");
     Outcome help = Run({DEMO_TOOL, "--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind("usage: brindlemoor-demo record FILE", 0), 0u) << help.out;
+}
+
+// A trace never replaces a file, the demo being played least of all; one made for a run that
+// never started (here: no display) is removed again, and nothing else.
+TEST_F(DemoCommandLine, ATraceNeverReplacesTheDemoItTraces) {
+    const std::string demo = "# brindlemoor demo 1\n# game words:\ntick\nclose\n# final tick 1 pos\n";
+    std::ofstream(dir + "/mine.demo", std::ios::binary) << demo;
+    Outcome o = Run({DEMO_TOOL, "play", "mine.demo", "--trace", "mine.demo"});
+    EXPECT_EQ(o.code, 1) << o.err;   // no display
+    EXPECT_EQ(o.out, "demo: trace to mine-0001.demo (mine.demo exists)\n");
+    EXPECT_EQ(ReadFile(dir + "/mine.demo"), demo);
+    EXPECT_FALSE(std::ifstream(dir + "/mine-0001.demo").good());
 }
 
 }  // namespace

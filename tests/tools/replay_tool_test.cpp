@@ -55,7 +55,7 @@ protected:
 };
 
 const char usage[] =
-    "usage: brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]\n"
+    "usage: brindlemoor-replay [--trace] [--timedemo] [--root DIR] [--audio FILE.wav] [--max-iterations N] SCRIPT [game words...]\n"
     "       brindlemoor-replay --version\n";
 
 TEST_F(ReplayTool, UsageErrorsExitWithTwo) {
@@ -70,6 +70,9 @@ TEST_F(ReplayTool, UsageErrorsExitWithTwo) {
         {{"--root"}, "brindlemoor-replay: --root needs a directory\n"},
         {{"--root", "/nonexistent/dir", "script.txt"}, "brindlemoor-replay: --root: not a directory: /nonexistent/dir\n"},
         {{"--fast", "script.txt"}, "brindlemoor-replay: unknown option --fast\n"},
+        {{"--audio"}, "brindlemoor-replay: --audio needs a file\n"},
+        {{"--audio", "/nonexistent/dir/run.wav", "script.txt"},
+         "brindlemoor-replay: --audio: cannot write /nonexistent/dir/run.wav\n"},
     };
     for (const UsageCase& c : cases) {
         Outcome o = Run(c.words);
@@ -184,6 +187,32 @@ TEST_F(ReplayTool, GameWordsRootAndDumps) {
 
 namespace {
 
+// The mix of the whole run: 800 frames an iteration in the order mixed, left first.
+TEST_F(ReplayTool, AudioHoldsEveryIterationsBlockInOrder) {
+    Script("press space\ntick 3\n");
+    Outcome o = Run({"--audio", "run.wav", "script.txt"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string wav = ReadFile(dir + "/run.wav");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/run.wav.part"));
+    ASSERT_EQ(wav.size(), 44u + 3u * 800u * 4u);
+    const auto get16 = [&](size_t at) { return int16_t(uint8_t(wav[at]) | (uint8_t(wav[at + 1]) << 8)); };
+    const auto get32 = [&](size_t at) { return uint32_t(uint16_t(get16(at))) | (uint32_t(uint16_t(get16(at + 2))) << 16); };
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(get32(4), wav.size() - 8);
+    EXPECT_EQ(get16(22), 2);            // channels
+    EXPECT_EQ(get32(24), 48000u);       // frames a second
+    EXPECT_EQ(get16(34), 16);           // bits
+    EXPECT_EQ(get32(40), 3u * 800u * 4u);
+    const struct {
+        size_t frame;
+        int16_t left;
+    } frames[] = {{0, 1}, {799, 1}, {800, 2}, {2399, 3}};
+    for (const auto& f : frames) {
+        EXPECT_EQ(get16(44 + f.frame * 4), f.left) << "frame " << f.frame;
+        EXPECT_EQ(get16(44 + f.frame * 4 + 2), -f.left) << "frame " << f.frame;
+    }
+}
+
 TEST_F(ReplayTool, ADemoIsCheckedAgainstItsRecordedOutcome) {
     const std::string tick2 =
         "tick 2 pos 142 20 heading 1 0 energy 980 spin 0.100000001 hits 5 exit 0 mip 0 alive 10101010100000001";
@@ -198,7 +227,6 @@ TEST_F(ReplayTool, ADemoIsCheckedAgainstItsRecordedOutcome) {
         {"same", tick2, {}, 0, "demo: same outcome as recorded\n"},
         {"same, traced", tick2, {"--trace"}, 0, "demo: same outcome as recorded\n"},
         {"different", "tick 2 pos 1 2", {}, 3, "demo: DIFFERENT outcome: expected tick 2 pos 1 2, got " + tick2 + "\n"},
-        {"recorded with no iteration", "none", {}, 3, "demo: DIFFERENT outcome: expected none, got " + tick2 + "\n"},
     };
     for (const OutcomeCase& c : cases) {
         Script("# brindlemoor demo 1\n# game words:\npress space\ntick 2\n# final " + c.final + "\n", "d.demo");
@@ -208,11 +236,11 @@ TEST_F(ReplayTool, ADemoIsCheckedAgainstItsRecordedOutcome) {
         EXPECT_EQ(o.code, c.code) << c.name;
         EXPECT_EQ(o.err, c.message) << c.name;
     }
-    // A close on the title: no iteration at all.
+    // A recording that never ran an iteration proves nothing: it is refused, not "the same".
     Script("# brindlemoor demo 1\n# game words:\nclose\n# final none\n", "d.demo");
     Outcome o = Run({"d.demo"});
-    EXPECT_EQ(o.code, 0);
-    EXPECT_EQ(o.err, "demo: same outcome as recorded\n");
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err, "d.demo:4: the demo's '# final' line says no iteration ran: its recording never started\n");
 }
 
 TEST_F(ReplayTool, TimedemoPrintsOneLineAndChangesNothing) {
@@ -235,6 +263,30 @@ TEST_F(ReplayTool, TimedemoPrintsOneLineAndChangesNothing) {
     EXPECT_EQ(iterations, 6) << line;
     EXPECT_EQ(line.find('.'), line.find(" s: ") - 4) << "three decimals: " << line;
     EXPECT_EQ(line.substr(size_t(consumed)), "\n") << line;
+}
+
+// Identical tick lines in a row are held as one line with a count of lines, and each keeps its own
+// meaning: a picture that starts waiting in the first lets the rest of that one run after it, and
+// skips the others, read while it waits (larger counts: the headless timing tests).
+TEST_F(ReplayTool, IdenticalTickLinesInARowKeepTheirOwnMeaning) {
+    for (unsigned long n : {1ul, 1000ul}) {
+        const std::string tick = "tick " + std::to_string(n) + "\n";
+        // x: the retry picture, which waits, comes up in the first iteration of the run.
+        const std::string run = "press space\n" + tick + "press x\n" + tick + tick + tick + "press space\ntick 2\n";
+        // The same lines kept apart by empty ticks, so that they cannot be merged.
+        const std::string apart = "press space\n" + tick + "press x\n" + tick + "tick 0\n" + tick + "tick 0\n" + tick +
+                                  "press space\ntick 2\n";
+        Outcome merged = Run({"--trace", Script(run, "run.txt")});
+        Outcome separate = Run({"--trace", Script(apart, "apart.txt")});
+        ASSERT_EQ(merged.code, 0) << merged.err;
+        EXPECT_TRUE(merged.out == separate.out) << "tick " << n << ": the traces differ";
+        // n before the picture, the rest of the line it came up in, then the last two.
+        const std::string last = merged.out.substr(merged.out.rfind("\ntick ") + 1);
+        EXPECT_EQ(last.substr(0, last.find(" pos")), "tick " + std::to_string(2 * n + 2)) << "tick " << n;
+    }
+    // The largest count a line may have, twice: the first is still running when the limit stops it.
+    Outcome longest = Run({"--max-iterations", "5", Script("press space\ntick 2147483647\ntick 2147483647\n")});
+    EXPECT_EQ(longest.code, 4) << longest.err;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // brindlemoor-artgen [--font PATH] [--icons ICONDIR] OUTDIR: paints the game's artwork into
-// OUTDIR/BITMAPS and OUTDIR/FONTS, the window's icon into OUTDIR/ICONS, and with --icons the
-// desktop icons into ICONDIR/hicolor/SIZExSIZE/apps/brindlemoor.png. Exits with 1 and a message,
-// leaving no partial file, on any failure.
+// OUTDIR/BITMAPS and OUTDIR/FONTS, the sounds into OUTDIR/SOUNDS, the window's icon into
+// OUTDIR/ICONS, and with --icons the desktop icons into ICONDIR/hicolor/SIZExSIZE/apps/brindlemoor.png
+// and the Windows programs' icon into ICONDIR/brindlemoor.ico. Exits with 1 and a message, leaving
+// no partial file, on any failure.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "artwork.h"
@@ -13,7 +15,15 @@
 
 namespace {
 
-const char usageText[] = "usage: brindlemoor-artgen [--font PATH] [--icons ICONDIR] OUTDIR\n";
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: brindlemoor-artgen [--font PATH] [--icons ICONDIR] OUTDIR\n"
+                 "       brindlemoor-artgen --help\n"
+                 "Paints the game's artwork into OUTDIR/BITMAPS, OUTDIR/FONTS and OUTDIR/ICONS.\n"
+                 "  --font PATH     the font the HUD font is rendered from (default %s)\n"
+                 "  --icons ICONDIR also the desktop icons, ICONDIR/hicolor/SIZExSIZE/apps/brindlemoor.png\n",
+                 kDefaultFontPath);
+}
 
 bool BuildDesktopIcons(std::vector<ArtworkFile>& files, std::string& error) {
     for (int size : kIconSizes) {
@@ -22,6 +32,10 @@ bool BuildDesktopIcons(std::vector<ArtworkFile>& files, std::string& error) {
         if (!EncodePng(size, size, 4, PaintIcon(size), icon.bytes, error)) return false;
         files.push_back(std::move(icon));
     }
+    ArtworkFile windowsIcon{"brindlemoor.ico", {}};
+    const std::vector<int> sizes(std::begin(kWindowsIconSizes), std::end(kWindowsIconSizes));
+    if (!EncodeWindowsIcon(sizes, windowsIcon.bytes, error)) return false;
+    files.push_back(std::move(windowsIcon));
     return true;
 }
 
@@ -31,19 +45,22 @@ int main(int argc, char** argv) {
     std::string fontPath = kDefaultFontPath;
     std::string outDir, iconDir;
     for (int i = 1; i < argc; i++) {
-        if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            PrintUsage(stdout);
+            return 0;
+        } else if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc) {
             fontPath = argv[++i];
         } else if (std::strcmp(argv[i], "--icons") == 0 && i + 1 < argc) {
             iconDir = argv[++i];
         } else if (argv[i][0] == '-' || !outDir.empty()) {
-            std::fputs(usageText, stderr);
+            PrintUsage(stderr);
             return 1;
         } else {
             outDir = argv[i];
         }
     }
     if (outDir.empty()) {
-        std::fputs(usageText, stderr);
+        PrintUsage(stderr);
         return 1;
     }
     std::vector<ArtworkFile> files;

@@ -10,8 +10,10 @@
 #include "font_face.h"
 #include "icons.h"
 #include "palette.h"
-#include "platform/bmp_encode.h"
+#include "platform/files/bmp_encode.h"
+#include "platform/files/wav_file.h"
 #include "screens.h"
+#include "sounds.h"
 #include "textures.h"
 
 namespace {
@@ -56,6 +58,10 @@ bool BuildArtwork(const std::string& fontPath, std::vector<ArtworkFile>& files, 
     ArtworkFile fnt{"FONTS/Lucb21.fnt", {}};
     if (!BuildRasterFont(font.Face(), fnt.bytes, error)) return false;
     files.push_back(std::move(fnt));
+
+    for (const SynthesisedSound& sound : SynthesiseSounds()) {
+        files.push_back(ArtworkFile{"SOUNDS/" + sound.file, EncodeWav16(sound.samples.data(), sound.samples.size(), 1, soundFileRate)});
+    }
 
     files.push_back(ArtworkFile{"ICONS/brindlemoor.bmp",
                                 EncodeBitmap32(kWindowIconSize, kWindowIconSize, PaintIcon(kWindowIconSize))});

@@ -1,4 +1,5 @@
-// The whole artwork set: every bitmap under BITMAPS/ and the font under FONTS/.
+// The whole artwork set: every bitmap under BITMAPS/, the font under FONTS/ and the sounds under
+// SOUNDS/.
 #pragma once
 
 #include <cstdint>

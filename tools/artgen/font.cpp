@@ -2,6 +2,7 @@
 // each glyph in its cell by its bearings, stored as column strips. The spacing is a pixel tighter
 // than the face's own so that the "Energy" label ends clear of the energy bar at x 500.
 #include "font.h"
+#include "platform/files/little_endian.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,14 +10,6 @@
 namespace {
 
 void Put8(std::vector<uint8_t>& out, size_t at, uint32_t v) { out[at] = uint8_t(v); }
-void Put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    out[at] = uint8_t(v);
-    out[at + 1] = uint8_t(v >> 8);
-}
-void Put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-    Put16(out, at, v & 0xFFFF);
-    Put16(out, at + 2, v >> 16);
-}
 
 struct Glyph {
     int width = 0;
@@ -97,42 +90,42 @@ bool BuildRasterFont(FT_Face face, std::vector<uint8_t>& file, std::string& erro
     }
 
     file.assign(total, 0);
-    Put16(file, 0, 0x0200);
-    Put32(file, 2, uint32_t(total));
+    PutLe16(file, 0, 0x0200);
+    PutLe32(file, 2, uint32_t(total));
     std::memcpy(&file[6], kCopyright, std::min<size_t>(59, std::strlen(kCopyright)));
-    Put16(file, 66, 0);    // raster
-    Put16(file, 68, 16);   // points
-    Put16(file, 70, 96);   // vertical resolution
-    Put16(file, 72, 96);   // horizontal resolution
-    Put16(file, 74, uint32_t(ascent));
-    Put16(file, 76, uint32_t(std::max(0, height - kFontPixelSize)));
-    Put16(file, 78, uint32_t(std::max<long>(0, (m.height >> 6) - height)));
+    PutLe16(file, 66, 0);    // raster
+    PutLe16(file, 68, 16);   // points
+    PutLe16(file, 70, 96);   // vertical resolution
+    PutLe16(file, 72, 96);   // horizontal resolution
+    PutLe16(file, 74, uint32_t(ascent));
+    PutLe16(file, 76, uint32_t(std::max(0, height - kFontPixelSize)));
+    PutLe16(file, 78, uint32_t(std::max<long>(0, (m.height >> 6) - height)));
     Put8(file, 80, 0);
     Put8(file, 81, 0);
     Put8(file, 82, 0);
-    Put16(file, 83, 700);
+    PutLe16(file, 83, 700);
     Put8(file, 85, 0);
-    Put16(file, 86, 0);  // variable pitch
-    Put16(file, 88, uint32_t(height));
+    PutLe16(file, 86, 0);  // variable pitch
+    PutLe16(file, 88, uint32_t(height));
     Put8(file, 90, 0x21);  // variable pitch, sans serif
-    Put16(file, 91, uint32_t(glyphs['x' - kFontFirstChar].width));
-    Put16(file, 93, uint32_t(maxWidth));
+    PutLe16(file, 91, uint32_t(glyphs['x' - kFontFirstChar].width));
+    PutLe16(file, 93, uint32_t(maxWidth));
     Put8(file, 95, kFontFirstChar);
     Put8(file, 96, kFontLastChar);
     Put8(file, 97, '?' - kFontFirstChar);
     Put8(file, 98, 0);
-    Put16(file, 99, uint32_t(((sumWidth + 15) / 16) * 2));
-    Put32(file, 101, 0);
-    Put32(file, 105, uint32_t(faceOffset));
-    Put32(file, 109, 0);
-    Put32(file, 113, uint32_t(bitsOffset));
+    PutLe16(file, 99, uint32_t(((sumWidth + 15) / 16) * 2));
+    PutLe32(file, 101, 0);
+    PutLe32(file, 105, uint32_t(faceOffset));
+    PutLe32(file, 109, 0);
+    PutLe32(file, 113, uint32_t(bitsOffset));
     Put8(file, 117, 0);
     std::memcpy(&file[faceOffset], kFaceName, std::strlen(kFaceName));
 
     size_t at = bitsOffset;
     auto emit = [&](int entry, const Glyph& g) {
-        Put16(file, kHeaderBytes + size_t(entry) * 4, uint32_t(g.width));
-        Put16(file, kHeaderBytes + size_t(entry) * 4 + 2, uint32_t(at));
+        PutLe16(file, kHeaderBytes + size_t(entry) * 4, uint32_t(g.width));
+        PutLe16(file, kHeaderBytes + size_t(entry) * 4 + 2, uint32_t(at));
         for (int strip = 0; strip < (g.width + 7) / 8; strip++) {
             for (int row = 0; row < height; row++) {
                 uint8_t byte = 0;

@@ -1,10 +1,12 @@
 #include "icons.h"
+#include "platform/files/little_endian.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "craft.h"
 #include "palette.h"
+#include "png_file.h"
 
 namespace {
 
@@ -14,14 +16,6 @@ const std::vector<uint8_t>& LevelCraft() {
     return craft;
 }
 
-void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& b, uint32_t v) {
-    Put16(b, v & 0xFFFFu);
-    Put16(b, v >> 16);
-}
 
 }  // namespace
 
@@ -84,26 +78,26 @@ std::vector<uint8_t> EncodeBitmap32(int width, int height, const std::vector<uin
     b.reserve(headerSize + infoSize + pixelBytes);
     b.push_back('B');
     b.push_back('M');
-    Put32(b, headerSize + infoSize + pixelBytes);
-    Put32(b, 0);
-    Put32(b, headerSize + infoSize);
-    Put32(b, infoSize);
-    Put32(b, uint32_t(width));
-    Put32(b, uint32_t(height));   // bottom-up
-    Put16(b, 1);
-    Put16(b, 32);
-    Put32(b, 3);                  // BI_BITFIELDS
-    Put32(b, pixelBytes);
-    Put32(b, 2835);
-    Put32(b, 2835);
-    Put32(b, 0);
-    Put32(b, 0);
-    Put32(b, 0x00FF0000u);        // red, green, blue and alpha masks: bytes B, G, R, A
-    Put32(b, 0x0000FF00u);
-    Put32(b, 0x000000FFu);
-    Put32(b, 0xFF000000u);
-    Put32(b, 0x73524742u);        // 'sRGB'
-    for (int i = 0; i < 12; ++i) Put32(b, 0);   // end points and gamma, unused with sRGB
+    AppendLe32(b, headerSize + infoSize + pixelBytes);
+    AppendLe32(b, 0);
+    AppendLe32(b, headerSize + infoSize);
+    AppendLe32(b, infoSize);
+    AppendLe32(b, uint32_t(width));
+    AppendLe32(b, uint32_t(height));   // bottom-up
+    AppendLe16(b, 1);
+    AppendLe16(b, 32);
+    AppendLe32(b, 3);                  // BI_BITFIELDS
+    AppendLe32(b, pixelBytes);
+    AppendLe32(b, 2835);
+    AppendLe32(b, 2835);
+    AppendLe32(b, 0);
+    AppendLe32(b, 0);
+    AppendLe32(b, 0x00FF0000u);        // red, green, blue and alpha masks: bytes B, G, R, A
+    AppendLe32(b, 0x0000FF00u);
+    AppendLe32(b, 0x000000FFu);
+    AppendLe32(b, 0xFF000000u);
+    AppendLe32(b, 0x73524742u);        // 'sRGB'
+    for (int i = 0; i < 12; ++i) AppendLe32(b, 0);   // end points and gamma, unused with sRGB
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
@@ -114,4 +108,74 @@ std::vector<uint8_t> EncodeBitmap32(int width, int height, const std::vector<uin
         }
     }
     return b;
+}
+
+namespace {
+
+// One image of an icon file: a BITMAPINFOHEADER of twice the height (the colour rows, then the
+// mask's), the BGRA rows bottom up, then the 1-bit mask rows (set where the icon is clear), each
+// padded to four bytes.
+std::vector<uint8_t> IconImage(int size, const std::vector<uint8_t>& rgba) {
+    const uint32_t maskRowBytes = ((uint32_t(size) + 31) / 32) * 4;
+    std::vector<uint8_t> b;
+    AppendLe32(b, 40);
+    AppendLe32(b, uint32_t(size));
+    AppendLe32(b, uint32_t(size) * 2);
+    AppendLe16(b, 1);
+    AppendLe16(b, 32);
+    AppendLe32(b, 0);   // BI_RGB
+    AppendLe32(b, uint32_t(size) * uint32_t(size) * 4 + maskRowBytes * uint32_t(size));
+    for (int i = 0; i < 4; ++i) AppendLe32(b, 0);
+    for (int y = size - 1; y >= 0; --y)
+        for (int x = 0; x < size; ++x) {
+            const uint8_t* p = &rgba[(size_t(y) * size_t(size) + size_t(x)) * 4];
+            b.insert(b.end(), {p[2], p[1], p[0], p[3]});
+        }
+    for (int y = size - 1; y >= 0; --y) {
+        std::vector<uint8_t> row(maskRowBytes, 0);
+        for (int x = 0; x < size; ++x)
+            if (rgba[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] == 0) row[size_t(x) / 8] |= uint8_t(0x80u >> (x % 8));
+        b.insert(b.end(), row.begin(), row.end());
+    }
+    return b;
+}
+
+}  // namespace
+
+bool EncodeWindowsIcon(const std::vector<int>& sizes, std::vector<uint8_t>& out, std::string& error) {
+    out.clear();
+    std::vector<std::vector<uint8_t>> images;
+    for (int size : sizes) {
+        if (size < 1 || size > 256) {
+            error = "an icon of " + std::to_string(size) + " pixels (1 to 256 allowed)";
+            return false;
+        }
+        std::vector<uint8_t> rgba = PaintIcon(size);
+        std::vector<uint8_t> image;
+        if (size == 256) {
+            if (!EncodePng(size, size, 4, rgba, image, error)) return false;
+        } else {
+            image = IconImage(size, rgba);
+        }
+        images.push_back(std::move(image));
+    }
+    std::vector<uint8_t> b;
+    AppendLe16(b, 0);   // reserved
+    AppendLe16(b, 1);   // an icon (2 would be a cursor)
+    AppendLe16(b, uint32_t(sizes.size()));
+    uint32_t offset = 6 + 16 * uint32_t(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        b.push_back(uint8_t(sizes[i] & 0xFF));   // 0 stands for 256
+        b.push_back(uint8_t(sizes[i] & 0xFF));
+        b.push_back(0);   // no palette
+        b.push_back(0);
+        AppendLe16(b, 1);      // planes
+        AppendLe16(b, 32);     // bits a pixel
+        AppendLe32(b, uint32_t(images[i].size()));
+        AppendLe32(b, offset);
+        offset += uint32_t(images[i].size());
+    }
+    for (const std::vector<uint8_t>& image : images) b.insert(b.end(), image.begin(), image.end());
+    out = std::move(b);
+    return true;
 }

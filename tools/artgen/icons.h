@@ -3,10 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The sizes desktops look for in the hicolor theme.
 constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// The sizes in the Windows programs' icon: what Explorer, the title bar, the task bar and Alt+Tab
+// pick from at every display scale.
+constexpr int kWindowsIconSizes[] = {16, 20, 24, 32, 40, 48, 64, 128, 256};
 // The size of the window's own icon.
 constexpr int kWindowIconSize = 64;
 
@@ -17,3 +21,8 @@ std::vector<uint8_t> PaintIcon(int size);
 // A 32-bit BMP (BITMAPV4HEADER, BI_BITFIELDS with an alpha mask) of RGBA pixels, top row first:
 // the window icon the SDL back end loads.
 std::vector<uint8_t> EncodeBitmap32(int width, int height, const std::vector<uint8_t>& rgba);
+
+// A Windows icon file (.ico) holding the icon at each of sizes (1 to 256): 32-bit images with
+// alpha and their transparency masks, the 256 one PNG-compressed as Windows allows. False with a
+// message when a size is out of range; out is then empty.
+bool EncodeWindowsIcon(const std::vector<int>& sizes, std::vector<uint8_t>& out, std::string& error);

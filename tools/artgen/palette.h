@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/kit.h"
+#include "platform/contract/kit.h"
 #include "world/palette_roles.h"
 
 struct Rgb {

@@ -334,6 +334,18 @@ bool PaintScreen(Screen which, FT_Face face, ScreenPicture& out, std::string& er
             TitleStyle title{{255, 250, 200}, {255, 140, 30}, {40, 10, 0}, {255, 110, 20}, 1.4f, 3, 12};
             ok = DrawTitle(pic, face, "Brindlemoor", 104, 170, title, error) &&
                  DrawTitle(pic, face, "Press Space to start", 30, 462, subtitle, error);
+            // The keys as the game reads them, between the name and the craft.
+            const TitleStyle keys{{255, 255, 255}, {200, 215, 240}, {6, 6, 20}, {60, 110, 220}, 0.7f, 2, 4};
+            const char* const keyLines[] = {
+                "Arrows turn   Left Shift turns fast   Space fires",
+                "m switches the walls   Escape quits in flight",
+                "F12 screenshot   F9 sound   Alt+Enter full screen",
+            };
+            int baseline = 220;
+            for (const char* line : keyLines) {
+                ok = ok && DrawTitle(pic, face, line, 19, baseline, keys, error);
+                baseline += 27;
+            }
             break;
         }
         case Screen::Retry: {

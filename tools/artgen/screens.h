@@ -7,7 +7,7 @@
 
 #include "font_face.h"
 #include "palette.h"
-#include "platform/display.h"
+#include "platform/contract/display.h"
 
 constexpr int kScreenWidth = screenWidth;
 constexpr int kScreenHeight = screenHeight;

@@ -2,82 +2,160 @@
 // playing such a script back in the window, or timing it there.
 //
 //   brindlemoor-demo record FILE [--trace TRACE] [game words...]
-//   brindlemoor-demo play FILE [--trace TRACE]
-//   brindlemoor-demo time FILE
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+//   brindlemoor-demo play FILE [--trace TRACE] [--max-iterations N]
+//   brindlemoor-demo time FILE [--max-iterations N]
+//   brindlemoor-demo --version | --help
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
+#include <thread>
 #include <vector>
 
-#include "platform/framework.h"
-#include "platform/script.h"
-#include "platform/script_player.h"
-#include "platform/script_recorder.h"
-#include "platform/sdl/window_script.h"
-#include "platform/timedemo.h"
+#include "brindlemoor_version.h"
+#include "platform/contract/framework.h"
+#include "platform/os/os.h"
+#include "platform/scripts/script.h"
+#include "platform/scripts/script_recorder.h"
+#include "platform/devices/window_device.h"
+#include "platform/host/host.h"
+#include "platform/scripts/script_session.h"
+#include "platform/scripts/timedemo.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
 #include "trace/game_trace.h"
+#include "trace/trace_output.h"
 
 namespace {
 
 const char usageText[] =
     "usage: brindlemoor-demo record FILE [--trace TRACE] [game words...]\n"
-    "       brindlemoor-demo play FILE [--trace TRACE]\n"
-    "       brindlemoor-demo time FILE\n"
+    "       brindlemoor-demo play FILE [--trace TRACE] [--max-iterations N]\n"
+    "       brindlemoor-demo time FILE [--max-iterations N]\n"
+    "       brindlemoor-demo --version\n"
     "record plays the game and writes what you do to FILE (never over another file: FILE-0001, ... when\n"
     "FILE exists); play shows FILE in the window at 60 iterations a second (Escape stops it); time plays\n"
-    "it as fast as it draws and prints the timedemo line. --trace writes the replay tool's trace to TRACE.\n";
+    "it as fast as it draws and prints the timedemo line. --trace writes the replay tool's trace to TRACE\n"
+    "(by the same rule: never over another file). --max-iterations stops a script from elsewhere after\n"
+    "N iterations (exit code 4).\n";
 
 enum class Command { Record, Play, Time };
 
 Command command = Command::Play;
 ScriptRecorder recorder;
-ScriptPlayer player;
 ScriptNotes notes;
 TimedemoClock timedemo;
-std::FILE* traceFile = nullptr;
+std::unique_ptr<TraceOutput> trace;
+std::string tracePathUsed;
+std::string demoPathUsed;
 std::string lastTickLine = noIterationOutcome;
+unsigned long maxIterations = 0;   // 0: no limit
+std::atomic<unsigned long> iterationsRun(0);
+std::atomic<bool> stopping(false);
+bool failureTold = false;
+
+// The exit code when what the player asked for could not be saved.
+constexpr int notSavedExitCode = 1;
+// The exit code when --max-iterations stopped the play.
+constexpr int iterationLimitExitCode = 4;
 
 int UsageError(const std::string& why) {
     std::fprintf(stderr, "brindlemoor-demo: %s\n%s", why.c_str(), usageText);
     return 2;
 }
 
+// A demo or a trace that could not be written is told at once, while the player still plays.
+void TellWriteFailures() {
+    if (failureTold) return;
+    std::string why = recorder.Failed() ? recorder.Error() : trace != nullptr && trace->Failed() ? "trace not saved: " + trace->Error() : "";
+    if (why.empty()) return;
+    failureTold = true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", why.c_str());
+}
+
+// Closes the trace; false when it could not be written whole. A trace of a play that never ran
+// an iteration is removed (this run made it).
+bool CloseTrace() {
+    if (trace == nullptr) return true;
+    bool saved = trace->Close();
+    if (!saved || iterationsRun.load() == 0) std::remove(tracePathUsed.c_str());
+    if (!saved) TellWriteFailures();
+    return saved;
+}
+
 void OnIteration(unsigned long iteration) {
+    // One iteration more than allowed: it is left out of the trace, and the play ends.
+    if (maxIterations != 0 && iteration > maxIterations) {
+        bool saved = CloseTrace();
+        std::fflush(stdout);
+        std::fprintf(stderr, "brindlemoor-demo: stopped after %lu iterations (--max-iterations)\n", maxIterations);
+        std::exit(saved ? iterationLimitExitCode : notSavedExitCode);
+    }
     lastTickLine = GameTraceLine(iteration);
-    if (traceFile != nullptr) std::fprintf(traceFile, "%s\n", lastTickLine.c_str());
+    iterationsRun = iteration;
+    if (trace != nullptr) trace->Line(lastTickLine);
+    if (command == Command::Record) recorder.NoteOutcome(lastTickLine);
+    TellWriteFailures();
+    // Told to stop: this iteration is the last in the demo and the trace; the thread that
+    // finishes them ends the program.
+    while (stopping.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void OnScreen(const char* screenName) {
-    if (traceFile != nullptr) {
-        std::fprintf(traceFile, "%s\n", ScreenTraceLine(screenName).c_str());
-        std::fflush(traceFile);
+    if (trace != nullptr) {
+        trace->Line(ScreenTraceLine(screenName));
+        trace->Flush();
     }
     recorder.ScreenShown();
+    TellWriteFailures();
+}
+
+// SIGTERM, SIGINT or SIGHUP (on a thread of its own): the demo gets its last line and the trace
+// what it has, and the program ends as the signal asked.
+void OnStopRequest(int signal) {
+    stopping = true;
+    bool saved = true;
+    if (command == Command::Record) saved = recorder.FinishOnStop(std::chrono::seconds(1));
+    bool recorded = command == Command::Record && saved && iterationsRun.load() != 0;
+    saved = CloseTrace() && saved;
+    TellWriteFailures();
+    std::fflush(stdout);
+    std::fprintf(stderr, "demo: stopped by signal %d%s\n", signal, recorded ? "; the demo is complete" : "");
+    std::fflush(stderr);
+    std::_Exit(128 + signal);
 }
 
 // The game is over by whatever path: the recording is completed, a played demo's outcome is
 // compared with the one recorded.
 int OnGameEnd(int exitCode) {
-    if (traceFile != nullptr) {
-        std::fclose(traceFile);
-        traceFile = nullptr;
-    }
+    bool saved = CloseTrace();
     if (command == Command::Record) {
-        recorder.Finish(lastTickLine);
-        return exitCode;
+        if (lastTickLine == noIterationOutcome) {
+            // The game never ran (no display, missing artwork, closed on the title): no demo of
+            // nothing is left behind.
+            recorder.Discard();
+            std::fflush(stdout);
+            std::fprintf(stderr, "demo: nothing recorded (the play never started), so no demo was written\n");
+            return exitCode;
+        }
+        if (!recorder.Finish()) saved = false;
+        TellWriteFailures();
+        return saved || exitCode != 0 ? exitCode : notSavedExitCode;
     }
     if (command == Command::Time) {
         timedemo.Stop();
         std::printf("%s\n", timedemo.Summary().c_str());
         std::fflush(stdout);
     }
-    if (WindowScriptStopped()) {
+    if (!saved && exitCode == 0) exitCode = notSavedExitCode;
+    if (ScriptStopped()) {
         std::fprintf(stderr, "demo: stopped before its end\n");
         return exitCode;
     }
@@ -87,32 +165,40 @@ int OnGameEnd(int exitCode) {
     return same ? exitCode : 3;
 }
 
+// A count for --max-iterations: 1 or more.
+bool ParseIterations(const char* word, unsigned long* count) {
+    if (word == nullptr || *word < '0' || *word > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long value = std::strtoull(word, &end, 10);
+    if (*end != '\0' || errno != 0 || value == 0 || value > 0xFFFFFFFFull) return false;
+    *count = static_cast<unsigned long>(value);
+    return true;
+}
+
+int RunTheGame(int argc, char** argv) {
+    SetGameEndHook(nullptr);
+    UseDevice(WindowDevice());
+    return RunGame(argc, argv, GameMain);
+}
+
 // The untimed warm-up pass of a timedemo: the same play in a window of a child process, its output
-// dropped, so that the files are read and the machine has settled before the timed pass.
+// dropped, so that the files are read and the machine has settled before the timed pass. (Where
+// the system cannot run the game in a child, the timed pass is the only one.)
 void WarmUp(char* program) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t child = fork();
-    if (child < 0) return;
-    if (child == 0) {
-        int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) {
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-        }
-        SetGameEndHook(nullptr);
-        char* gameArgv[] = {program, nullptr};
-        _exit(RunGame(1, gameArgv, GameMain));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    char* gameArgv[] = {program, nullptr};
+    RunQuietlyInChild(RunTheGame, 1, gameArgv);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(usageText, stdout);
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("brindlemoor-demo %s\n", brindlemoorVersion);
         return 0;
     }
     if (argc < 2) return UsageError("no command given");
@@ -130,16 +216,32 @@ int main(int argc, char** argv) {
     const char* file = argv[2];
     int next = 3;
     const char* tracePath = nullptr;
-    if (next < argc && std::strcmp(argv[next], "--trace") == 0) {
-        if (command == Command::Time) return UsageError("time takes no --trace");
-        if (next + 1 >= argc) return UsageError("--trace needs a file");
-        tracePath = argv[next + 1];
-        next += 2;
+    // The options come right after FILE; for record, what follows them are the game's words.
+    for (;;) {
+        if (next < argc && std::strcmp(argv[next], "--trace") == 0) {
+            if (command == Command::Time) return UsageError("time takes no --trace");
+            if (next + 1 >= argc) return UsageError("--trace needs a file");
+            tracePath = argv[next + 1];
+            next += 2;
+        } else if (next < argc && std::strcmp(argv[next], "--max-iterations") == 0) {
+            if (command == Command::Record) return UsageError("record takes no --max-iterations");
+            if (!ParseIterations(next + 1 < argc ? argv[next + 1] : nullptr, &maxIterations)) {
+                return UsageError("--max-iterations needs a count from 1 to 4294967295");
+            }
+            next += 2;
+        } else {
+            break;
+        }
     }
     std::vector<char*> words;
     for (int i = next; i < argc; ++i) words.push_back(argv[i]);
     if (command != Command::Record && !words.empty()) {
         return UsageError(std::string("unexpected word '") + words[0] + "' (only record takes game words)");
+    }
+    for (char* word : words) {
+        if (std::strpbrk(word, "\r\n") != nullptr) {
+            return UsageError("a game word holds a line break: " + QuotedWord(word));
+        }
     }
 
     // Everything that can be found wrong is found before the window opens.
@@ -150,14 +252,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        player.Use(lines, file);
-    }
-    if (tracePath != nullptr) {
-        traceFile = std::fopen(tracePath, "w");
-        if (traceFile == nullptr) {
-            std::fprintf(stderr, "%s: cannot write the trace\n", tracePath);
-            return 2;
-        }
+        PlayScript(std::move(lines), file, command == Command::Play);
     }
     if (command == Command::Record) {
         std::string gameWords;
@@ -165,23 +260,35 @@ int main(int argc, char** argv) {
         std::string used;
         if (!recorder.Create(file, gameWords, &used, &error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
-            if (traceFile != nullptr) {
-                std::fclose(traceFile);
-                std::remove(tracePath);
-            }
             return 2;
         }
-        std::printf("demo: recording to %s\n", used.c_str());
-        std::fflush(stdout);
-        WindowRecordInto(&recorder);
-    } else {
-        WindowPlayScript(&player, command == Command::Play);
+        recorder.NoteOutcome(noIterationOutcome);
+        demoPathUsed = used;
+        RecordInto(&recorder);
     }
+    // The trace is made once the run can start, never over another file (the demo played
+    // included).
+    if (tracePath != nullptr) {
+        std::FILE* traceFile = CreateNumberedFile(tracePath, "trace", &tracePathUsed, &error);
+        if (traceFile == nullptr) {
+            recorder.Discard();
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+        trace.reset(new TraceOutput(traceFile, tracePathUsed));
+    }
+    if (command == Command::Record) std::printf("demo: recording to %s\n", demoPathUsed.c_str());
+    if (trace != nullptr && tracePathUsed != tracePath) {
+        std::printf("demo: trace to %s (%s exists)\n", tracePathUsed.c_str(), tracePath);
+    }
+    std::fflush(stdout);
     if (command == Command::Time) WarmUp(argv[0]);
-    if (command == Command::Time) WindowSetTimedemoClock(&timedemo);
-    WindowSetIterationHook(OnIteration);
+    if (command == Command::Time) SetTimedemoClock(&timedemo);
+    SetIterationHook(OnIteration);
     screenShownHook = OnScreen;
     SetGameEndHook(OnGameEnd);
+
+    UseDevice(WindowDevice());
 
     // The game's own command line: this program's path, then the game words.
     std::vector<char*> gameArgv;
@@ -189,4 +296,23 @@ int main(int argc, char** argv) {
     for (char* word : words) gameArgv.push_back(word);
     gameArgv.push_back(nullptr);
     return RunGame(int(gameArgv.size() - 1), gameArgv.data(), GameMain);
+}
+
+int main(int systemArgc, char** systemArgv) {
+    // A demo or trace cut short by a full disk or a size limit is told, not died of.
+    ReportOversizedWrites();
+    // Before the window's threads start, so that a stop request reaches the watcher only.
+    WatchStopRequests(OnStopRequest);
+    try {
+        // The words as UTF-8, so that a demo or trace may be named in any script.
+        std::vector<std::string> arguments = ProgramArguments(systemArgc, systemArgv);
+        std::vector<char*> argumentPointers;
+        for (std::string& argument : arguments) argumentPointers.push_back(&argument[0]);
+        argumentPointers.push_back(nullptr);
+        return Main(int(arguments.size()), argumentPointers.data());
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "brindlemoor-demo: out of memory\n");
+        return 2;
+    }
 }

@@ -1,67 +1,108 @@
 // brindlemoor-replay: runs the game on the headless back end, driven by a script, and with
 // --trace prints the game state after every main-loop iteration and each screen shown. A demo's
-// recorded outcome is compared with the one reached; --timedemo times the play.
+// recorded outcome is compared with the one reached; --timedemo times the play (and mixes the
+// sound, writing none); --audio writes the mix of the whole run as a 48 kHz stereo WAV file;
+// --max-iterations stops a script from elsewhere after N iterations.
 //
-//   brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]
+//   brindlemoor-replay [--trace] [--timedemo] [--root DIR] [--audio FILE.wav] [--max-iterations N] SCRIPT [game words...]
 //   brindlemoor-replay --version
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "brindlemoor_version.h"
 #include "objects/scene_object.h"
-#include "platform/framework.h"
-#include "platform/headless/headless.h"
-#include "platform/kit.h"
+#include "platform/contract/framework.h"
+#include "platform/devices/headless/headless_device.h"
+#include "platform/host/host.h"
+#include "platform/scripts/script_session.h"
+#include "platform/contract/kit.h"
+#include "platform/files/wav_file.h"
+#include "platform/host/mixer.h"
 #include "platform/os/os.h"
-#include "platform/timedemo.h"
+#include "platform/scripts/timedemo.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
 #include "trace/game_trace.h"
+#include "trace/trace_output.h"
 
 namespace {
 
 const char usageText[] =
-    "usage: brindlemoor-replay [--trace] [--timedemo] [--root DIR] SCRIPT [game words...]\n"
+    "usage: brindlemoor-replay [--trace] [--timedemo] [--root DIR] [--audio FILE.wav] [--max-iterations N] SCRIPT [game words...]\n"
     "       brindlemoor-replay --version\n";
 
 bool trace = false;
 bool timed = false;
+const char* root = nullptr;
+const char* audioPath = nullptr;
+unsigned long maxIterations = 0;   // 0: no limit
 ScriptNotes notes;
 std::string lastTickLine = noIterationOutcome;
 TimedemoClock timedemo;
+WavWriter audio;
+bool audioWanted = false;
+// The trace and the timedemo line; a write that fails (a full disk, a closed pipe) is told.
+TraceOutput output(stdout, "standard output");
+
+// The exit code when the trace could not be written.
+constexpr int notWrittenExitCode = 1;
+// The exit code when --max-iterations stopped the play.
+constexpr int iterationLimitExitCode = 4;
 
 int UsageError(const char* why, const char* what) {
     std::fprintf(stderr, "brindlemoor-replay: %s%s\n%s", why, what, usageText);
     return 2;
 }
 
-void OnIteration(unsigned long iteration) {
-    lastTickLine = GameTraceLine(iteration);
-    if (trace) std::printf("%s\n", lastTickLine.c_str());
+// Flushes the output; false, saying why, when anything written to it was lost.
+bool OutputWritten() {
+    if (output.Close()) return true;
+    std::fprintf(stderr, "brindlemoor-replay: trace not written: %s\n", output.Error().c_str());
+    return false;
 }
 
-void TraceScreen(const char* screenName) { std::printf("%s\n", ScreenTraceLine(screenName).c_str()); }
+void WriteAudio(const int16_t* frames, size_t frameCount) { audio.Append(frames, frameCount); }
+
+void OnIteration(unsigned long iteration) {
+    // One iteration more than allowed: it is left out of the trace, and the run ends.
+    if (maxIterations != 0 && iteration > maxIterations) {
+        bool written = OutputWritten();
+        std::fprintf(stderr, "brindlemoor-replay: stopped after %lu iterations (--max-iterations)\n", maxIterations);
+        std::exit(written ? iterationLimitExitCode : notWrittenExitCode);
+    }
+    lastTickLine = GameTraceLine(iteration);
+    // A trace that cannot be written ends the run at once: the rest of it would be lost too.
+    if (trace && !output.Line(lastTickLine)) std::exit(OutputWritten() ? 0 : notWrittenExitCode);
+}
+
+void TraceScreen(const char* screenName) {
+    if (!output.Line(ScreenTraceLine(screenName))) std::exit(OutputWritten() ? 0 : notWrittenExitCode);
+}
 
 // The game is over: the timedemo line, and a demo's outcome against the one recorded.
 int OnGameEnd(int exitCode) {
     if (timed) {
         timedemo.Stop();
-        std::printf("%s\n", timedemo.Summary().c_str());
+        output.Line(timedemo.Summary());
     }
-    std::fflush(stdout);
+    if (!OutputWritten()) return exitCode != 0 ? exitCode : notWrittenExitCode;
+    std::string why;
+    if (audioWanted && !audio.Finish(&why)) {
+        std::fprintf(stderr, "brindlemoor-replay: %s\n", why.c_str());
+        if (exitCode == 0) exitCode = 2;
+    }
     if (exitCode != 0 || !notes.hasFinal) return exitCode;
     bool same = false;
     std::fprintf(stderr, "%s\n", OutcomeMessage(notes.finalOutcome, lastTickLine, &same).c_str());
     return same ? exitCode : 3;
 }
 
-bool IsDirectory(const char* path) {
-    std::error_code error;
-    return std::filesystem::is_directory(path, error);
-}
+bool IsDirectory(const char* path) { return StatusOf(path).kind == FileStatus::directory; }
 
 // The game's own command line: this tool's path, then the words after the script.
 std::vector<char*> GameArgv(char* program, int wordCount, char** words) {
@@ -81,40 +122,75 @@ void WarmUp(char* program, int wordCount, char** words) {
     RunQuietlyInChild(RunTheGame, int(gameArgv.size() - 1), gameArgv.data());
 }
 
-}  // namespace
+// A count for --max-iterations: 1 or more.
+bool ParseIterations(const char* word, unsigned long* count) {
+    if (word == nullptr || *word < '0' || *word > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long value = std::strtoull(word, &end, 10);
+    if (*end != '\0' || errno != 0 || value == 0 || value > 0xFFFFFFFFull) return false;
+    *count = static_cast<unsigned long>(value);
+    return true;
+}
 
-int main(int argc, char** argv) {
+// The options, one row each: a new one is one more row. An option with a value says what it
+// needs; take receives the value (null for an option without one) and returns the start of an
+// error message (the value follows it), or null when it is taken.
+struct Option {
+    const char* name;
+    const char* needs;   // "a directory"; null for an option without a value
+    const char* (*take)(const char* value);
+};
+
+const Option options[] = {
+    {"--trace", nullptr, [](const char*) -> const char* { trace = true; return nullptr; }},
+    {"--timedemo", nullptr, [](const char*) -> const char* { timed = true; return nullptr; }},
+    {"--root", "a directory",
+     [](const char* value) -> const char* {
+         root = value;
+         return IsDirectory(value) ? nullptr : "--root: not a directory: ";
+     }},
+    {"--audio", "a file", [](const char* value) -> const char* { audioPath = value; return nullptr; }},
+    {"--max-iterations", "a count",
+     [](const char* value) -> const char* {
+         return ParseIterations(value, &maxIterations) ? nullptr : "--max-iterations needs a count from 1 to 4294967295, not ";
+     }},
+};
+
+int Main(int argc, char** argv) {
     // The trace and the messages are compared byte for byte with other systems'.
     UseBinaryStandardStreams();
-    const char* root = nullptr;
+    // A trace cut short by a size limit is told, not died of.
+    ReportOversizedWrites();
     int next = 1;
     while (next < argc && argv[next][0] == '-' && argv[next][1] != '\0') {
-        const char* option = argv[next];
-        if (std::strcmp(option, "--trace") == 0) {
-            trace = true;
-            ++next;
-        } else if (std::strcmp(option, "--timedemo") == 0) {
-            timed = true;
-            ++next;
-        } else if (std::strcmp(option, "--root") == 0) {
-            if (next + 1 >= argc) return UsageError("--root needs a directory", "");
-            root = argv[next + 1];
-            if (!IsDirectory(root)) return UsageError("--root: not a directory: ", root);
-            next += 2;
-        } else if (std::strcmp(option, "--version") == 0) {
+        const char* word = argv[next];
+        if (std::strcmp(word, "--version") == 0) {
             std::printf("brindlemoor-replay %s\n", brindlemoorVersion);
-            return 0;
-        } else if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
-            std::fputs(usageText, stdout);
-            return 0;
-        } else {
-            return UsageError("unknown option ", option);
+            return OutputWritten() ? 0 : notWrittenExitCode;
         }
+        if (std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0) {
+            std::fputs(usageText, stdout);
+            return OutputWritten() ? 0 : notWrittenExitCode;
+        }
+        const Option* option = nullptr;
+        for (const Option& o : options) {
+            if (std::strcmp(word, o.name) == 0) option = &o;
+        }
+        if (option == nullptr) return UsageError("unknown option ", word);
+        const char* value = nullptr;
+        if (option->needs != nullptr) {
+            if (next + 1 >= argc) return UsageError(option->name, (std::string(" needs ") + option->needs).c_str());
+            value = argv[next + 1];
+        }
+        if (const char* why = option->take(value)) return UsageError(why, value != nullptr ? value : "");
+        next += option->needs != nullptr ? 2 : 1;
     }
     if (next >= argc) return UsageError("no script given", "");
 
     std::string error;
-    if (!HeadlessLoadScript(argv[next], &error, &notes)) {
+    UseDevice(HeadlessDevice());
+    if (!PlayScriptFile(argv[next], false, &error, &notes)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
@@ -122,12 +198,34 @@ int main(int argc, char** argv) {
     if (root != nullptr) SetKitRootPath(root);
     if (timed) WarmUp(argv[0], argc - next, argv + next);
 
-    HeadlessSetIterationHook(OnIteration);
+    if (audioPath != nullptr) {
+        if (!audio.Open(audioPath, mixChannels, mixRate, &error)) return UsageError("--audio: ", error.c_str());
+        audioWanted = true;
+        SetSoundOutput(WriteAudio);
+    }
+    SetIterationHook(OnIteration);
     if (trace) screenShownHook = TraceScreen;
-    if (timed) HeadlessSetTimedemoClock(&timedemo);
+    if (timed) SetTimedemoClock(&timedemo);
     SetGameEndHook(OnGameEnd);
     std::vector<char*> gameArgv = GameArgv(argv[0], argc - next, argv + next);
     int result = RunTheGame(int(gameArgv.size() - 1), gameArgv.data());
-    std::fflush(stdout);
+    if (!OutputWritten() && result == 0) result = notWrittenExitCode;
     return result;
+}
+
+}  // namespace
+
+int main(int systemArgc, char** systemArgv) {
+    try {
+        // The words as UTF-8, so that a script or folder may be named in any script.
+        std::vector<std::string> arguments = ProgramArguments(systemArgc, systemArgv);
+        std::vector<char*> argumentPointers;
+        for (std::string& argument : arguments) argumentPointers.push_back(&argument[0]);
+        argumentPointers.push_back(nullptr);
+        return Main(int(arguments.size()), argumentPointers.data());
+    } catch (const std::bad_alloc&) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "brindlemoor-replay: out of memory\n");
+        return 2;
+    }
 }

@@ -1,0 +1,210 @@
+// What the player asks the tools to write is written whole, or the player is told why not and the
+// exit code is not 0; nothing is written through what is not a regular file, and no half-written
+// file is left.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_system.h"
+
+namespace fs = std::filesystem;
+
+// GCC says so with a macro, Clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Saving : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/bm-saving-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        if (!small.empty()) umount(small.c_str());
+        fs::remove_all(dir);
+    }
+
+    // Runs words in dir, its standard output into outPath ("" for a file of its own), under a
+    // limit on the size of the files it writes (0 for none).
+    Outcome Run(const std::vector<std::string>& words, std::string outPath = "", long fileSizeLimit = 0) {
+        const std::string ownOut = dir + "/.stdout", errPath = dir + "/.stderr";
+        if (outPath.empty()) outPath = ownOut;
+        const int code = RunProgram(words, dir, outPath, errPath, fileSizeLimit);
+        return Outcome{code, outPath == ownOut ? ReadFile(ownOut) : "", ReadFile(errPath)};
+    }
+    void Script(const std::string& text, const std::string& name = "script.txt") {
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    }
+    // A file system of 64 kB under dir, where this system lets a test make one; "" where not.
+    std::string SmallDisk() {
+        small = dir + "/small";
+        fs::create_directory(small);
+        if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) small.clear();
+        return small;
+    }
+
+    std::string dir;
+    std::string small;
+};
+
+// A long play: its trace is some 130 kB.
+const std::string longPlay = "press space\ntick 1000\n";
+
+TEST_F(Saving, ATraceThatCannotBeWrittenIsToldWithExitOne) {
+    Script(longPlay);
+    Outcome full = Run({REPLAY_TOOL, "--trace", "script.txt"}, "/dev/full");
+    EXPECT_EQ(full.code, 1);
+    EXPECT_EQ(full.err, "brindlemoor-replay: trace not written: standard output: No space left on device\n");
+
+    Outcome limited = Run({REPLAY_TOOL, "--trace", "script.txt"}, dir + "/trace.txt", 8192);
+    EXPECT_EQ(limited.code, 1) << "a size limit must be told, not died of";
+    EXPECT_EQ(limited.err, "brindlemoor-replay: trace not written: standard output: File too large\n");
+
+    // Even the shortest output is checked.
+    EXPECT_EQ(Run({REPLAY_TOOL, "--version"}, "/dev/full").code, 1);
+}
+
+TEST_F(Saving, AFrameDumpGoesOnlyIntoARegularFileAndIsWholeOrNotThere) {
+    fs::create_directory(dir + "/folder");
+    ASSERT_EQ(mkfifo((dir + "/fifo.bmp").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", dir + "/device.bmp");
+    struct Target {
+        const char* path;
+        const char* why;
+    };
+    const Target targets[] = {
+        {"fifo.bmp", "not a regular file"},   // would wait for a reader for ever
+        {"folder", "not a regular file"},
+        {"device.bmp", "not a regular file"},
+        {"missing/frame.bmp", "No such file or directory"},
+    };
+    for (const Target& t : targets) {
+        Script(std::string("press space\ntick 2\ndump ") + t.path + "\n");
+        Outcome o = Run({REPLAY_TOOL, "script.txt"});
+        EXPECT_EQ(o.code, 2) << t.path;
+        EXPECT_EQ(o.err, std::string("script.txt:3: couldn't write the frame to '") + t.path + "' (" + t.why + ")\n");
+    }
+    EXPECT_EQ(fs::status(dir + "/fifo.bmp").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::status(dir + "/device.bmp").type(), fs::file_type::character);
+
+    // A dump onto a full disk leaves the frame that was there before, and nothing else.
+    const std::string disk = SmallDisk();
+    if (disk.empty()) GTEST_SKIP() << "no small file system to fill here";
+    std::ofstream(disk + "/frame.bmp") << "the frame before\n";
+    std::ofstream(disk + "/filler", std::ios::binary) << std::string(40000, 'x');
+    Script("press space\ntick 2\ndump small/frame.bmp\n");
+    Outcome o = Run({REPLAY_TOOL, "script.txt"});
+    EXPECT_EQ(o.code, 2);
+    EXPECT_EQ(o.err, "script.txt:3: couldn't write the frame to 'small/frame.bmp' (No space left on device)\n");
+    EXPECT_EQ(ReadFile(disk + "/frame.bmp"), "the frame before\n");
+    std::vector<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(disk)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left.size(), 2u) << "a partial frame was left behind";
+}
+
+TEST_F(Saving, MaxIterationsStopsAScriptFromElsewhere) {
+    Script("press space\ntick 5000\n");
+    Outcome o = Run({REPLAY_TOOL, "--trace", "--max-iterations", "1000", "script.txt"});
+    EXPECT_EQ(o.code, 4);
+    EXPECT_EQ(o.err, "brindlemoor-replay: stopped after 1000 iterations (--max-iterations)\n");
+    EXPECT_EQ(o.out.substr(o.out.rfind("\ntick ") + 1, 10), "tick 1000 ");
+    // A script that ends first is not touched by the limit.
+    Script("press space\ntick 1000\n");
+    EXPECT_EQ(Run({REPLAY_TOOL, "--max-iterations", "1000", "script.txt"}).code, 0);
+
+    struct Bad {
+        std::vector<std::string> words;
+        std::string firstLine;
+    };
+    const Bad bad[] = {
+        {{"--max-iterations"}, "brindlemoor-replay: --max-iterations needs a count"},
+        {{"--max-iterations", "0", "script.txt"},
+         "brindlemoor-replay: --max-iterations needs a count from 1 to 4294967295, not 0"},
+        {{"--max-iterations", "4294967296", "script.txt"},
+         "brindlemoor-replay: --max-iterations needs a count from 1 to 4294967295, not 4294967296"},
+        {{"--max-iterations", "12x", "script.txt"},
+         "brindlemoor-replay: --max-iterations needs a count from 1 to 4294967295, not 12x"},
+    };
+    for (const Bad& b : bad) {
+        std::vector<std::string> words = {REPLAY_TOOL};
+        words.insert(words.end(), b.words.begin(), b.words.end());
+        Outcome r = Run(words);
+        EXPECT_EQ(r.code, 2) << b.firstLine;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), b.firstLine);
+    }
+}
+
+// A script within the size limit is held in little memory (a run of identical tick lines is one
+// line), and one that does not fit is a message, not an abort.
+TEST_F(Saving, ALongScriptFitsInLittleMemoryOrIsAMessage) {
+#if defined(UNDER_ADDRESS_SANITIZER)
+    GTEST_SKIP() << "the address sanitizer needs more address space than this test allows";
+#endif
+    struct Long {
+        const char* name;
+        std::string repeated;
+        int code;
+        std::string err;
+    };
+    const Long cases[] = {
+        {"three million tick lines", "tick\n", 4, "brindlemoor-replay: stopped after 1 iterations (--max-iterations)\n"},
+        {"tick lines that differ", "tick\ntick 0\n", 2, "script.txt: not enough memory to hold the script\n"},
+    };
+    for (const Long& c : cases) {
+        std::string text = "press space\n";
+        text.reserve(size_t(17) << 20);
+        while (text.size() < (size_t(16) << 20)) text += c.repeated;
+        Script(text);
+        pid_t child = fork();
+        if (child == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(100);
+            int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
+            struct rlimit limit = {rlim_t(96) << 20, rlim_t(96) << 20};
+            setrlimit(RLIMIT_AS, &limit);
+            execl(REPLAY_TOOL, REPLAY_TOOL, "--max-iterations", "1", "script.txt", (char*)nullptr);
+            _exit(101);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name << ": ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << c.name;
+        EXPECT_EQ(ReadFile(dir + "/.stderr"), c.err) << c.name;
+    }
+}
+
+}  // namespace
