@@ -5,7 +5,8 @@
 # Lists the contents, fails on any lintian error (warnings are printed), unpacks the package into a
 # throw-away root with dpkg -x and plays the whole-game golden replay with the installed replay
 # tool, which must find the installed artwork from its own location and give the golden trace;
-# where Xvfb is installed, the installed game opens its window and ends on Escape.
+# where Xvfb is installed, the installed game opens its window and ends on Escape. A package for
+# another architecture (arm64) has its programs run under qemu-user, and its window is not tried.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(cd "$here/../.." && pwd)"
@@ -18,6 +19,18 @@ deb="$1"
 for tool in dpkg-deb lintian desktop-file-validate appstreamcli file; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (./setup.sh deps installs it)"
 done
+# The application id, named once among the packaging's placeholders.
+app_id="$(sed -n 's/^set(BRINDLEMOOR_APP_ID \(.*\))$/\1/p' "$source_dir/packaging/identity.cmake")"
+[ -n "$app_id" ] || fail "no BRINDLEMOOR_APP_ID in packaging/identity.cmake"
+arch="$(dpkg-deb --field "$deb" Architecture)"
+run=()
+if [ "$arch" != "$(dpkg --print-architecture)" ]; then
+    case "$arch" in
+        arm64) run=(qemu-aarch64) ;;
+        *) fail "cannot run a package for $arch here" ;;
+    esac
+    command -v "${run[0]}" >/dev/null || fail "${run[0]} is not installed (./setup.sh deps installs qemu-user)"
+fi
 
 root="$(mktemp -d /tmp/brindlemoor-package-XXXXXX)"
 trap 'rm -rf "$root"' EXIT
@@ -30,24 +43,31 @@ contents="$(awk '{print $6}' "$root/contents")"
 expected=(
     ./usr/games/brindlemoor
     ./usr/games/brindlemoor-replay
+    ./usr/games/brindlemoor-demo
     ./usr/share/brindlemoor/BITMAPS/deathstr.bmp
     ./usr/share/brindlemoor/BITMAPS/chrome_m.bmp
     ./usr/share/brindlemoor/FONTS/Lucb21.fnt
     ./usr/share/brindlemoor/FONTS/font-licence.txt
+    ./usr/share/brindlemoor/SOUNDS/engine.wav
+    ./usr/share/brindlemoor/SOUNDS/end.wav
     ./usr/share/brindlemoor/ICONS/brindlemoor.bmp
     ./usr/share/man/man6/brindlemoor.6.gz
     ./usr/share/man/man6/brindlemoor-replay.6.gz
+    ./usr/share/man/man6/brindlemoor-demo.6.gz
     ./usr/share/doc/brindlemoor/copyright
     ./usr/share/doc/brindlemoor/changelog.gz
+    ./usr/share/doc/brindlemoor/README.gz
     ./usr/share/doc/brindlemoor/screenshots/guardian-hit.png
-    ./usr/share/applications/org.example.brindlemoor.desktop
-    ./usr/share/metainfo/org.example.brindlemoor.metainfo.xml
+    ./usr/share/applications/$app_id.desktop
+    ./usr/share/metainfo/$app_id.metainfo.xml
 )
+for demo in "$source_dir"/demos/*.demo; do expected+=("./usr/share/doc/brindlemoor/examples/$(basename "$demo")"); done
 for size in 16 24 32 48 64 128 256; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/brindlemoor.png"); done
 for path in "${expected[@]}"; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
 done
 ! grep -q 'stamp$' <<<"$contents" || fail "the package holds the build's artwork stamp"
+! grep -q 'README\.md$' <<<"$contents" || fail "the package holds the developer README"
 
 echo "== control fields"
 dpkg-deb --field "$deb" Package Version Architecture Section Depends
@@ -65,7 +85,7 @@ dpkg -x "$deb" "$root/install"
 share="$root/install/usr/share"
 
 echo "== the menu entry, the icons and the metainfo"
-desktop="$share/applications/org.example.brindlemoor.desktop"
+desktop="$share/applications/$app_id.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the menu entry"
 grep -qx 'Exec=brindlemoor' "$desktop" || fail "the menu entry does not start brindlemoor"
 grep -qx 'Icon=brindlemoor' "$desktop" || fail "the menu entry does not name the brindlemoor icon"
@@ -76,28 +96,51 @@ for size in 16 24 32 48 64 128 256; do
 done
 file -b "$share/doc/brindlemoor/screenshots/guardian-hit.png" | grep -q 'PNG image data, 640 x 480' \
     || fail "the screenshot is not a 640 x 480 PNG"
-metainfo="$share/metainfo/org.example.brindlemoor.metainfo.xml"
+metainfo="$share/metainfo/$app_id.metainfo.xml"
 appstreamcli validate --no-net --pedantic "$metainfo" || fail "appstreamcli rejects the metainfo"
+grep -qx '  <project_license>MIT</project_license>' "$metainfo" || fail "the metainfo's licence is not MIT"
+grep -q '^License: Expat$' "$share/doc/brindlemoor/copyright" || fail "the copyright file grants no MIT (Expat) licence"
+
+echo "== the history: every version in NEWS, newest first, in the changelog and the metainfo"
 version="$(dpkg-deb --field "$deb" Version)"
-grep -q "<release version=\"$version\" date=\"[0-9-]\{10\}\"" "$metainfo" \
-    || fail "the metainfo's release is not the package's version $version"
+news_versions="$(sed -n 's/^Brindlemoor \([0-9.]*\) (\([0-9-]*\))$/\1 \2/p' "$source_dir/NEWS")"
+[ "$(head -n 1 <<<"$news_versions" | cut -d' ' -f1)" = "$version" ] || fail "NEWS does not begin with version $version"
+[ "$(zcat "$share/doc/brindlemoor/changelog.gz" | sed -n 's/^brindlemoor (\(.*\)) unstable.*/\1/p')" = "$(cut -d' ' -f1 <<<"$news_versions")" ] \
+    || fail "the changelog's versions are not NEWS's"
+[ "$(sed -n 's/.*<release version="\([^"]*\)" date="\([^"]*\)">/\1 \2/p' "$metainfo")" = "$news_versions" ] \
+    || fail "the metainfo's releases are not NEWS's versions and dates"
+for binary in brindlemoor brindlemoor-replay brindlemoor-demo; do
+    grep -qx "    <binary>$binary</binary>" "$metainfo" || fail "the metainfo does not provide $binary"
+done
+zcat "$share/doc/brindlemoor/README.gz" | grep -q 'F12' || fail "the player's README does not list the keys"
+
+echo "== the programs' versions"
 replay="$root/install/usr/games/brindlemoor-replay"
-[ "$("$replay" --version)" = "brindlemoor-replay $version" ] \
-    || fail "brindlemoor-replay --version says '$("$replay" --version)', the package is $version"
+for program in brindlemoor-replay brindlemoor-demo; do
+    said="$("${run[@]}" "$root/install/usr/games/$program" --version)"
+    [ "$said" = "$program $version" ] || fail "$program --version says '$said', the package is $version"
+done
 
 # From an empty folder and without BRINDLEMOOR_ROOT, the only artwork is the installed one.
 mkdir "$root/play"
 cp "$source_dir/tests/golden/full_game.script" "$root/play/"
-(cd "$root/play" && env -u BRINDLEMOOR_ROOT "$replay" --trace full_game.script >trace) \
+(cd "$root/play" && env -u BRINDLEMOOR_ROOT "${run[@]}" "$replay" --trace full_game.script >trace) \
     || fail "the installed replay tool failed on full_game.script"
 diff -u "$source_dir/tests/golden/full_game.trace" "$root/play/trace" >"$root/trace.diff" \
     || { head -20 "$root/trace.diff"; fail "the installed game's trace differs from the golden one"; }
 [ -s "$root/play/end_screen.bmp" ] || fail "the installed game dumped no end picture"
 echo "the installed replay tool played full_game.script to the golden trace"
+for demo in "$share"/doc/brindlemoor/examples/*.demo; do
+    (cd "$root/play" && env -u BRINDLEMOOR_ROOT "${run[@]}" "$replay" "$demo" 2>&1 | grep -qx 'demo: same outcome as recorded') \
+        || fail "the installed replay tool did not reach the outcome $(basename "$demo") recorded"
+done
+echo "the installed example demos replay to their recorded outcomes"
 
 # The installed game itself, started as from a terminal, on a private X server where one is
 # installed: its window must open (so it found the installed artwork) and Escape must end it with 0.
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+if [ ${#run[@]} -gt 0 ]; then
+    echo "a package for $arch: the installed game's window is not tried here"
+elif command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$root/display" 2>"$root/xvfb.err" &
     xvfb_pid=$!
     trap 'kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "$root"' EXIT
@@ -136,7 +179,7 @@ fi
 # A run that cannot find its artwork must say so, not start half-drawn.
 mv "$root/install/usr/share/brindlemoor" "$root/moved"
 set +e
-(cd "$root/play" && env -u BRINDLEMOOR_ROOT "$replay" full_game.script >/dev/null 2>"$root/error")
+(cd "$root/play" && env -u BRINDLEMOOR_ROOT "${run[@]}" "$replay" full_game.script >/dev/null 2>"$root/error")
 code=$?
 set -e
 [ $code -eq 1 ] && grep -q "Couldn't find file" "$root/error" \

@@ -38,17 +38,6 @@ fail() {
     exit 1
 }
 
-# A window with this exact title, once it is shown; "" after 15 seconds.
-find_window() {
-    local found=""
-    for _ in $(seq 150); do
-        found=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1)
-        [ -n "$found" ] && break
-        [ -n "$game_pid" ] && ! kill -0 "$game_pid" 2>/dev/null && break
-        sleep 0.1
-    done
-    echo "$found"
-}
 
 # Waits up to 10 seconds for the game to end and checks its exit code.
 expect_exit() {

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The Windows window's way out while a picture waits: a recording in the Windows demo program, F12
+# on the title picture (a PNG in the Pictures folder, its path printed, the title saying so), the
+# flight into a wall, and the close request on the retry picture answered Yes. The game must end
+# with exit code 0 through the same end as every other way out: the demo finished with its outcome
+# line, which the replay tool confirms.
+#   wine_close_test.sh DEMO_EXE REPLAY_TOOL ARTWORK_DIR
+# Needs WINEPREFIX set to a prefix that is already made. Exit code 77 (skipped) only when the X
+# server or the input tool is not installed.
+set -u
+source "$(dirname "$0")/../support/x_server.sh"
+
+demo=$(realpath "$1")
+replay=$(realpath "$2")
+artwork=$(realpath "$3")
+
+require_tools Xvfb xdotool
+wine=$(command -v wine64 || command -v wine) || { echo "FAILED: wine is not installed"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    stop_x_server
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAILED: $*"
+    for f in "$work"/*.err; do
+        [ -s "$f" ] && { echo "--- $(basename "$f"):"; cat "$f"; }
+    done
+    exit 1
+}
+
+
+start_x_server "$work"
+export BRINDLEMOOR_ROOT="$artwork"
+cd "$work" || fail "cannot enter $work"
+
+"$wine" "$demo" record closed.demo --trace closed.trace >"$work/record.out" 2>"$work/record.err" &
+game_pid=$!
+window=$(find_window Brindlemoor)
+[ -n "$window" ] || fail "no window titled Brindlemoor appeared"
+pictures="$WINEPREFIX/drive_c/users/$(whoami)/Pictures/Brindlemoor"
+rm -rf "$pictures"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" F12
+title=""
+for _ in $(seq 30); do
+    title=$(xdotool getwindowname "$window" 2>/dev/null)
+    [ "$title" = "Brindlemoor - Screenshot saved" ] && break
+    sleep 0.1
+done
+[ "$title" = "Brindlemoor - Screenshot saved" ] || fail "the window's title did not say the screenshot was saved: $title"
+[ "$(head -c 8 "$pictures/brindlemoor-0001.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+    fail "F12 left no PNG in $pictures"
+tr -d '\r' <"$work/record.out" | grep -q 'Pictures\\Brindlemoor\\brindlemoor-0001.png$' ||
+    fail "the screenshot's path was not printed: $(cat "$work/record.out")"
+xdotool key --window "$window" space
+# Straight on, the craft reaches the wall ahead in about a second and a half.
+for _ in $(seq 100); do
+    grep -q '^screen retry' closed.trace 2>/dev/null && break
+    sleep 0.1
+done
+grep -q '^screen retry' closed.trace || fail "the retry picture did not come"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" alt+F4
+question=$(find_window "Confirm Exit")
+[ -n "$question" ] || fail "closing the window did not ask Confirm Exit"
+xdotool windowfocus --sync "$question" 2>/dev/null
+xdotool key --window "$question" Return
+for _ in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$game_pid" 2>/dev/null && fail "Yes to Confirm Exit did not end the game"
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" -eq 0 ] || fail "the game ended with exit code $status"
+tail -n 1 closed.demo | grep -q '^# final tick ' || fail "the demo was not finished: $(tail -n 1 closed.demo)"
+grep -qx 'close' closed.demo || fail "the close was not recorded"
+"$replay" closed.demo >/dev/null 2>"$work/replay.err" || fail "the replay tool did not accept the demo"
+grep -qx 'demo: same outcome as recorded' "$work/replay.err" || fail "the replay does not end as recorded"
+echo "PASSED: F12 saved a PNG in the Pictures folder; closing the Windows window on a waiting picture ends the game through the one way out"
