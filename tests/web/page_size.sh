@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# What a player downloads: each file of the page as it is and gzipped, and the whole page must stay
+# What a player downloads: the site folder must hold exactly the page's files (nothing of the
+# build tree), each is listed as it is and gzipped, and the whole page, its sounds in, must stay
 # under 1 MB gzipped.
-#   tests/web/page_size.sh PAGE_DIR
+#   tests/web/page_size.sh SITE_DIR
 set -euo pipefail
-dir=${1:?usage: tests/web/page_size.sh PAGE_DIR}
+dir=${1:?usage: tests/web/page_size.sh SITE_DIR}
 limit=$((1024 * 1024))
+files=(LICENSE icon.png index.data index.html index.js index.wasm)
+found=$(cd "$dir" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
+if [ "$found" != "${files[*]} " ]; then
+    echo "page_size: $dir holds: $found; expected exactly: ${files[*]}" >&2
+    exit 1
+fi
 total_raw=0
 total_gzipped=0
-for file in index.html index.js index.wasm index.data; do
-    [ -f "$dir/$file" ] || { echo "page_size: no $dir/$file" >&2; exit 2; }
+for file in "${files[@]}"; do
     raw=$(stat -c %s "$dir/$file")
     gzipped=$(gzip -9 -c "$dir/$file" | wc -c)
     printf '%-11s %9d bytes %9d gzipped\n' "$file" "$raw" "$gzipped"

@@ -8,31 +8,22 @@
 // PAGE_DIR holds index.html; NATIVE_FRAMES is the folder where the native replay tool played
 // tests/web/native_frames.script (title.bmp, playing.bmp, retry.bmp); ARTWORK_DIR is the native
 // artwork root (the craft pictures are read from it).
-import { spawn } from "node:child_process";
-import { createRequire } from "node:module";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { spawnSync } from "node:child_process";
+import { createServer } from "node:http";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { inflateSync } from "node:zlib";
+import { DevTools, openPage, sleep, startChromium, stopChildren, waitFor } from "./browser.mjs";
 
-const [pageDir, nativeFrames, artworkDir] = process.argv.slice(2);
-if (!artworkDir) {
-    console.error("usage: node --experimental-websocket tests/web/page_test.mjs PAGE_DIR NATIVE_FRAMES ARTWORK_DIR");
+const [pageDir, nativeFrames, artworkDir, nativeReplay, frameDigests] = process.argv.slice(2);
+if (!frameDigests) {
+    console.error("usage: node --experimental-websocket tests/web/page_test.mjs PAGE_DIR NATIVE_FRAMES ARTWORK_DIR NATIVE_REPLAY FRAME_DIGESTS");
     process.exit(2);
 }
-const chromiumPath = process.env.CHROMIUM || "chromium";
+const sourceDir = fileURLToPath(new URL("../..", import.meta.url));
 
-// Node's own WebSocket (node 20 with --experimental-websocket, or 22), else Debian's node-ws.
-function webSocketClass() {
-    if (typeof WebSocket === "function") return WebSocket;
-    try {
-        const require = createRequire(import.meta.url);
-        return require(require.resolve("ws", { paths: ["/usr/share/nodejs"] }));
-    } catch {
-        console.error("page_test: no WebSocket: run it with node 20's --experimental-websocket, or install node-ws");
-        process.exit(2);
-    }
-}
-const WebSocketClient = webSocketClass();
 const width = 640, height = 480;
 const craftX = 120, craftY = 200, craftKey = 215;   // src/world/screen_layout.h, palette_roles.h
 
@@ -52,100 +43,75 @@ function readBitmap(path) {
     return { width: w, height: rows, palette, pixels };
 }
 
+// --- PNG files (the page's screenshots): 8 bits a channel, RGB or RGBA ---------------------
+
+function readPng(bytes) {
+    const chunks = [];
+    let w = 0, h = 0, channels = 0;
+    for (let at = 8; at < bytes.length;) {
+        const length = bytes.readUInt32BE(at), type = bytes.toString("latin1", at + 4, at + 8);
+        const data = bytes.subarray(at + 8, at + 8 + length);
+        if (type === "IHDR") {
+            w = data.readUInt32BE(0); h = data.readUInt32BE(4);
+            if (data[8] !== 8 || (data[9] !== 2 && data[9] !== 6) || data[12] !== 0) throw new Error("an unexpected PNG kind");
+            channels = data[9] === 6 ? 4 : 3;
+        } else if (type === "IDAT") chunks.push(data);
+        at += 12 + length;
+    }
+    const raw = inflateSync(Buffer.concat(chunks)), stride = w * channels, rgb = new Uint8Array(w * h * 3);
+    let previous = new Uint8Array(stride);
+    for (let y = 0; y < h; ++y) {
+        const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+        const row = new Uint8Array(stride);
+        for (let i = 0; i < stride; ++i) {
+            const a = i >= channels ? row[i - channels] : 0, b = previous[i], c = i >= channels ? previous[i - channels] : 0;
+            const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+            const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+            row[i] = (line[i] + predictor) & 255;
+        }
+        for (let x = 0; x < w; ++x) rgb.set(row.subarray(x * channels, x * channels + 3), 3 * (y * w + x));
+        previous = row;
+    }
+    return { width: w, height: h, rgb };
+}
+
 // --- The browser and the page's server ----------------------------------------------------
 
-const children = [];
+let server = null;
 const profile = mkdtempSync(join(tmpdir(), "brindlemoor-page-"));
-// Each program runs in a process group of its own, so that the browser's helpers end with it.
 async function cleanUp() {
-    const ended = children.filter((child) => child.exitCode === null && child.signalCode === null)
-        .map((child) => new Promise((resolve) => {
-            child.once("exit", resolve);
-            try { process.kill(-child.pid, "SIGKILL"); } catch { child.kill("SIGKILL"); }
-        }));
-    await Promise.all(ended);
-    for (let attempt = 0; ; ++attempt) {
-        try { rmSync(profile, { recursive: true, force: true }); return; } catch (e) {
-            if (attempt === 20) { console.log(`(could not remove ${profile}: ${e.message})`); return; }
-            await sleep(100);
+    server?.closeAllConnections?.();
+    server?.close();
+    await stopChildren(profile);
+}
+
+// Serves the site folder as a web server would, and plants one fault on request: a file the
+// server does not have, one whose download stops half way, one cut short, one with a byte changed.
+const faults = new Map();   // file name -> "missing" | "stall" | "short" | "changed"
+const types = { html: "text/html; charset=utf-8", js: "text/javascript", wasm: "application/wasm", png: "image/png" };
+// Beside the site, the scripts the page plays: golden/NAME from tests/golden, demos/NAME from demos.
+const scriptFolders = { golden: join(sourceDir, "tests", "golden"), demos: join(sourceDir, "demos") };
+function startServer(root) {
+    const server = createServer((request, response) => {
+        let name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
+        let base = root;
+        const folder = scriptFolders[name.split("/")[0]];
+        if (folder) { base = folder; name = name.slice(name.indexOf("/") + 1); }
+        const path = resolve(base, name);
+        const fault = faults.get(name);
+        if (!path.startsWith(resolve(base) + "/") || !existsSync(path) || fault === "missing") {
+            response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+            return;
         }
-    }
-}
-
-// Starts a program and resolves with the first match of pattern in what it prints.
-function startAndRead(command, args, pattern, what) {
-    return new Promise((resolve, reject) => {
-        const child = spawn(command, args, { stdio: ["ignore", "pipe", "pipe"], detached: true });
-        children.push(child);
-        let seen = "";
-        const timer = setTimeout(() => reject(new Error(`${what} did not start: ${seen.slice(-400)}`)), 20000);
-        const look = (data) => {
-            seen += data;
-            const match = pattern.exec(seen);
-            if (match) { clearTimeout(timer); resolve(match); }
-        };
-        child.stdout.on("data", look);
-        child.stderr.on("data", look);
-        child.on("error", (e) => { clearTimeout(timer); reject(new Error(`${what}: ${e.message}`)); });
-        child.on("exit", (code) => { clearTimeout(timer); reject(new Error(`${what} ended (${code}): ${seen.slice(-400)}`)); });
+        let body = readFileSync(path);
+        const type = types[name.split(".").pop()] || "application/octet-stream";
+        if (fault === "changed") { body = Buffer.from(body); body[body.length >> 1] ^= 0x40; }
+        if (fault === "short") body = body.subarray(0, body.length >> 1);
+        response.writeHead(200, { "Content-Type": type, "Cache-Control": "no-store" });
+        if (fault === "stall") { response.write(body.subarray(0, body.length >> 1)); return; }   // and nothing more
+        response.end(body);
     });
-}
-
-class DevTools {
-    constructor(url) {
-        this.socket = new WebSocketClient(url);
-        this.nextId = 1;
-        this.waiting = new Map();
-        this.problems = [];
-        this.socket.onmessage = (message) => {
-            const data = JSON.parse(message.data);
-            if (data.id && this.waiting.has(data.id)) {
-                const { resolve, reject } = this.waiting.get(data.id);
-                this.waiting.delete(data.id);
-                data.error ? reject(new Error(JSON.stringify(data.error))) : resolve(data.result);
-            } else if (data.method === "Runtime.exceptionThrown") {
-                this.problems.push(data.params.exceptionDetails.exception?.description || data.params.exceptionDetails.text);
-            } else if (data.method === "Runtime.consoleAPICalled" && data.params.type === "error") {
-                this.problems.push(data.params.args.map((a) => a.value).join(" "));
-            }
-        };
-        this.opened = new Promise((resolve, reject) => { this.socket.onopen = resolve; this.socket.onerror = reject; });
-    }
-    // To the tab attached last; sessionId null: to the browser itself.
-    send(method, params = {}, sessionId = this.sessionId) {
-        const id = this.nextId++;
-        this.socket.send(JSON.stringify(sessionId ? { id, method, params, sessionId } : { id, method, params }));
-        return new Promise((resolve, reject) => this.waiting.set(id, { resolve, reject }));
-    }
-    async evaluate(expression) {
-        const result = await this.send("Runtime.evaluate", { expression, returnByValue: true, awaitPromise: true });
-        if (result.exceptionDetails) throw new Error(`${expression}: ${result.exceptionDetails.text}`);
-        return result.result.value;
-    }
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// A new tab on url; script (if any) runs in it before the page's own.
-async function openPage(tools, url, script) {
-    const { targetId } = await tools.send("Target.createTarget", { url: "about:blank" }, null);
-    tools.targetId = targetId;
-    tools.sessionId = (await tools.send("Target.attachToTarget", { targetId, flatten: true }, null)).sessionId;
-    tools.problems = [];
-    await tools.send("Runtime.enable");
-    await tools.send("Page.enable");
-    if (script) await tools.send("Page.addScriptToEvaluateOnNewDocument", { source: script });
-    await tools.send("Page.navigate", { url });
-}
-
-async function waitFor(tools, expression, what, ms = 15000) {
-    const until = Date.now() + ms;
-    while (Date.now() < until) {
-        if (await tools.evaluate(expression)) return;
-        await sleep(20);
-    }
-    const problems = tools.problems.length ? ` (the page said: ${tools.problems.join(" | ")})` : "";
-    throw new Error(`timed out waiting for ${what}${problems}`);
+    return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 const keys = {
@@ -153,6 +119,7 @@ const keys = {
     left: { key: "ArrowLeft", code: "ArrowLeft", windowsVirtualKeyCode: 37 },
     right: { key: "ArrowRight", code: "ArrowRight", windowsVirtualKeyCode: 39 },
     escape: { key: "Escape", code: "Escape", windowsVirtualKeyCode: 27 },
+    enter: { key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, text: "\r" },
     altEnter: { key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, modifiers: 1 },
 };
 const key = (tools, type, name) => tools.send("Input.dispatchKeyEvent", { type, ...keys[name] });
@@ -239,19 +206,25 @@ async function main() {
             await sleep(100);
         }
     }
+    var canvasBox = () => tools.evaluate(`(() => { const r = document.getElementById("canvas").getBoundingClientRect();
+        return [r.left, r.top, r.width, r.height]; })()`);
     const craftLeft = readBitmap(join(artworkDir, "BITMAPS", "falconLeft.bmp"));
     const craftNormal = readBitmap(join(artworkDir, "BITMAPS", "falcon2Normal.bmp"));
 
-    const [, port] = await startAndRead("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", pageDir],
-                                        /port (\d+)/, "the page's server");
-    const [, browserUrl] = await startAndRead(chromiumPath, ["--headless=new", "--no-sandbox", "--disable-gpu",
-        "--no-first-run", "--no-default-browser-check", "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
-        `--user-data-dir=${profile}`, "about:blank"], /DevTools listening on (ws:\S+)/, "chromium");
+    server = await startServer(pageDir);
+    const port = server.address().port;
+    const browserUrl = await startChromium(profile);
     const tools = new DevTools(browserUrl);
     currentTools = tools;
     await tools.opened;
     const pageUrl = `http://127.0.0.1:${port}/index.html`;
-    await openPage(tools, pageUrl);
+    // The sound each block as the page hands it to Web Audio, from the first (the title's sting,
+    // given before any key): the tap is set on the page's Module as soon as the page makes it.
+    const soundTap = `window.soundTaps = [];
+        Object.defineProperty(window, "Module", { configurable: true, get() { return this.tappedModule; },
+            set(m) { m.gameSoundTap = (samples) => { if (soundTaps.length < 80) soundTaps.push(Array.from(samples)); };
+                     this.tappedModule = m; } });`;
+    await openPage(tools, pageUrl, soundTap);
     await waitFor(tools, "typeof Module === 'object' && !!Module.gameScreen && Module.gameScreen.presents > 0", "the first frame");
 
     await check("the page is titled Brindlemoor and loads nothing from elsewhere", async () => {
@@ -266,6 +239,29 @@ async function main() {
         await screenshot(tools, "title");
         const why = firstDifference(rgba, (x, y) => title.palette[title.pixels[y * width + x]]);
         if (why) throw new Error(why);
+    });
+    await check("while the title waits for Space the page does not wake", async () => {
+        const before = await tools.evaluate("Module.pageWaits");
+        await sleep(1000);
+        const wakeUps = (await tools.evaluate("Module.pageWaits")) - before;
+        if (wakeUps !== 0) throw new Error(`${wakeUps} wake-ups in a second`);
+    });
+    await check("the page hands Web Audio the native mix's samples", async () => {
+        // The title's sting is mixed before any key, so the first blocks are the same whatever the
+        // page's timing: they must be the native replay tool's first frames, sample for sample.
+        const wav = readFileSync(join(nativeFrames, "sound.wav"));
+        const native = new Int16Array(wav.buffer.slice(wav.byteOffset + 44, wav.byteOffset + wav.length));
+        const taps = await tools.evaluate("window.soundTaps");
+        const stingBlocks = 54;   // the title's 0.9 s
+        if (taps.length < stingBlocks) throw new Error(`only ${taps.length} blocks handed over`);
+        for (let b = 0; b < stingBlocks; ++b) {
+            if (taps[b].length !== 1600) throw new Error(`block ${b} has ${taps[b].length / 2} frames, not 800`);
+            for (let i = 0; i < 1600; ++i) {
+                if (taps[b][i] !== native[b * 1600 + i]) {
+                    throw new Error(`frame ${b * 800 + (i >> 1)} ${i & 1 ? "right" : "left"}: ${taps[b][i]}, native ${native[b * 1600 + i]}`);
+                }
+            }
+        }
     });
     await check("Space starts play and the picture changes", async () => {
         await press(tools, "space");
@@ -326,15 +322,19 @@ async function main() {
         if (rate > 65) throw new Error(`${rate.toFixed(1)} frames a second`);
         if (rate < 40) throw new Error(`only ${rate.toFixed(1)} frames a second`);
     });
-    await check("the arrows and Space do not scroll the page; F5 and Ctrl+R still reload it", async () => {
-        const prevented = await tools.evaluate(`[["ArrowDown", "ArrowDown"], ["Space", " "], ["F5", "F5"], ["KeyR", "r", true]]
-            .map(([code, key, ctrlKey]) => {
-                const down = new KeyboardEvent("keydown", { code, key, ctrlKey: !!ctrlKey, cancelable: true, bubbles: true });
+    await check("the arrows and Space do not scroll the page; F5, F11, Ctrl+R and Alt+Left are the browser's", async () => {
+        const prevented = await tools.evaluate(`[["ArrowDown", "ArrowDown"], ["Space", " "], ["F5", "F5"], ["KeyR", "r", true],
+                                                 ["ArrowLeft", "ArrowLeft", false, true], ["F11", "F11"]]
+            .map(([code, key, ctrlKey, altKey]) => {
+                const options = { code, key, ctrlKey: !!ctrlKey, altKey: !!altKey, cancelable: true, bubbles: true };
+                const down = new KeyboardEvent("keydown", options);
                 window.dispatchEvent(down);
-                window.dispatchEvent(new KeyboardEvent("keyup", { code, key, ctrlKey: !!ctrlKey, cancelable: true, bubbles: true }));
+                window.dispatchEvent(new KeyboardEvent("keyup", options));
                 return down.defaultPrevented;
             })`);
-        if (prevented.join() !== "true,true,false,false") throw new Error(`kept from the browser: ${prevented.join()} (down, space, F5, Ctrl+R)`);
+        if (prevented.join() !== "true,true,false,false,false,false") {
+            throw new Error(`kept from the browser: ${prevented.join()} (down, space, F5, Ctrl+R, Alt+Left, F11)`);
+        }
     });
     await check("Alt+Enter switches to full screen and back", async () => {
         await press(tools, "altEnter");
@@ -344,16 +344,85 @@ async function main() {
         await waitFor(tools, "!document.fullscreenElement", "the page again", 3000);
     });
     await check("Escape ends the game and the page says so", async () => {
-        // Space first: a retry picture waits for it, and ignores Escape.
-        await press(tools, "space");
-        await press(tools, "escape");
-        await waitFor(tools, "!document.getElementById('game-over').hidden", "the game-over message", 5000);
-        const text = await tools.evaluate("document.getElementById('game-over').textContent");
+        // Space first: a retry picture waits for it, and ignores Escape. (Where two wall pieces
+        // meet, one crash shows two retry pictures in a row: Space and Escape again, then.)
+        for (let attempt = 1; ; ++attempt) {
+            await press(tools, "space");
+            await press(tools, "escape");
+            try {
+                await waitFor(tools, "!document.getElementById('game-over').hidden", "the game-over message", attempt < 3 ? 1500 : 5000);
+                break;
+            } catch (e) {
+                if (attempt === 3) throw e;
+            }
+        }
+        const [text, focused] = await tools.evaluate(`[document.getElementById('game-over').innerText.replace(/\\s+/g, " "),
+            document.activeElement && document.activeElement.id]`);
         await screenshot(tools, "game_over");
-        if (text !== "Game over — reload to play again") throw new Error(`the page says "${text}"`);
+        if (text !== "Game over Play again") throw new Error(`the page says "${text}"`);
+        if (focused !== "play-again") throw new Error("Play again does not have the focus (Enter or Space would not choose it)");
         const presents = await tools.evaluate("Module.gameScreen.presents");
         await sleep(200);
         if ((await tools.evaluate("Module.gameScreen.presents")) !== presents) throw new Error("frames still shown after the end");
+    });
+    await check("Play again starts a new game at the title, with nothing downloaded again", async () => {
+        const fetched = await tools.evaluate("performance.getEntriesByType('resource').length");
+        await press(tools, "enter");   // the focused Play again
+        await waitFor(tools, "!!Module.gameScreen && Module.gameScreen.presents > 0", "the new game's first frame", 10000);
+        await sleep(200);
+        const why = firstDifference(await canvasPixels(tools), (x, y) => title.palette[title.pixels[y * width + x]]);
+        if (why) throw new Error(`not the title picture: ${why}`);
+        const names = await tools.evaluate(`performance.getEntriesByType('resource').slice(${fetched}).map((r) => r.name)`);
+        if (names.some((name) => /index\.(wasm|data)$/.test(name))) throw new Error(`downloaded again: ${names.join(", ")}`);
+        await press(tools, "space");
+        await sleep(300);
+        showsCraft(await canvasPixels(tools), craftNormal, playPalette);
+    });
+    await check("the full-screen button switches to full screen and back", async () => {
+        const button = await tools.evaluate(`(() => { const r = document.getElementById("full-screen").getBoundingClientRect();
+            return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+        const click = async () => {
+            for (const type of ["mousePressed", "mouseReleased"]) {
+                await tools.send("Input.dispatchMouseEvent", { type, ...button, button: "left", clickCount: 1 });
+            }
+        };
+        await click();
+        await waitFor(tools, "document.fullscreenElement && document.fullscreenElement.id === 'screen'", "full screen", 3000);
+        await sleep(200);
+        const [left, top, shownWidth, shownHeight] = await canvasBox();
+        await tools.evaluate("document.exitFullscreen()");
+        await waitFor(tools, "!document.fullscreenElement", "the page again", 3000);
+        if (shownWidth % 640 || shownHeight % 480 || shownWidth * 3 !== shownHeight * 4 || left % 1 || top % 1) {
+            throw new Error(`in full screen the picture is ${shownWidth} x ${shownHeight} at (${left}, ${top})`);
+        }
+    });
+    await check("the sound button turns the sound off and on again, as F9 does", async () => {
+        const button = await tools.evaluate(`(() => { const r = document.getElementById("mute").getBoundingClientRect();
+            return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+        const click = async () => {
+            for (const type of ["mousePressed", "mouseReleased"]) {
+                await tools.send("Input.dispatchMouseEvent", { type, ...button, button: "left", clickCount: 1 });
+            }
+        };
+        const label = () => tools.evaluate("document.getElementById('mute').textContent");
+        // The samples that are not silence in the next blocks handed to Web Audio, in flight (Space
+        // goes on from a retry picture, or fires).
+        const sounding = async () => {
+            await press(tools, "space");
+            await tools.evaluate("window.soundTaps = []");
+            await sleep(400);
+            const taps = await tools.evaluate("window.soundTaps");
+            if (taps.length < 5) throw new Error(`only ${taps.length} blocks handed over`);
+            return taps.reduce((count, block) => count + block.filter((sample) => sample !== 0).length, 0);
+        };
+        await click();
+        if ((await label()) !== "Sound on") throw new Error(`the button says "${await label()}" once pressed`);
+        const whileMuted = await sounding();
+        await click();
+        if ((await label()) !== "Sound off") throw new Error(`the button says "${await label()}" pressed again`);
+        const afterwards = await sounding();
+        if (whileMuted !== 0) throw new Error(`${whileMuted} samples were not silent with the sound off`);
+        if (afterwards === 0) throw new Error("nothing was heard with the sound on again");
     });
     await check("nothing went wrong in the page", async () => {
         if (tools.problems.length) throw new Error(tools.problems.join(" | "));
@@ -381,6 +450,361 @@ async function main() {
         if (gameOver) throw new Error("the game-over message shows too");
         if (!tools.problems.some((problem) => /deathstr\.bmp/.test(problem))) throw new Error("nothing on the console");
     });
+    await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+
+    // --- A hidden tab flies on -------------------------------------------------------------
+    await check("a hidden tab keeps the game going at 60 iterations a second, undrawn", async () => {
+        // Straight up the start corridor the craft reaches the wall 90 iterations (1.5 s) in. The
+        // browser wakes a hidden page about once a second; the game must still get there.
+        await openPage(tools, pageUrl);
+        await waitFor(tools, "typeof Module === 'object' && !!Module.gameScreen && Module.gameScreen.presents > 0", "the first frame");
+        const { windowId } = await tools.send("Browser.getWindowForTarget", { targetId: tools.targetId }, null);
+        await press(tools, "space");
+        await tools.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "minimized" } }, null);
+        await waitFor(tools, "document.hidden", "the tab hidden", 3000);
+        const drawn = await tools.evaluate("Module.gameScreen.presents");
+        await sleep(3000);
+        const [stillDrawn, gone] = await tools.evaluate("[Module.gameScreen.presents, document.hidden]");
+        await tools.send("Browser.setWindowBounds", { windowId, bounds: { windowState: "normal" } }, null);
+        await waitFor(tools, "!document.hidden", "the tab shown again", 3000);
+        await sleep(200);
+        const rgba = await canvasPixels(tools);
+        await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+        if (!gone) throw new Error("the tab did not stay hidden");
+        if (stillDrawn !== drawn) throw new Error(`${stillDrawn - drawn} frames drawn while hidden`);
+        if (!showsRetry(rgba)) throw new Error("3 s hidden, the craft had not reached the wall 1.5 s of flight away");
+    });
+
+    // --- Each way a load can fail: a box saying what happened, never a bar left filling ------
+    const boxShown = `!!document.getElementById('fatal') && !document.getElementById('fatal').hidden`;
+    const boxText = `[document.getElementById("fatal-title").textContent, document.getElementById("fatal-text").textContent,
+        !document.getElementById("loading").hidden, !!Module.gameScreen]`;
+    async function expectBox(what, title, text) {
+        await waitFor(tools, boxShown, `the box for ${what}`, 10000);
+        const [shownTitle, shownText, loading, drawn] = await tools.evaluate(boxText);
+        await screenshot(tools, `box_${what.replace(/\W+/g, "_")}`);
+        if (!title.test(shownTitle)) throw new Error(`the box is titled "${shownTitle}"`);
+        if (!text.test(shownText)) throw new Error(`the box says "${shownText}"`);
+        if (loading) throw new Error("the loading bar is still shown");
+        if (drawn) throw new Error("the game started all the same");
+    }
+    const couldNotDownload = /^The game could not be downloaded$/, damaged = /^The game's files are damaged$/;
+    const loadFailures = [
+        // what, file, fault, script run before the page's, the box's title, its text
+        ["index.data missing", "index.data", "missing", null, couldNotDownload, /index\.data: the server answered 404.*Reload the page/],
+        ["index.wasm missing", "index.wasm", "missing", null, couldNotDownload, /index\.wasm: the server answered 404/],
+        ["index.js missing", "index.js", "missing", null, couldNotDownload, /index\.js could not be loaded/],
+        ["index.data stopping half way", "index.data", "stall", "window.brindlemoorStallMs = 500;",
+         /^The download stopped$/, /index\.data: nothing arrived for 1 seconds.*Check the connection/],
+        ["index.data cut short", "index.data", "short", null, damaged, /index\.data has \d+ bytes where \d+ were expected/],
+        ["index.data with a byte changed", "index.data", "changed", null, damaged, /index\.data is not the file this page was built with/],
+        ["index.wasm with a byte changed", "index.wasm", "changed", null, damaged, /index\.wasm is not the file this page was built with/],
+        ["no WebAssembly", null, null, "delete window.WebAssembly;", /^This browser cannot run the game$/,
+         /does not have or has switched off/],
+    ];
+    for (const [what, file, fault, script, title, text] of loadFailures) {
+        await check(`a page with ${what} says so in a box`, async () => {
+            faults.clear();
+            if (file) faults.set(file, fault);
+            try {
+                await openPage(tools, pageUrl, script);
+                await expectBox(what, title, text);
+            } finally {
+                faults.clear();
+                await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+            }
+        });
+    }
+    await check("the page opened from disk says how to serve it", async () => {
+        await openPage(tools, pathToFileURL(join(resolve(pageDir), "index.html")).href);
+        await expectBox("file", /^Open the game through a web server$/, /run \.\/setup\.sh serve/);
+        await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+    });
+    await check("with JavaScript off the page says so, with no loading bar", async () => {
+        const { targetId } = await tools.send("Target.createTarget", { url: "about:blank" }, null);
+        tools.targetId = targetId;
+        tools.sessionId = (await tools.send("Target.attachToTarget", { targetId, flatten: true }, null)).sessionId;
+        await tools.send("Emulation.setScriptExecutionDisabled", { value: true });
+        await tools.send("Page.enable");
+        await tools.send("Page.navigate", { url: pageUrl });
+        await sleep(500);
+        await screenshot(tools, "javascript_off");
+        const [notice, loading] = await tools.evaluate(`["noscript .panel", "#loading"].map((selector) => document.querySelector(selector))
+            .map((element) => element && element.getBoundingClientRect().width > 0 ? element.textContent.trim() : "")`);
+        if (!/JavaScript is off.*allow JavaScript/s.test(notice || "")) throw new Error(`the notice says "${notice}"`);
+        if (loading) throw new Error(`"${loading}" is shown too`);
+        await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+    });
+
+    // --- The picture: whole multiples, crisp ----------------------------------------------
+    async function openSized(width, height, touch) {
+        const { targetId } = await tools.send("Target.createTarget", { url: "about:blank" }, null);
+        tools.targetId = targetId;
+        tools.sessionId = (await tools.send("Target.attachToTarget", { targetId, flatten: true }, null)).sessionId;
+        tools.problems = [];
+        await tools.send("Runtime.enable");
+        await tools.send("Page.enable");
+        await tools.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: touch });
+        if (touch) await tools.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
+        await tools.send("Page.navigate", { url: pageUrl });
+        await waitFor(tools, "typeof Module === 'object' && !!Module.gameScreen && Module.gameScreen.presents > 0", "the first frame");
+        await sleep(200);
+    }
+    for (const [windowWidth, windowHeight, factor] of [[1920, 1080, 2], [800, 600, 1]]) {
+        await check(`at ${windowWidth} x ${windowHeight} the picture is ${640 * factor} x ${480 * factor}, each game pixel ${factor} x ${factor}`, async () => {
+            await openSized(windowWidth, windowHeight, false);
+            try {
+                const [left, top, shownWidth, shownHeight] = await canvasBox();
+                if (shownWidth !== 640 * factor || shownHeight !== 480 * factor || left % 1 || top % 1) {
+                    throw new Error(`the picture is ${shownWidth} x ${shownHeight} at (${left}, ${top})`);
+                }
+                const { data } = await tools.send("Page.captureScreenshot", { format: "png",
+                    clip: { x: left, y: top, width: shownWidth, height: shownHeight, scale: 1 } });
+                const shot = readPng(Buffer.from(data, "base64"));
+                if (shot.width !== shownWidth || shot.height !== shownHeight) throw new Error(`a ${shot.width} x ${shot.height} screenshot`);
+                for (let y = 0; y < shot.height; ++y) {
+                    for (let x = 0; x < shot.width; ++x) {
+                        const want = title.palette[title.pixels[Math.floor(y / factor) * width + Math.floor(x / factor)]];
+                        const got = shot.rgb.subarray(3 * (y * shot.width + x), 3 * (y * shot.width + x) + 3);
+                        if (got[0] !== want[0] || got[1] !== want[1] || got[2] !== want[2]) {
+                            throw new Error(`screen pixel (${x}, ${y}) is ${[...got]}, expected ${want} (game pixel ` +
+                                            `(${Math.floor(x / factor)}, ${Math.floor(y / factor)}))`);
+                        }
+                    }
+                }
+            } finally {
+                await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+            }
+        });
+    }
+    await check("the favicon is the craft icon", async () => {
+        await openPage(tools, pageUrl);
+        const icon = await tools.evaluate(`fetch(document.querySelector("link[rel~=icon]").href).then((r) => r.arrayBuffer())
+            .then((b) => btoa(String.fromCharCode(...new Uint8Array(b))))`);
+        const want = readFileSync(join(artworkDir, "..", "icons", "hicolor", "32x32", "apps", "brindlemoor.png"));
+        if (!Buffer.from(icon, "base64").equals(want)) throw new Error("the page's icon is not the craft's 32 x 32 icon");
+        await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+    });
+
+    // --- A phone: the touch controls press the keyboard's keys ---------------------------
+    await openSized(390, 844, true);
+    await tools.evaluate(`window.seen = [];
+        for (const type of ["keydown", "keyup"]) window.addEventListener(type, (e) => seen.push(type + " " + e.code), true);
+        for (const type of ["mousedown", "mouseup"]) document.getElementById("canvas").addEventListener(type, () => seen.push(type), true);`);
+    const centre = (selector) => tools.evaluate(`(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+        return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) }; })()`);
+    const touch = (type, points) => tools.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+    const seen = async () => (await tools.evaluate("seen.splice(0)")).join(", ");
+    const leftButton = await centre('#touch button[data-code="ArrowLeft"]');
+    const fireButton = await centre('#touch button[data-code="Space"]');
+    await check("on a phone the controls are under the whole picture, with no key list", async () => {
+        await screenshot(tools, "phone");
+        const [left, top, shownWidth, shownHeight] = await canvasBox();
+        const [controlsTop, keysShown] = await tools.evaluate(`[document.getElementById("touch").getBoundingClientRect().top,
+            document.getElementById("keys-help").getBoundingClientRect().width > 0]`);
+        if (left < 0 || left + shownWidth > 390 || Math.abs(shownWidth * 3 - shownHeight * 4) > 4) {
+            throw new Error(`the picture is ${shownWidth} x ${shownHeight} at (${left}, ${top})`);
+        }
+        if (controlsTop < top + shownHeight) throw new Error(`the controls start at ${controlsTop}, over the picture (to ${top + shownHeight})`);
+        if (keysShown) throw new Error("the key list is shown on a touch screen");
+    });
+    await check("a tap on the picture starts play, as Space does", async () => {
+        const picture = await centre("#canvas");
+        await touch("touchStart", [picture]);
+        await touch("touchEnd", []);
+        await sleep(300);
+        const rgba = await canvasPixels(tools);
+        if (!firstDifference(rgba, (x, y) => title.palette[title.pixels[y * width + x]])) throw new Error("still the title picture");
+        showsCraft(rgba, craftNormal, playPalette);
+        const events = await seen();
+        if (events !== "keydown Space, keyup Space") throw new Error(`the page saw: ${events}`);
+    });
+    await check("holding the left control turns the craft, as the left arrow does", async () => {
+        const rgba = await inFlight(async () => {
+            await seen();
+            await touch("touchStart", [leftButton]);
+            await sleep(120);
+            const held = await canvasPixels(tools);
+            await touch("touchEnd", []);
+            return held;
+        });
+        showsCraft(rgba, craftLeft, playPalette);
+        const events = await seen();
+        if (!events.endsWith("keydown ArrowLeft, keyup ArrowLeft")) throw new Error(`the page saw: ${events}`);
+    });
+    await check("two fingers at once: fire tapped while turning left, the turn goes on", async () => {
+        const rgba = await inFlight(async () => {
+            await seen();
+            const first = { ...leftButton, id: 1 }, second = { ...fireButton, id: 2 };
+            await touch("touchStart", [first]);
+            await touch("touchStart", [first, second]);
+            await sleep(60);
+            await touch("touchEnd", [second]);   // the finger on fire lifted
+            await sleep(100);
+            const held = await canvasPixels(tools);
+            await touch("touchEnd", []);
+            return held;
+        });
+        showsCraft(rgba, craftLeft, playPalette);
+        const events = await seen();
+        if (!events.endsWith("keydown ArrowLeft, keydown Space, keyup Space, keyup ArrowLeft")) throw new Error(`the page saw: ${events}`);
+    });
+    await check("nothing went wrong on the phone", async () => {
+        if (tools.problems.length) throw new Error(tools.problems.join(" | "));
+    });
+    await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+
+    const native = (program, args) => {
+        const folder = mkdtempSync(join(tmpdir(), "brindlemoor-native-"));
+        const run = spawnSync(program, args, { cwd: folder, encoding: "latin1", maxBuffer: 1 << 28,
+                                               env: { ...process.env, BRINDLEMOOR_ROOT: resolve(artworkDir) } });
+        rmSync(folder, { recursive: true, force: true });
+        const lines = (text) => text.split("\n").slice(0, -1);
+        return { out: lines(run.stdout), err: lines(run.stderr), code: run.status };
+    };
+
+    // --- A controller: the Gamepad API, through the shared controller table ------------------
+    await check("a controller's south button starts play and its stick turns the craft", async () => {
+        // One made-up controller in the browser's standard layout, plugged in as the page opens.
+        await openPage(tools, pageUrl, `(() => {
+            const button = () => ({ pressed: false, value: 0 });
+            window.fakePad = { index: 0, id: "made up", connected: true, mapping: "standard", timestamp: 0,
+                               buttons: Array.from({ length: 17 }, button), axes: [0, 0, 0, 0] };
+            navigator.getGamepads = () => [window.fakePad];
+            window.setPad = (buttonIndex, pressed, stickX) => {
+                if (buttonIndex !== null) fakePad.buttons[buttonIndex] = { pressed, value: pressed ? 1 : 0 };
+                if (stickX !== undefined) fakePad.axes[0] = stickX;
+            };
+            addEventListener("load", () => dispatchEvent(new Event("gamepadconnected")));
+        })()`);
+        try {
+            await waitFor(tools, "typeof Module === 'object' && !!Module.gameScreen && Module.gameScreen.presents > 0", "the first frame");
+            await sleep(100);
+            await tools.evaluate("setPad(0, true)");
+            await sleep(100);
+            await tools.evaluate("setPad(0, false)");
+            await sleep(300);
+            const playing = await canvasPixels(tools);
+            if (!firstDifference(playing, (x, y) => title.palette[title.pixels[y * width + x]])) throw new Error("still the title picture");
+            showsCraft(playing, craftNormal, playPalette);
+            await tools.evaluate("setPad(null, false, -1)");
+            await sleep(120);
+            const turning = await canvasPixels(tools);
+            await tools.evaluate("setPad(null, false, 0)");
+            showsCraft(turning, craftLeft, playPalette);
+        } finally {
+            await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+        }
+    });
+
+    // --- Demos: recorded in the page, watched in the page -----------------------------------
+    await check("a demo recorded in the page replays natively to the same outcome", async () => {
+        await openPage(tools, `${pageUrl}?record`);
+        try {
+            await waitFor(tools, "typeof Module === 'object' && !!Module.gameScreen && Module.gameScreen.presents > 0", "the first frame");
+            await press(tools, "space");
+            await sleep(200);
+            await key(tools, "keyDown", "left");
+            await sleep(150);
+            await key(tools, "keyUp", "left");
+            for (let attempt = 1; ; ++attempt) {
+                await press(tools, "space");
+                await press(tools, "escape");
+                try {
+                    await waitFor(tools, "Module.exitCode !== undefined", "the game's end", attempt < 3 ? 1500 : 5000);
+                    break;
+                } catch (e) {
+                    if (attempt === 3) throw e;
+                }
+            }
+            await screenshot(tools, "recorded");
+            const text = await tools.evaluate(`(() => { const link = document.getElementById("demo-download");
+                return link.hidden ? null : fetch(link.href).then((r) => r.text()); })()`);
+            if (!text) throw new Error("no recording offered");
+            if (!/^# brindlemoor demo 1\n/.test(text) || !/\n# final tick \d+ .*\n$/.test(text)) {
+                throw new Error(`not a finished demo: ${JSON.stringify(text.slice(0, 80))} ... ${JSON.stringify(text.slice(-80))}`);
+            }
+            const folder = mkdtempSync(join(tmpdir(), "brindlemoor-recorded-"));
+            writeFileSync(join(folder, "recorded.demo"), text);
+            const replayed = native(resolve(nativeReplay), [join(folder, "recorded.demo")]);
+            rmSync(folder, { recursive: true, force: true });
+            if (replayed.code !== 0 || replayed.err.join() !== "demo: same outcome as recorded") {
+                throw new Error(`natively: exit code ${replayed.code}, "${replayed.err.join(" | ")}"`);
+            }
+        } finally {
+            await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+        }
+    });
+    const watched = async (url, opening) => {
+        await openPage(tools, url);
+        try {
+            if (opening) await opening();
+            await waitFor(tools, "typeof Module === 'object' && Module.exitCode !== undefined && !document.getElementById('game-over').hidden",
+                          "the demo's end", 60000);
+            return await tools.evaluate("document.getElementById('demo-outcome').hidden ? null : document.getElementById('demo-outcome').textContent");
+        } finally {
+            await screenshot(tools, "watched");
+            await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+        }
+    };
+    await check("a demo watched in the page shows the same outcome as recorded", async () => {
+        const said = await watched(`${pageUrl}?watch=demos/crash_retry.demo`);
+        if (said !== "demo: same outcome as recorded") throw new Error(`the page says "${said}"`);
+    });
+    await check("a demo opened in the page that ends otherwise shows the difference", async () => {
+        const folder = mkdtempSync(join(tmpdir(), "brindlemoor-opened-"));
+        const file = join(folder, "changed.demo");
+        writeFileSync(file, readFileSync(join(scriptFolders.demos, "crash_retry.demo"), "latin1")
+            .replace(/^# final tick (\d+) pos (\S+)/m, (line, tick, x) => `# final tick ${tick} pos ${Number(x) + 1}`));
+        try {
+            const said = await watched(pageUrl, async () => {
+                await waitFor(tools, "!!document.getElementById('demo-file')", "the page");
+                const { root } = await tools.send("DOM.getDocument");
+                const { nodeId } = await tools.send("DOM.querySelector", { nodeId: root.nodeId, selector: "#demo-file" });
+                await tools.send("DOM.setFileInputFiles", { files: [file], nodeId });
+                await waitFor(tools, "/[?&]watch=changed\\.demo/.test(location.search)", "the demo opened", 5000);
+            });
+            if (!/^demo: DIFFERENT outcome: expected .*, got /.test(said || "")) throw new Error(`the page says "${said}"`);
+        } finally {
+            rmSync(folder, { recursive: true, force: true });
+        }
+    });
+
+    // --- Frame by frame: every golden replay and demo played in the page --------------------
+    // The page plays the script as fast as it goes (index.html?script=FILE); what it prints must be
+    // the native replay tool's --trace, byte for byte, and every frame on its canvas the one the
+    // native game shows (tests/web/frame_digests.cpp), so that one pixel moved anywhere between the
+    // game and the canvas fails here.
+    const played = [...readdirSync(scriptFolders.golden).filter((name) => name.endsWith(".script")).map((name) => `golden/${name}`),
+                    ...readdirSync(scriptFolders.demos).filter((name) => name.endsWith(".demo")).map((name) => `demos/${name}`)];
+    const firstDifferent = (a, b) => { for (let i = 0; ; ++i) if (a[i] !== b[i]) return i; };
+    for (const name of played) {
+        await check(`${name} played in the page: the native trace and every frame`, async () => {
+            const script = join(scriptFolders[name.split("/")[0]], name.split("/")[1]);
+            const trace = native(resolve(nativeReplay), ["--trace", script]);
+            const frames = native(resolve(frameDigests), [script]).out;
+            try {
+                await openPage(tools, `${pageUrl}?script=${encodeURIComponent(name)}`);
+                await waitFor(tools, "typeof Module === 'object' && Module.exitCode !== undefined", "the script's end", 120000);
+                const page = await tools.evaluate("({ out: Module.output, err: Module.errors, code: Module.exitCode, frames: Module.frameDigests })");
+                if (page.code !== trace.code) throw new Error(`exit code ${page.code}, natively ${trace.code} (${page.err.join(" | ")})`);
+                for (const part of ["out", "err"]) {
+                    if (page[part].join("\n") !== trace[part].join("\n")) {
+                        const i = firstDifferent(page[part], trace[part]);
+                        throw new Error(`${part === "out" ? "trace" : "message"} line ${i + 1} is "${page[part][i]}", natively "${trace[part][i]}"`);
+                    }
+                }
+                if (page.frames.join() !== frames.join()) {
+                    const i = firstDifferent(page.frames, frames);
+                    throw new Error(`frame ${i + 1} of ${frames.length} differs (digest ${page.frames[i]}, natively ${frames[i]}; ` +
+                                    `${page.frames.length} frames shown in the page)`);
+                }
+                console.log(`       ${trace.out.length} trace lines and ${frames.length} frames the same`);
+            } finally {
+                await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+            }
+        });
+    }
     await tools.send("Browser.close", {}, null).catch(() => {});
     tools.socket.close();
 }
