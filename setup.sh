@@ -1,25 +1,46 @@
 #!/usr/bin/env bash
-# One command from a fresh Debian machine:
-#   ./setup.sh play   install what playing needs, build, generate the artwork and start the game
-#   ./setup.sh test   install what testing needs, build and run every test (headless): the release
-#                     build, then the Clang build and the GCC build under AddressSanitizer and
-# (also: ./setup.sh deps [play|test|windows|web], build or bench). Packages come from apt-get, through sudo
-# when not root.
+# One command from a fresh Debian machine; each installs what it needs first:
+#   ./setup.sh play      build, generate the artwork and start the game
+#   ./setup.sh build     the same without starting it
+#   ./setup.sh test      every test (headless): the release build, the Clang build and the GCC build
+#                        under AddressSanitizer and UndefinedBehaviorSanitizer, the golden replays
+#                        compared between them, the Debian packages (amd64 and arm64, built twice to
+#                        the same bytes), the arm64 build under qemu-user, the Windows build under
+#                        Wine, the web build under node and in headless Chromium; then the fuzz
+#                        targets for 20 s each (what .ci/run runs)
+#   ./setup.sh check     the quick everyday check: build, then every test that needs no window,
+#                        Wine or browser
+#   ./setup.sh test-release | test-clang | test-sanitize | sanitize   one of the three test builds
+#   ./setup.sh bench     the benchmarks, the soak and the window measurements
+#   ./setup.sh package   the Debian packages, amd64 and arm64 (cross-built)
+#   ./setup.sh windows   the Windows programs and their zip (cross-built with mingw-w64)
+#   ./setup.sh web       the WebAssembly build; ./setup.sh serve serves the page on 127.0.0.1
+#   ./setup.sh fuzz [SECONDS]   each fuzz target for SECONDS (60 unless told)
+#   ./setup.sh deps [play|test|package|windows|web]   only install the packages (test unless told)
+# Packages come from apt-get, through sudo when not root.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 # Building and playing: the compiler, the window library, and FreeType with the DejaVu fonts for
 # the artwork generator, libpng for the icons, screenshots and frame dumps.
 play_packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev libpng-dev fonts-dejavu-core)
-# The Debian package: dpkg-shlibdeps (and file, which CPack asks) for its dependencies, and the
-# checkers of the package, the menu entry and the metainfo.
-package_packages=("${play_packages[@]}" dpkg-dev file lintian desktop-file-utils appstream)
+# The Debian packages: dpkg-shlibdeps (and file, which CPack asks) for their dependencies, and the
+# checkers of the package, the menu entry and the metainfo; for the arm64 package the cross
+# compiler, the arm64 libraries beside the native ones (multiarch) and qemu-user to run its
+# programs and tests here.
+arm64_packages=(g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libpng-dev:arm64 libfreetype-dev:arm64
+                libgtest-dev:arm64)
+package_packages=("${play_packages[@]}" dpkg-dev file lintian desktop-file-utils appstream "${arm64_packages[@]}")
 # Testing adds GoogleTest and Google Benchmark, Clang (the second compiler, and libFuzzer's runtime)
-# and an X server with a window manager that pings and the tools that drive and read the window.
+# and an X server with a window manager that pings and the tools that drive and read the window;
+# sox measures the sounds' levels and draws their spectrograms (docs/sound.md).
 test_packages=("${package_packages[@]}" clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
-               libx11-dev xvfb xdotool x11-apps x11-utils openbox wmctrl)
-# The Windows programs: the mingw-w64 cross compiler (posix threads) and Wine to run them here.
-windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine)
+               libx11-dev xvfb xdotool x11-apps x11-utils openbox wmctrl sox)
+# The bench adds gnuplot (without X) for the plot of the frame times in its summary.
+bench_packages=("${test_packages[@]}" gnuplot-nox)
+# The Windows programs: the mingw-w64 cross compiler (posix threads), Wine to run them here, zip
+# to pack them the same way every time, and nsis to build their installer.
+windows_packages=(g++-mingw-w64-x86-64-posix wine64 wine zip nsis)
 # The web build: Debian's emscripten (offline, from its own library cache) with node, and python3
 # to serve the page; chromium to test the page.
 web_packages=("${play_packages[@]}" emscripten nodejs python3)
@@ -33,6 +54,12 @@ install_missing() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    # Packages of another architecture (name:arm64) need it added to dpkg first.
+    for p in "${missing[@]}"; do
+        case "$p" in
+            *:*) dpkg --print-foreign-architectures | grep -qx "${p##*:}" || "${sudo[@]}" dpkg --add-architecture "${p##*:}" ;;
+        esac
+    done
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=300 "${missing[@]}"
@@ -47,9 +74,11 @@ run_fuzz() {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build --target artwork >/dev/null
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEMOOR_FUZZ=ON >/dev/null
-    cmake --build build-fuzz -j "$(nproc)" --target brindlemoor-fuzz-bitmap brindlemoor-fuzz-font brindlemoor-fuzz-script
-    declare -A seeds=([bitmap]=build/artwork/BITMAPS [font]=build/artwork/FONTS [script]=tests/shell/scripts)
-    for target in bitmap font script; do
+    cmake --build build-fuzz -j "$(nproc)" --target brindlemoor-fuzz-bitmap brindlemoor-fuzz-font brindlemoor-fuzz-wav \
+        brindlemoor-fuzz-script brindlemoor-fuzz-command_line
+    declare -A seeds=([bitmap]=build/artwork/BITMAPS [font]=build/artwork/FONTS [wav]=build/artwork/SOUNDS
+                      [script]=tests/shell/scripts [command_line]=fuzz/regression/command_line)
+    for target in bitmap font wav script command_line; do
         local corpus=build-fuzz/fuzz/corpus/$target crashes=build-fuzz/fuzz/crashes/$target
         mkdir -p "$corpus" "$crashes" "fuzz/regression/$target"
         cp -n "${seeds[$target]}"/* "$corpus"/ 2>/dev/null || true
@@ -65,13 +94,16 @@ run_fuzz() {
 }
 
 
+usage="usage: ./setup.sh play|build|test|check|test-release|test-clang|test-sanitize|sanitize|bench|package|windows|web|serve|fuzz [SECONDS]|deps [play|test|package|windows|web]"
 case "${1:-}" in
     deps)
         case "${2:-test}" in
             play) install_missing "${play_packages[@]}" ;;
+            test) install_missing "${test_packages[@]}" ;;
+            package) install_missing "${package_packages[@]}" ;;
             windows) install_missing "${play_packages[@]}" && install_missing "${windows_packages[@]}" ;;
             web) install_missing "${web_packages[@]}" "${web_test_packages[@]}" ;;
-            *) install_missing "${test_packages[@]}" ;;
+            *) echo "setup.sh: deps: unknown set '$2' (play, test, package, windows or web)" >&2; echo "$usage" >&2; exit 2 ;;
         esac ;;
     play | build) install_missing "${play_packages[@]}" && exec make "$1" ;;
     test)
@@ -80,8 +112,9 @@ case "${1:-}" in
         install_missing "${windows_packages[@]}" || echo "Could not install ${windows_packages[*]}: the Windows tests will be skipped"
         install_missing "${web_packages[@]}" || echo "setup.sh: emscripten could not be installed; the web tests will be skipped"
         install_missing "${web_test_packages[@]}" || echo "setup.sh: chromium could not be installed; the page test will be skipped"
-        make test && run_fuzz 30 ;;
-    bench | test-release | test-clang | test-sanitize) install_missing "${test_packages[@]}" && exec make "$1" ;;
+        make test && run_fuzz 20 ;;
+    bench) install_missing "${bench_packages[@]}" && exec make bench ;;
+    check | test-release | test-clang | test-sanitize) install_missing "${test_packages[@]}" && exec make "$1" ;;
     sanitize) install_missing "${test_packages[@]}" && exec make test-sanitize ;;
     package) install_missing "${package_packages[@]}" && exec make package ;;
     windows)
@@ -89,5 +122,5 @@ case "${1:-}" in
     web) install_missing "${web_packages[@]}" "${web_test_packages[@]}" && exec make web ;;
     serve) exec make serve ;;
     fuzz) install_missing "${test_packages[@]}" && run_fuzz "${2:-60}" ;;
-    *) echo "usage: ./setup.sh play|test|windows|web|serve|build|bench|package|deps [play|test|windows|web]|sanitize|fuzz [SECONDS]" >&2; exit 2 ;;
+    *) echo "$usage" >&2; exit 2 ;;
 esac

@@ -8,10 +8,13 @@
 
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
-#include "platform/display.h"
-#include "platform/headless/headless.h"
-#include "platform/kit.h"
+#include "platform/contract/display.h"
+#include "platform/devices/headless/headless_device.h"
+#include "platform/host/host.h"
+#include "platform/scripts/script_session.h"
+#include "platform/contract/kit.h"
 #include "shell/frame.h"
+#include "shell/game_reset.h"
 #include "shell/player_control.h"
 #include "shell/startup.h"
 #include "world/game_state.h"
@@ -39,7 +42,8 @@ void StartOnce() {
     std::vector<ScriptLine> lines;
     std::string error;
     ParseScript("press space\n", "bench", &lines, &error);
-    HeadlessUseScript(lines, "bench");
+    UseDevice(HeadlessDevice());
+    PlayScript(lines, "bench", false);
     static char name[] = "brindlemoor-bench";
     char* argv[] = {name, nullptr};
     StartGame(1, argv);

@@ -1,15 +1,20 @@
 // The yardstick for the game's window: the least an SDL2 program can do to show a 640 x 480,
 // 8-bit picture at 60 frames per second, written straight on SDL without the game's back end.
-//   brindlemoor-present-probe present SECONDS   every frame: expand the 8-bit picture through its
-//                                               palette into the locked streaming texture, copy it
-//                                               to the window, present; paced with an absolute
-//                                               sleep. Prints its processor time and the gaps
-//                                               between presents.
-//   brindlemoor-present-probe first             opens the window, presents one frame, prints the
-//                                               moment of that present (CLOCK_REALTIME, in
-//                                               microseconds) and ends: the start-up yardstick.
-// The window is made the way the game makes its own (same size, flags, renderer choice and
-// scaling), so the two can be set side by side in one X server: bench/window_measure.sh does.
+//   brindlemoor-present-probe present SECONDS [SIZE]
+//       every frame: expand the 8-bit picture through its palette into the locked streaming
+//       texture, copy it to the window (the renderer's own scaling to the window), present; paced
+//       with an absolute sleep. A key press changes the picture, as a turn changes the game's.
+//       Prints its processor time and the gaps between presents.
+//   brindlemoor-present-probe first [SIZE]
+//       opens the window, presents one frame, prints the moment of that present (CLOCK_REALTIME,
+//       in microseconds) and ends: the start-up yardstick.
+// SIZE is WIDTHxHEIGHT for the window (640x480 unless given) or "full" for full screen on the
+// desktop. The window is made the way the game makes its own (flags, renderer choice, logical
+// size), so the two can be set side by side in one X server: bench/window_measure.sh does. With
+// BRINDLEMOOR_TIMING_LOG=PATH it writes the game window's timing log to PATH: "key MICROSECONDS
+// SCANCODE" when a key-down is read (the game's scan codes for Left and Space, else SDL's),
+// "present MICROSECONDS CPU_MICROSECONDS PRESENT_CPU_MICROSECONDS" after each present: the
+// processor time used so far, and the part of it this present took.
 #include <SDL.h>
 
 #include <algorithm>
@@ -20,6 +25,8 @@
 #include <cstring>
 #include <ctime>
 #include <vector>
+
+#include "platform/contract/keys.h"
 
 namespace {
 
@@ -42,6 +49,42 @@ void SleepUntil(int64_t due) {
     }
 }
 
+struct Size {
+    int windowWidth = width;
+    int windowHeight = height;
+    bool full = false;
+};
+
+// "WIDTHxHEIGHT" or "full"; false for anything else.
+bool ReadSize(const char* text, Size* size) {
+    if (std::strcmp(text, "full") == 0) {
+        size->full = true;
+        return true;
+    }
+    char rest = 0;
+    return std::sscanf(text, "%dx%d%c", &size->windowWidth, &size->windowHeight, &rest) == 2 &&
+           size->windowWidth > 0 && size->windowHeight > 0;
+}
+
+std::FILE* timingLog = nullptr;
+
+int64_t Micros(clockid_t clock) { return Now(clock) / 1000; }
+
+void LogKey(SDL_Scancode key) {
+    if (!timingLog) return;
+    int code = key == SDL_SCANCODE_LEFT ? scanLeft : key == SDL_SCANCODE_SPACE ? scanSpace : int(key);
+    std::fprintf(timingLog, "key %lld %d\n", (long long)Micros(CLOCK_REALTIME), code);
+    std::fflush(timingLog);
+}
+
+void LogPresent(int64_t cpuBefore) {
+    if (!timingLog) return;
+    const int64_t cpu = Micros(CLOCK_PROCESS_CPUTIME_ID);
+    std::fprintf(timingLog, "present %lld %lld %lld\n", (long long)Micros(CLOCK_REALTIME), (long long)cpu,
+                 (long long)(cpu - cpuBefore));
+    std::fflush(timingLog);
+}
+
 struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -50,11 +93,11 @@ struct Window {
     uint32_t colours[256] = {};
 };
 
-bool Open(Window& w) {
+bool Open(Window& w, const Size& size) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    w.window = SDL_CreateWindow("Brindlemoor probe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE);
+    w.window = SDL_CreateWindow("Brindlemoor probe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.windowWidth,
+                                size.windowHeight, SDL_WINDOW_RESIZABLE | (size.full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!w.window) return false;
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
@@ -71,6 +114,7 @@ bool Open(Window& w) {
 }
 
 void Present(Window& w) {
+    const int64_t cpuBefore = timingLog ? Micros(CLOCK_PROCESS_CPUTIME_ID) : 0;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(w.texture, nullptr, &pixels, &pitch) == 0) {
@@ -85,6 +129,7 @@ void Present(Window& w) {
     SDL_RenderClear(w.renderer);
     SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
     SDL_RenderPresent(w.renderer);
+    LogPresent(cpuBefore);
 }
 
 int RunPresent(Window& w, double seconds) {
@@ -99,6 +144,10 @@ int RunPresent(Window& w, double seconds) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) return 0;
+            if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+                LogKey(event.key.keysym.scancode);
+                w.picture[size_t(frame % height) * width + 1] ^= 0xFF;
+            }
         }
         // A new picture each frame, as the game's would be; the change costs next to nothing.
         w.picture[size_t(frame % height) * width] = uint8_t(frame);
@@ -121,8 +170,22 @@ int RunPresent(Window& w, double seconds) {
 
 int main(int argc, char** argv) {
     const char* what = argc > 1 ? argv[1] : "present";
+    const char* sizeText = argc > 3 ? argv[3] : std::strcmp(what, "first") == 0 && argc > 2 ? argv[2] : nullptr;
+    Size size;
+    if (sizeText && !ReadSize(sizeText, &size)) {
+        std::fprintf(stderr, "brindlemoor-present-probe: the size is WIDTHxHEIGHT or full, not %s\n", sizeText);
+        return 2;
+    }
+    const char* logPath = std::getenv("BRINDLEMOOR_TIMING_LOG");
+    if (logPath && *logPath) {
+        timingLog = std::fopen(logPath, "w");
+        if (!timingLog) {
+            std::fprintf(stderr, "brindlemoor-present-probe: cannot write the timing log %s\n", logPath);
+            return 1;
+        }
+    }
     Window w;
-    if (!Open(w)) {
+    if (!Open(w, size)) {
         std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
         return 1;
     }
@@ -135,12 +198,13 @@ int main(int argc, char** argv) {
         if (SDL_GetRendererInfo(w.renderer, &info) == 0) std::printf("renderer %s\n", info.name);
         result = RunPresent(w, argc > 2 ? std::atof(argv[2]) : 10.0);
     } else {
-        std::fprintf(stderr, "usage: brindlemoor-present-probe present [SECONDS] | first\n");
+        std::fprintf(stderr, "usage: brindlemoor-present-probe present [SECONDS [SIZE]] | first [SIZE]\n");
         result = 2;
     }
     SDL_DestroyTexture(w.texture);
     SDL_DestroyRenderer(w.renderer);
     SDL_DestroyWindow(w.window);
     SDL_Quit();
+    if (timingLog) std::fclose(timingLog);
     return result;
 }

@@ -1,22 +1,35 @@
 #!/usr/bin/env bash
-# Measures the game's window against the bare present probe, side by side in one private X server
-# (Xvfb, with openbox as the window manager when it is installed):
-#   - processor time during play, against the probe's present loop (per second of wall time)
-#   - processor time while the title picture waits for Space
-#   - the gaps between presents during play and in the probe (median, 95th percentile)
-#   - input latency: a turn key's arrival in the back end to the present of the frame it turned
-#     (the iteration that reads the key turns the craft in its logic and draws the turned view)
-#   - start-up: process start to the title picture's present, against the probe's first present
-#     after opening its window
-# The game writes its timings through BRINDLEMOOR_TIMING_LOG (see the SDL back end).
-#   window_measure.sh GAME PRESENT_PROBE ARTWORK_DIR [SECONDS]
+# Measures the game's window against the bare present probe, side by side, in both of SDL's
+# renderers on this machine (the one SDL picks by default, and SDL_RENDER_DRIVER=software) and at
+# four sizes: a 640 x 480 and a 1280 x 960 window, and full screen on 1920 x 1080 and 3840 x 2160
+# screens. Each size gets its own private X server (Xvfb, with openbox as the window manager when
+# it is installed). For each renderer and size, the game and then the probe are played the same
+# way for SECONDS (Space, then Left held a moment, again and again) and compared on:
+#   - processor time per frame shown, counted within stretches of play (presents less than 100 ms
+#     apart; the game's pictures waiting for Space end a stretch): the whole process's, and the
+#     present path's alone (from the picture handed over to the present done; for the game, the
+#     frame it drew itself is not in it)
+#   - the gaps between presents (median, 95th percentile)
+#   - input latency: a Left key's arrival to the next present (the game's iteration that reads the
+#     key turns the craft and draws the turned view; the probe changes its picture)
+#   - start-up: process start to the first picture presented, in a 640 x 480 window (median of 3)
+# Both write their timings through BRINDLEMOOR_TIMING_LOG. Prints one table, the game against the
+# probe with the ratio of each figure, and writes it as tab-separated values to RESULTS/window.tsv
+# when RESULTS is given.
+#   window_measure.sh GAME PRESENT_PROBE ARTWORK_DIR [SECONDS] [RESULTS]
+# WINDOW_MEASURE_RENDERERS and WINDOW_MEASURE_SIZES choose fewer (words as in the defaults below).
 # ./setup.sh bench and make bench run it. Prints figures; asserts nothing.
 set -u
 
 game=$(realpath "$1")
 probe=$(realpath "$2")
 artwork=$(realpath "$3")
-seconds=${4:-10}
+seconds=${4:-5}
+results=${5:-}
+if [ -n "$results" ]; then mkdir -p "$results" && results=$(realpath "$results"); fi
+renderers=${WINDOW_MEASURE_RENDERERS:-default software}
+sizes=${WINDOW_MEASURE_SIZES:-640x480 1280x960 full-1920x1080 full-3840x2160}
+startups=3
 
 for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null 2>&1 || { echo "window_measure: $tool is not installed"; exit 1; }
@@ -24,122 +37,196 @@ done
 
 work=$(mktemp -d)
 pids=()
+server_pids=()
 cleanup() {
     local p
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    for p in "${pids[@]}" "${server_pids[@]}"; do kill "$p" 2>/dev/null; done
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.err" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { cat "$work/xvfb.err"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-if command -v openbox >/dev/null 2>&1; then
-    openbox >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    sleep 1
-    echo "X server $DISPLAY with openbox"
-else
-    echo "X server $DISPLAY without a window manager (openbox is not installed)"
-fi
 export SDL_VIDEODRIVER=x11
-# The software renderer unless told otherwise; SDL_RENDER_DRIVER=any leaves the choice to SDL.
-export SDL_RENDER_DRIVER=${SDL_RENDER_DRIVER:-software}
-[ "$SDL_RENDER_DRIVER" = any ] && unset SDL_RENDER_DRIVER
-echo "renderer: ${SDL_RENDER_DRIVER:-chosen by SDL}"
 export BRINDLEMOOR_ROOT="$artwork"
 cd "$work" || exit 1
 
 now_us() { date +%s%6N; }
 
-# Starts the game with its timing log; sets game_pid and waits for the title picture's present.
-start_game() {
+# A private X server with a screen of the given size, and openbox on it.
+start_server() {
+    local p
+    for p in "${server_pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+    server_pids=()
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.err" &
+    server_pids+=($!)
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || { cat "$work/xvfb.err"; exit 1; }
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+    if command -v openbox >/dev/null 2>&1; then
+        openbox >"$work/openbox.log" 2>&1 &
+        server_pids+=($!)
+        sleep 1
+    fi
+}
+
+# Starts a program with its timing log; sets run_pid and waits for its first present.
+start_logged() {
     rm -f "$work/timing.log"
-    BRINDLEMOOR_TIMING_LOG="$work/timing.log" "$game" >"$work/game.out" 2>"$work/game.err" &
-    game_pid=$!
-    pids+=("$game_pid")
-    for _ in $(seq 300); do
+    # The game's sound goes to SDL's disk driver (thrown away), as on a machine with a sound card
+    # it would go to the card: the mixing is part of what the window costs.
+    BRINDLEMOOR_TIMING_LOG="$work/timing.log" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" SDL_DISKAUDIOFILE=/dev/null \
+        "$@" >"$work/run.out" 2>"$work/run.err" &
+    run_pid=$!
+    pids+=("$run_pid")
+    for _ in $(seq 500); do
         grep -q '^present' "$work/timing.log" 2>/dev/null && return 0
         sleep 0.02
     done
-    echo "the game showed no title picture"; cat "$work/game.err"; exit 1
+    echo "window_measure: no picture from $1"; cat "$work/run.err"; exit 1
 }
 
-stop_game() {
-    kill "$game_pid" 2>/dev/null
-    wait "$game_pid" 2>/dev/null
+stop_run() {
+    kill "$run_pid" 2>/dev/null
+    wait "$run_pid" 2>/dev/null
 }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+window_of() {
+    local w=""
+    for _ in $(seq 100); do
+        w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$w" ] && break
+        sleep 0.05
+    done
+    echo "$w"
+}
 
-echo "== bare present probe, $seconds s"
-"$probe" present "$seconds" | tee "$work/probe.out"
-probe_cpu=$(awk '/^cpu/ {print $4}' "$work/probe.out")
+# Space, then Left held for a while (a press and release read in one go would turn nothing),
+# until the given moment.
+play_until() {
+    while [ "$(now_us)" -lt "$1" ]; do
+        xdotool key space
+        sleep 0.17
+        xdotool keydown Left
+        sleep 0.1
+        xdotool keyup Left
+        sleep 0.07
+    done
+}
 
-echo "== the game while the title picture waits, $seconds s"
-start_game
-sleep 2
-before=$(cpu_ticks "$game_pid")
-sleep "$seconds"
-after=$(cpu_ticks "$game_pid")
-hz=$(getconf CLK_TCK)
-awk -v b="$before" -v a="$after" -v s="$seconds" -v hz="$hz" \
-    'BEGIN {printf "cpu while waiting: %.2f %% of a core\n", 100 * (a - b) / hz / s}'
-stop_game
+# The figures of one timing log from a moment on: processor microseconds per frame, those of the
+# present path per frame, gap median and 95th percentile, latency median (ms), or "-" for each that
+# has no samples.
+figures() {
+    awk -v from="$1" '
+        function sorted_at(a, n, share,   i, j, t) {
+            if (n == 0) return "-"
+            for (i = 2; i <= n; ++i) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; --j) a[j + 1] = a[j]; a[j + 1] = t }
+            return sprintf("%.2f", a[int(share * (n - 1)) + 1])
+        }
+        $2 < from { next }
+        $1 == "present" {
+            if (last != "" && $2 - last < 100000) { gaps[++ngaps] = ($2 - last) / 1000; cpu += $3 - lastcpu; present += $4 }
+            last = $2; lastcpu = $3
+            if (pending != "") { if ($2 - pending < 100000) lat[++nlat] = ($2 - pending) / 1000; pending = "" }
+        }
+        $1 == "key" && $3 == 75 { pending = $2 }
+        END {
+            printf "%s %s %s %s %s\n", ngaps ? sprintf("%.0f", cpu / ngaps) : "-", ngaps ? sprintf("%.0f", present / ngaps) : "-",
+                   sorted_at(gaps, ngaps, 0.5), sorted_at(gaps, ngaps, 0.95), sorted_at(lat, nlat, 0.5)
+        }' "$work/timing.log"
+}
 
-# Half as long again, since the craft spends some of the time waiting on the retry picture.
-echo "== the game in play, about $((seconds * 3 / 2)) s: Space to start and after each crash, Left to turn"
-start_game
-window=$(xdotool search --onlyvisible --name '^Brindlemoor$' | head -n 1)
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-end=$(( $(now_us) + seconds * 1500000 ))
-while [ "$(now_us)" -lt "$end" ]; do
-    xdotool key space
-    sleep 0.17
-    # Held for a while: a press and release read in one go would turn nothing.
-    xdotool keydown Left
-    sleep 0.1
-    xdotool keyup Left
-    sleep 0.07
-done
-stop_game
-# Stretches of play are runs of presents less than 40 ms apart (a picture waiting for Space ends
-# one). Processor time and gaps are counted within stretches only.
-awk -v probe="$probe_cpu" '
-    function sorted_at(a, n, share,   i, j, t) {
-        for (i = 2; i <= n; ++i) { t = a[i]; for (j = i - 1; j >= 1 && a[j] > t; --j) a[j + 1] = a[j]; a[j + 1] = t }
-        return a[int(share * (n - 1)) + 1]
-    }
-    $1 == "present" {
-        if (last != "" && $2 - last < 40000) { gaps[++ngaps] = ($2 - last) / 1000; wall += $2 - last; cpu += $3 - lastcpu }
-        last = $2; lastcpu = $3
-        if (pending != "") { if ($2 - pending < 100000) lat[++nlat] = ($2 - pending) / 1000; pending = "" }
-    }
-    $1 == "key" && $3 == 75 { pending = $2 }
-    END {
-        printf "play: %d gaps over %.2f s of play\n", ngaps, wall / 1e6
-        printf "cpu in play: %.2f %% of a core; against the probe: %.3f x\n", 100 * cpu / wall, (100 * cpu / wall) / probe
-        printf "gaps ms: median %.3f p95 %.3f\n", sorted_at(gaps, ngaps, 0.5), sorted_at(gaps, ngaps, 0.95)
-        if (nlat > 0) printf "input latency over %d turn presses, ms: median %.3f p95 %.3f max %.3f\n", nlat, sorted_at(lat, nlat, 0.5), sorted_at(lat, nlat, 0.95), sorted_at(lat, nlat, 1.0)
-    }' "$work/timing.log"
-
-echo "== start-up, 7 runs each: process start to the first picture presented"
-game_times=()
-probe_times=()
-for _ in $(seq 7); do
-    t0=$(now_us)
-    start_game
-    t1=$(awk '/^present/ {print $2; exit}' "$work/timing.log")
-    stop_game
-    game_times+=($(( t1 - t0 )))
-    t0=$(now_us)
-    t1=$("$probe" first | awk '/^present/ {print $2}')
-    probe_times+=($(( t1 - t0 )))
-done
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-gm=$(median "${game_times[@]}")
-pm=$(median "${probe_times[@]}")
-awk -v g="$gm" -v p="$pm" 'BEGIN {printf "start-up median: game %.1f ms, probe %.1f ms: %.3f x\n", g / 1000, p / 1000, g / p}'
+
+# Process start to the first present, in milliseconds, median of a few runs.
+startup_ms() {
+    local times=() t0 t1
+    for _ in $(seq "$startups"); do
+        t0=$(now_us)
+        start_logged "$@"
+        t1=$(awk '/^present/ {print $2; exit}' "$work/timing.log")
+        stop_run
+        times+=($(( t1 - t0 )))
+    done
+    awk -v us="$(median "${times[@]}")" 'BEGIN {printf "%.1f", us / 1000}'
+}
+
+# The game at a size: the window resized, or switched to full screen with Alt+Enter.
+measure_game() {
+    local size=$1 w from
+    start_logged "$game"
+    w=$(window_of '^Brindlemoor$')
+    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w" 2>/dev/null
+    case "$size" in
+        full-*) xdotool key alt+Return ;;
+        640x480) ;;
+        *) xdotool windowsize --sync "$w" "${size%x*}" "${size#*x}" 2>/dev/null ;;
+    esac
+    sleep 1
+    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w" 2>/dev/null
+    echo "   the game's window: $(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')" >&2
+    from=$(now_us)
+    # Half as long again, since the craft spends some of the time waiting on the retry picture.
+    play_until $(( from + seconds * 1500000 ))
+    stop_run
+    figures "$from"
+}
+
+measure_probe() {
+    local size=$1 w from
+    case "$size" in
+        full-*) start_logged "$probe" present $(( seconds + 3 )) full ;;
+        *) start_logged "$probe" present $(( seconds + 3 )) "$size" ;;
+    esac
+    w=$(window_of '^Brindlemoor probe$')
+    xdotool windowactivate --sync "$w" 2>/dev/null || xdotool windowfocus --sync "$w" 2>/dev/null
+    sleep 1
+    echo "   the probe's window: $(xdotool getwindowgeometry "$w" 2>/dev/null | awk '/Geometry/ {print $2}')" >&2
+    from=$(now_us)
+    play_until $(( from + seconds * 1000000 ))
+    stop_run
+    figures "$from"
+}
+
+ratio() { awk -v g="$1" -v p="$2" 'BEGIN {if (g == "-" || p == "-" || p + 0 == 0) print "-"; else printf "%.2f", g / p}'; }
+
+rows=()
+for size in $sizes; do
+    case "$size" in
+        full-*) start_server "${size#full-}" ;;
+        *) start_server 1920x1080 ;;
+    esac
+    for renderer in $renderers; do
+        if [ "$renderer" = default ]; then unset SDL_RENDER_DRIVER; else export SDL_RENDER_DRIVER=$renderer; fi
+        echo "== $renderer renderer, $size: the game, then the probe, $seconds s each" >&2
+        read -r g_cpu g_present g_med g_p95 g_lat <<<"$(measure_game "$size")"
+        read -r p_cpu p_present p_med p_p95 p_lat <<<"$(measure_probe "$size")"
+        g_start=$(startup_ms "$game")
+        p_start=$(startup_ms "$probe" present 1)
+        rows+=("$(printf '%s\t%s' "$renderer" "$size")$(for pair in "$g_present $p_present" "$g_cpu $p_cpu" "$g_med $p_med" "$g_p95 $p_p95" \
+            "$g_lat $p_lat" "$g_start $p_start"; do set -- $pair; printf '\t%s\t%s\t%s' "$1" "$2" "$(ratio "$1" "$2")"; done)")
+    done
+done
+
+# The renderer SDL picks by default, by name, from the probe's own report.
+unset SDL_RENDER_DRIVER
+header="renderer	size	present_us_game	present_us_probe	present_ratio	cpu_us_game	cpu_us_probe	cpu_ratio	gap_median_ms_game	gap_median_ms_probe	gap_median_ratio	gap_p95_ms_game	gap_p95_ms_probe	gap_p95_ratio	latency_ms_game	latency_ms_probe	latency_ratio	startup_ms_game	startup_ms_probe	startup_ratio"
+if [ -n "$results" ]; then
+    mkdir -p "$results"
+    printf '%s\n' "$header" "${rows[@]}" >"$results/window.tsv"
+fi
+echo
+echo "The window against the bare present loop (game, probe, ratio); processor time per frame in us, the rest in ms"
+printf '%s\n' "${rows[@]}" | awk -F'\t' '
+    BEGIN {
+        printf "%-9s %-15s | %-19s | %-19s | %-19s | %-19s | %-19s | %-19s\n", "", "", "present path us",
+               "cpu per frame us", "gap median ms", "gap p95 ms", "input latency ms", "start-up ms"
+        printf "%-9s %-15s", "renderer", "size"
+        for (i = 0; i < 6; ++i) printf " | %6s %6s %5s", "game", "probe", "ratio"
+        printf "\n"
+    }
+    {
+        printf "%-9s %-15s", $1, $2
+        for (i = 3; i <= 18; i += 3) printf " | %6s %6s %5s", $i, $(i + 1), $(i + 2)
+        printf "\n"
+    }'

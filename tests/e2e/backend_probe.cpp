@@ -1,5 +1,5 @@
 // A hand tool for the game's window (SDL2, or Win32 on Windows) on its own, without the game: it
-// stands in for the kit and the framework, so the window, its pacing and its input can be looked
+// runs the host and the window device alone, so the window, its pacing and its input can be looked
 // at and measured.
 //   brindlemoor-window-probe pace SECONDS   presents a moving pattern, prints presents per second
 //   brindlemoor-window-probe wait SECONDS   shows one frame and waits for keys like a screen does
@@ -20,8 +20,10 @@
 
 #include <SDL.h>
 
-#include "platform/backend.h"
-#include "platform/bmp_encode.h"
+#include "platform/devices/window_device.h"
+#include "platform/host/device.h"
+#include "platform/host/host.h"
+#include "platform/files/bmp_encode.h"
 
 namespace {
 
@@ -37,6 +39,22 @@ void MakePalette(PaletteEntry* palette) {
         palette[i].blue = uint8_t((i * 7) & 0xFF);
         palette[i].reserved = 0;
     }
+}
+
+// The events the host queued for the game, printed and counted.
+void TakeEvents() {
+    KeyEvent event;
+    while (HostTakeEvent(&event, EVT_EVERYTHING)) {
+        ++postedEvents;
+        if (printEvents)
+            std::printf("event type %u ascii %u scan %u at %d,%d\n", unsigned(event.type), unsigned(EventAscii(event)),
+                        unsigned(EventScanCode(event)), event.whereX, event.whereY);
+    }
+}
+
+void Show(const uint8_t* pixels, const PaletteEntry* palette) {
+    HostRealizePalette(palette);
+    HostPresent(pixels, width, height, 1);
 }
 
 void DrawPattern(std::vector<uint8_t>& pixels, int frame) {
@@ -57,13 +75,14 @@ int RunPace(double seconds) {
     intervals.reserve(size_t(seconds * 70) + 16);
     double start = Seconds(), last = start;
     while (Seconds() - start < seconds) {
-        if (!BackendBeginIteration()) {
+        if (!HostBeginIteration()) {
             std::printf("the window asked to end the loop\n");
             break;
         }
+        TakeEvents();
         DrawPattern(pixels, frames);
-        BackendPresent(pixels.data(), width, height, palette, 1);
-        BackendEndIteration(true);
+        Show(pixels.data(), palette);
+        HostEndIteration();
         double now = Seconds();
         if (frames > 0 && intervals.size() < intervals.capacity()) intervals.push_back((now - last) * 1000);
         last = now;
@@ -84,8 +103,9 @@ int RunUndrawnLoop(double seconds) {
     int iterations = 0;
     double start = Seconds();
     while (Seconds() - start < seconds) {
-        if (!BackendBeginIteration()) break;
-        BackendEndIteration(false);
+        if (!HostBeginIteration()) break;
+        TakeEvents();
+        HostEndIteration();
         ++iterations;
     }
     double elapsed = Seconds() - start;
@@ -98,11 +118,12 @@ int RunWait(double seconds) {
     PaletteEntry palette[256];
     MakePalette(palette);
     DrawPattern(pixels, 0);
-    BackendPresent(pixels.data(), width, height, palette, 1);
+    Show(pixels.data(), palette);
     double start = Seconds();
     int calls = 0;
     while (Seconds() - start < seconds) {
-        BackendWaitForEvents();
+        HostWaitForEvent();
+        TakeEvents();
         ++calls;
     }
     std::printf("%d waits in %.3f s, %d events\n", calls, Seconds() - start, postedEvents);
@@ -115,7 +136,7 @@ int RunDeviceReset(double seconds, const char* picturePath) {
     PaletteEntry palette[256];
     MakePalette(palette);
     DrawPattern(pixels, 0);
-    BackendPresent(pixels.data(), width, height, palette, 1);
+    Show(pixels.data(), palette);
     if (!WriteBitmapFile(picturePath, width, height, pixels.data(), palette)) {
         std::fprintf(stderr, "Cannot write %s\n", picturePath);
         return 1;
@@ -124,37 +145,31 @@ int RunDeviceReset(double seconds, const char* picturePath) {
     reset.type = SDL_RENDER_DEVICE_RESET;
     SDL_PushEvent(&reset);
     double start = Seconds();
-    while (Seconds() - start < seconds) BackendWaitForEvents();
+    while (Seconds() - start < seconds) {
+        HostWaitForEvent();
+        TakeEvents();
+    }
     std::printf("device reset handled\n");
     return 0;
 }
 
 }  // namespace
 
-bool KitPostEvent(const KeyEvent& event) {
-    ++postedEvents;
-    if (printEvents)
-        std::printf("event type %u ascii %u scan %u at %d,%d\n", unsigned(event.type), unsigned(EventAscii(event)),
-                    unsigned(EventScanCode(event)), event.whereX, event.whereY);
-    return true;
-}
-int FrameworkGameEnds(int exitCode) { return exitCode; }
-void KitSetKeyState(uint8_t scanCode, bool down) {
-    if (printEvents) std::printf("key %u %s\n", unsigned(scanCode), down ? "down" : "up");
-}
-void FrameworkNotifyModeSwitch(int windowed) { std::printf("mode switch, windowed %d\n", windowed); }
-void FrameworkNotifySuspend(int kind) { std::printf("suspend %d\n", kind); }
-void FrameworkNotifyActivate(int active) { std::printf("activate %d\n", active); }
+void ModeSwitched(int windowed) { std::printf("mode switch, windowed %d\n", windowed); }
+void Suspended(int kind) { std::printf("suspend %d\n", kind); }
+void Activated(int active) { std::printf("activate %d\n", active); }
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     const char* what = argc > 1 ? argv[1] : "pace";
     double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
     if (std::strcmp(what, "fatal") == 0) {
-        BackendShowFatalError("Couldn't find file chrome.bmp");
+        WindowDevice()->showFatalError("Couldn't find file chrome.bmp");
         return 1;
     }
-    if (!BackendOpenWindow("Brindlemoor", width, height)) return 1;
+    UseDevice(WindowDevice());
+    HostListen(FrameworkListener{Suspended, Activated, ModeSwitched});
+    if (!HostOpenWindow("Brindlemoor", width, height)) return 1;
     int result = 0;
     if (std::strcmp(what, "pace") == 0) result = RunPace(seconds);
     else if (std::strcmp(what, "undrawn") == 0) result = RunUndrawnLoop(seconds);
@@ -164,6 +179,6 @@ int main(int argc, char** argv) {
         printEvents = true;
         result = RunPace(seconds);
     }
-    BackendCloseWindow();
+    HostCloseWindow();
     return result;
 }

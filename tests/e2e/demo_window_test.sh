@@ -19,6 +19,8 @@ close_box=$(realpath "$4")
 require_tools Xvfb xdotool
 
 work=$(mktemp -d)
+# Screenshots go to the player's pictures folder: here, one of the test's own.
+export XDG_PICTURES_DIR="$work/pictures"
 xvfb_pid=""
 game_pid=""
 window=""
@@ -135,9 +137,9 @@ replays_exactly flight.demo flight.trace
 grep -q ' mip 1 ' flight.trace || fail "the m key did not switch the walls"
 grep -qx 'down lshift' flight.demo || fail "left Shift was not recorded"
 # F12 took a screenshot, said where, and is not part of the play.
-grep -qx 'brindlemoor-0001.png' "$work/record.out" || fail "F12 did not report brindlemoor-0001.png"
-[ "$(head -c 8 brindlemoor-0001.png | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
-    fail "brindlemoor-0001.png is not a PNG"
+shot="$XDG_PICTURES_DIR/Brindlemoor/brindlemoor-0001.png"
+grep -qx "$shot" "$work/record.out" || fail "F12 did not report $shot"
+[ "$(head -c 8 "$shot" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$shot is not a PNG"
 
 # 2. The close box in flight; the name is taken, so the recording goes to flight-0001.demo.
 cp flight.demo first.demo
@@ -174,7 +176,66 @@ flown=$(awk '$1 == "tick" { n += $2 } END { print n + 0 }' killed.demo)
 grep -q "^killed.demo:[0-9]*: the demo ends without its '# final' line" "$work/killed.err" ||
     fail "the replay tool did not say the demo was cut short: $(cat "$work/killed.err")"
 
+# A recording told to stop (SIGTERM, Ctrl+C's SIGINT, a closed terminal's SIGHUP) finishes the demo
+# with its outcome and exits with 128 + the signal. The first holds Left past the keyboard's
+# auto-repeat delay: the repeats reach the game, so they are recorded and replay exactly.
+for signal in TERM INT HUP; do
+    record "stopped-$signal.demo" "stopped-$signal.trace"
+    xdotool key --window "$window" space
+    sleep 0.3
+    if [ "$signal" = TERM ]; then
+        xdotool keydown --window "$window" Left
+        sleep 1.2
+        xdotool keyup --window "$window" Left
+    fi
+    sleep 0.3
+    kill "-$signal" "$game_pid"
+    wait "$game_pid"
+    status=$?
+    game_pid=""
+    expected=$((128 + $(kill -l "$signal")))
+    [ "$status" = "$expected" ] || fail "SIG$signal while recording: exit code $status, not $expected"
+    replays_exactly "stopped-$signal.demo" "stopped-$signal.trace"
+done
+repeats=$(grep -cx 'repeat left' stopped-TERM.demo)
+[ "$repeats" -ge 3 ] || fail "Left held for 1.2 s left $repeats key repeats in the demo (the auto-repeat starts within 0.7 s)"
+
+# A trace that outgrows the file-size limit is told, with exit code 1, and no part of it is left;
+# the game is not killed by the limit.
+# (The limit is set once the subshell writes to small files only.)
+(exec >"$work/limited.out" 2>"$work/limited.err"; ulimit -f 2; exec "$demo" record limited.demo --trace limited.trace) &
+game_pid=$!
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && grep -q '^screen title$' limited.trace 2>/dev/null && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "the limited recording opened no window"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" space
+# Escape in flight, well before the first wall.
+sleep 0.5
+# Escape again while it runs (an ended game is a zombie until waited for, and the next window may
+# get its id: no key after it has ended).
+for _ in $(seq 20); do
+    ps -o stat= -p "$game_pid" 2>/dev/null | grep -qv '^Z' || break
+    xdotool key --window "$window" Escape 2>/dev/null
+    sleep 0.5
+done
+wait "$game_pid"
+status=$?
+game_pid=""
+[ "$status" = 1 ] || fail "a trace over the size limit: exit code $status, not 1"
+grep -qx 'trace not saved: limited.trace: File too large' "$work/limited.err" ||
+    fail "the trace over the size limit was not told: $(cat "$work/limited.err")"
+[ -e limited.trace ] && fail "a part of the trace over the size limit was left"
+
 # 4. The first recording played in the window traces the same; timed, it prints its timedemo line.
+# A key sent to a window that went away meanwhile can stay down in the X server (xdotool stops at
+# the error before the key's release), and the next window would find it held: Escape would stop the
+# played demo. Let go of it first.
+xdotool keyup Escape 2>/dev/null
 "$demo" play flight.demo --trace played.trace >"$work/play.out" 2>"$work/play.err" || fail "demo play failed"
 cmp -s flight.trace played.trace || fail "the window's playback traces differently from the recording"
 grep -qx 'demo: same outcome as recorded' "$work/play.err" || fail "demo play did not confirm the outcome"
@@ -203,4 +264,4 @@ for _ in $(seq 20); do
 done
 finished "demo play stopped with Escape"
 grep -qx 'demo: stopped before its end' "$work/stop.err" || fail "demo play did not say it was stopped"
-echo "PASSED: three recordings replay exactly (Escape, the close box in flight and on a picture); played back and timed in the window"
+echo "PASSED: three recordings replay exactly (Escape, the close box in flight and on a picture), three stopped by SIGTERM, SIGINT and SIGHUP too ($repeats key repeats held); a trace over the size limit is told; played back and timed in the window"

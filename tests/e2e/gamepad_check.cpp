@@ -12,17 +12,25 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/devices/window_device.h"
+#include "platform/host/host.h"
 
 namespace {
 
 std::string posted;        // "down 57 32, up 57 32" as the key events arrive
-bool keyState[256] = {};
 
+// A few iterations of the host, the events it queued noted as the game would see them.
 void Pump() {
     for (int i = 0; i < 5; ++i) {
-        if (!BackendBeginIteration()) return;
-        BackendEndIteration(false);
+        if (!HostBeginIteration()) return;
+        KeyEvent event;
+        while (HostTakeEvent(&event, EVT_EVERYTHING)) {
+            if (event.type != EVT_KEYDOWN && event.type != EVT_KEYUP) continue;
+            if (!posted.empty()) posted += ", ";
+            posted += std::string(event.type == EVT_KEYDOWN ? "down " : "up ") + std::to_string(EventScanCode(event)) +
+                      " " + std::to_string(EventAscii(event));
+        }
+        HostEndIteration();
     }
 }
 
@@ -47,22 +55,10 @@ struct Step {
 
 }  // namespace
 
-bool KitPostEvent(const KeyEvent& event) {
-    if (event.type != EVT_KEYDOWN && event.type != EVT_KEYUP) return true;
-    if (!posted.empty()) posted += ", ";
-    posted += std::string(event.type == EVT_KEYDOWN ? "down " : "up ") + std::to_string(EventScanCode(event)) + " " +
-              std::to_string(EventAscii(event));
-    return true;
-}
-void KitSetKeyState(uint8_t scanCode, bool down) { keyState[scanCode] = down; }
-void FrameworkNotifyModeSwitch(int) {}
-void FrameworkNotifySuspend(int) {}
-void FrameworkNotifyActivate(int) {}
-int FrameworkGameEnds(int exitCode) { return exitCode; }
-
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    if (!BackendOpenWindow("Brindlemoor", 640, 480)) return 1;
+    UseDevice(WindowDevice());
+    if (!HostOpenWindow("Brindlemoor", 640, 480)) return 1;
     Pump();
 
     // Plugged in while the game runs.
@@ -70,13 +66,13 @@ int main() {
                                                  SDL_CONTROLLER_BUTTON_MAX, 0);
     if (device < 0) {
         std::printf("SKIPPED: no virtual controller: %s\n", SDL_GetError());
-        BackendCloseWindow();
+        HostCloseWindow();
         return 77;
     }
     SDL_Joystick* pad = SDL_JoystickOpen(device);
     if (!pad || !SDL_IsGameController(device)) {
         std::printf("SKIPPED: the virtual joystick is not taken for a game controller: %s\n", SDL_GetError());
-        BackendCloseWindow();
+        HostCloseWindow();
         return 77;
     }
     Pump();
@@ -104,18 +100,18 @@ int main() {
         step.act(pad);
         Pump();
         const bool eventsRight = Sorted(posted) == Sorted(step.events);
-        const bool stateRight = step.heldScanCode == 0 || keyState[step.heldScanCode];
+        const bool stateRight = step.heldScanCode == 0 || HostKeyDown(step.heldScanCode);
         std::printf("%s: %s%s\n", step.what, posted.c_str(), eventsRight && stateRight ? "" : "  <- wrong");
         if (!eventsRight) std::printf("  expected events: %s\n", step.events);
         if (!stateRight) std::printf("  scan code %u is not held\n", unsigned(step.heldScanCode));
         failures += !(eventsRight && stateRight);
     }
     for (uint8_t scanCode : {1, 42, 57, 75, 77})
-        if (keyState[scanCode]) {
+        if (HostKeyDown(scanCode)) {
             std::printf("scan code %u still held after the controller left  <- wrong\n", unsigned(scanCode));
             ++failures;
         }
-    BackendCloseWindow();
+    HostCloseWindow();
     std::printf(failures == 0 ? "PASSED: the virtual controller played as the keyboard\n" : "FAILED\n");
     return failures == 0 ? 0 : 1;
 }

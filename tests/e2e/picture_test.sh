@@ -104,13 +104,20 @@ status=$?
 game_pid=""
 [ "$status" = 0 ] || fail "the game ended with exit code $status after Escape"
 
-# The pace with the retrace wait forced off and on: the game's own clock holds 60 either way.
-# (Loose bounds: the check is that the wait does not set the beat, not how steady a busy machine is.)
+# The pace with the retrace wait forced off and on: the game's own clock holds 60 either way. The
+# count of presents in the time measured is exact to one present at either end: 60 a second
+# within 1.5 presents (0.5 a second over 3 s), so that a pacer at 59 or 61 fails. A busy machine
+# can lose a present to a stall, never gain one: a count short by more is measured once again.
+pace_exact() {
+    SDL_RENDER_VSYNC=$1 "$probe" pace 3 >"$work/pace.out" 2>&1 || { cat "$work/pace.out"; fail "the probe failed"; }
+    presents=$(sed -n 's/^\([0-9]*\) presents in \([0-9.]*\) s: .*/\1/p' "$work/pace.out")
+    elapsed=$(sed -n 's/^\([0-9]*\) presents in \([0-9.]*\) s: .*/\2/p' "$work/pace.out")
+    echo "SDL_RENDER_VSYNC=$1: $(grep -E 'presents|intervals' "$work/pace.out" | tr '\n' ' ')"
+    awk -v n="$presents" -v t="$elapsed" 'BEGIN { d = n - 60 * t; exit !(n != "" && d >= -1.5 && d <= 1.5) }'
+}
 for vsync in 0 1; do
-    SDL_RENDER_VSYNC=$vsync "$probe" pace 3 >"$work/pace.out" 2>&1 || { cat "$work/pace.out"; fail "the probe failed"; }
-    rate=$(sed -n 's/.*: \([0-9.]*\) per second$/\1/p' "$work/pace.out")
-    echo "SDL_RENDER_VSYNC=$vsync: $(head -n 2 "$work/pace.out" | tr '\n' ' ')"
-    awk -v r="$rate" 'BEGIN { exit !(r >= 54 && r <= 66) }' || fail "with SDL_RENDER_VSYNC=$vsync the window showed $rate frames a second, not 60"
+    pace_exact "$vsync" || pace_exact "$vsync" ||
+        fail "with SDL_RENDER_VSYNC=$vsync the window showed $presents presents in $elapsed s, not 60 a second (within 1.5 presents)"
 done
 # A virtual controller through the real back end (skipped only where SDL cannot make one).
 "$gamepad_check" >"$work/gamepad.out" 2>&1

@@ -79,16 +79,22 @@ start_game() {
 }
 
 # True when the window shows the picture pixel for pixel; waits up to 5 s for it.
+# What differed the last time is kept for the message (see unlike).
 shows() {
     for _ in $(seq 50); do
-        if xwd -silent -id "$window" -out "$work/window.xwd" 2>/dev/null &&
-            "$comparer" "$work/window.xwd" "$artwork/BITMAPS/$1" >/dev/null 2>&1; then
+        if ! xwd -silent -id "$window" -out "$work/window.xwd" 2>/dev/null; then
+            echo "no capture of the window could be taken" >"$work/shows.out"
+        elif "$comparer" "$work/window.xwd" "$artwork/BITMAPS/$1" >"$work/shows.out" 2>&1; then
             return 0
         fi
         sleep 0.1
     done
     return 1
 }
+
+# How the window differed from the picture the last time shows looked: the first pixels that
+# differ with their colours and the count, or why there was nothing to compare.
+unlike() { echo "$(tail -n 3 "$work/shows.out" | tr '\n' ';' | sed 's/;$//')"; }
 
 # True when two captures a fifth of a second apart differ: the craft is flying.
 flying() {
@@ -162,7 +168,7 @@ expect_running() {
 # Puts the game on the named screen: title, play or retry.
 go_to() {
     start_game
-    shows deathstr.bmp || fail "the title picture did not appear"
+    shows deathstr.bmp || fail "the title picture did not appear (window against picture: $(unlike))"
     [ "$1" = title ] && return
     press space
     if [ "$1" = play ]; then
@@ -170,7 +176,7 @@ go_to() {
         return
     fi
     # Flown straight on, the craft meets the first wall within two seconds.
-    shows retry.bmp || fail "the retry picture did not appear after the crash"
+    shows retry.bmp || fail "the retry picture did not appear after the crash (window against picture: $(unlike))"
 }
 
 # "X,Y WxH" of the window as the X server has it.
@@ -192,7 +198,7 @@ expect_geometry() {
 
 case_name="full screen and back"
 start_game
-shows deathstr.bmp || fail "the title picture did not appear"
+shows deathstr.bmp || fail "the title picture did not appear (window against picture: $(unlike))"
 xdotool windowsize --sync "$window" 800 600
 xdotool windowmove --sync "$window" 100 50
 sleep 0.3
@@ -224,13 +230,13 @@ for case_name in "title, No" "title, Yes" "play, No" "play, Yes" "retry, No" "re
         expect_running
         case "$screen" in
             title)
-                shows deathstr.bmp || fail "No did not leave the title picture up"
+                shows deathstr.bmp || fail "No did not leave the title picture up (window against picture: $(unlike))"
                 press space
                 flying || fail "Space no longer starts the flight after No" ;;
             play)
                 flying || fail "the flight did not go on after No" ;;
             retry)
-                shows retry.bmp || fail "No did not leave the retry picture up"
+                shows retry.bmp || fail "No did not leave the retry picture up (window against picture: $(unlike))"
                 press space
                 flying || fail "Space no longer restarts the flight after No" ;;
         esac
