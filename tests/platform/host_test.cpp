@@ -13,6 +13,7 @@
 #include "platform/host/device.h"
 #include "platform/host/host.h"
 #include "platform/host/mixer.h"
+#include "platform/host/session.h"
 
 namespace {
 
@@ -204,6 +205,40 @@ TEST_F(Host, EachIterationGivesTheSound800FramesAndNoSoundIsNoFailure) {
     HostCloseWindow();
     EXPECT_EQ(soundCloses, 1);   // what never opened is not closed
     soundOpens = true;
+}
+
+// A timedemo: as fast as the machine goes, every iteration its own, nothing from the player.
+class UnpacedSession : public Session {
+public:
+    bool Paced() const override { return false; }
+    bool TakesPlayerInput() const override { return false; }
+    bool BeginIteration() override { return true; }
+    void EndIteration() override {}
+    bool WaitForEvent() override { return false; }
+    bool Delivered(const KeyEvent&) override { return true; }
+    void Closed() override {}
+    void Stop() override {}
+    bool Stopped() const override { return false; }
+    void FrameShown() override {}
+};
+
+// A timedemo mixes as a played game does, but its iterations come faster than sound is heard: the
+// device's sound is never opened or handed a frame.
+TEST_F(Host, ATimedemoOutputsNoSound) {
+    HostCloseWindow();
+    UnpacedSession timedemo;
+    UseSession(&timedemo);
+    soundFrames = 0;
+    soundCloses = 0;
+    ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(HostBeginIteration());
+        HostEndIteration();
+    }
+    HostCloseWindow();
+    UseSession(nullptr);
+    EXPECT_EQ(soundFrames, 0);
+    EXPECT_EQ(soundCloses, 0);
 }
 
 TEST_F(Host, TheCloseBoxAnsweredNoChangesNothingAndYesEndsTheLoop) {

@@ -131,14 +131,17 @@ void HostListen(const FrameworkListener& heard) { listener = heard; }
 
 bool HostOpenWindow(const char* title, int width, int height) {
     HostCloseWindow();
-    if (!device->open(title, width, height, session == nullptr || session->Paced())) return false;
+    const bool paced = session == nullptr || session->Paced();
+    if (!device->open(title, width, height, paced)) return false;
     window.open = true;
     window.width = width;
     window.height = height;
     window.frame.assign(size_t(width) * size_t(height), 0);
     BuildColourTable(nullptr, device->colourOrder, window.colours);
     pacer.Restart();
-    window.soundOpen = device->sound != nullptr && device->sound->open();
+    // A timedemo (unpaced) mixes every iteration's sound as a played game does, but outputs
+    // nothing: its iterations come faster than the sound could be heard.
+    window.soundOpen = paced && device->sound != nullptr && device->sound->open();
     SetSoundDevice(window.soundOpen ? device->sound->queue : nullptr);
     return true;
 }
