@@ -76,6 +76,10 @@ for folder in "${folders[@]}"; do
     status=$?
     [ "$status" = 0 ] || fail "the replay tool in $where ended with $status: $(tr -d '\r' <"$work/errors" | head -n 3)"
     cmp -s "$work/trace" "$expected_trace" || fail "the replay tool in $where gave another trace than $(basename "$expected_trace")"
+    # The sounds are found and read from there as the pictures are.
+    if grep -q "^Couldn't load sound" "$work/errors"; then
+        fail "the replay tool in $where lost its sounds: $(tr -d '\r' <"$work/errors" | grep -m 1 "^Couldn't load sound")"
+    fi
     (cd "$run" && printf 'tick 2\ndump %s\n' "$dump_as" >"$folder/dump.script" &&
         "$wine" "$folder/tools/brindlemoor-replay.exe" "$where\\dump.script" >/dev/null 2>"$work/errors")
     [ -s "$folder/$frame" ] || fail "no frame dumped as $where\\$frame: $(tr -d '\r' <"$work/errors" | head -n 3)"

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/os/os.h"
+
 namespace {
 
 constexpr uint16_t formatPcm = 1;
@@ -137,7 +139,7 @@ bool DecodeWav(const uint8_t* data, size_t size, std::vector<int16_t>* samples, 
 }
 
 bool ReadWavFile(const char* path, std::vector<int16_t>* samples, int* rate, std::string* why) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenFile(path, "rb");
     if (file == nullptr) return Fail(why, "not found");
     std::vector<uint8_t> bytes;
     bool tooLarge = false;
@@ -159,7 +161,7 @@ bool ReadWavFile(const char* path, std::vector<int16_t>* samples, int* rate, std
 WavWriter::~WavWriter() {
     if (file != nullptr) {
         std::fclose(file);
-        std::remove((filePath + ".part").c_str());
+        RemoveFile(filePath + ".part");
     }
 }
 
@@ -168,7 +170,7 @@ bool WavWriter::Open(const char* path, int channels, int rate, std::string* why)
     channelCount = channels;
     dataBytes = 0;
     failed = false;
-    file = std::fopen((filePath + ".part").c_str(), "wb");
+    file = OpenFile(filePath + ".part", "wb");
     if (file == nullptr) return Fail(why, std::string("cannot write ") + path);
     const std::vector<uint8_t> header = Header(channels, rate, 0);
     failed = std::fwrite(header.data(), 1, header.size(), file) != header.size();
@@ -196,14 +198,8 @@ bool WavWriter::Finish(std::string* why) {
     failed = std::fclose(file) != 0 || failed;
     file = nullptr;
     const std::string part = filePath + ".part";
-    // Windows moves a file onto no other: the old one goes first there.
-    const auto moveIntoPlace = [&]() {
-        if (std::rename(part.c_str(), filePath.c_str()) == 0) return true;
-        std::remove(filePath.c_str());
-        return std::rename(part.c_str(), filePath.c_str()) == 0;
-    };
-    if (!fits || failed || !moveIntoPlace()) {
-        std::remove(part.c_str());
+    if (!fits || failed || !ReplaceFileWith(part.c_str(), filePath.c_str())) {
+        RemoveFile(part);
         return Fail(why, "cannot write " + filePath + (fits ? "" : " (longer than a WAV file can hold)"));
     }
     return true;

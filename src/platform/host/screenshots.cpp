@@ -59,7 +59,7 @@ std::string SaveScreenshot(const std::string& folder, int width, int height, con
     // The name is ours now; the whole picture is written to it, or nothing is left there.
     CloseDescriptor(descriptor);
     if (!WritePngFile(path.c_str(), width, height, pixels, palette)) {
-        std::remove(path.c_str());
+        RemoveFile(path);
         *why = "cannot write " + path;
         return std::string();
     }

@@ -28,6 +28,9 @@ int OpenNewFile(const char* path);
 // Moves the file from over to, replacing a file named to in one step: false with errno set.
 bool ReplaceFileWith(const char* from, const char* to);
 
+// Deletes the file at path (a UTF-8 path, as OpenFile takes): false with errno set.
+bool RemoveFile(const std::string& path);
+
 // A program that checks its own writes asks for their errors rather than for the system to stop it
 // when a write goes past the largest file allowed (POSIX sends a signal that ends the process).
 void ReportOversizedWrites();

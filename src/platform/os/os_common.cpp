@@ -50,6 +50,8 @@ int OpenNewFile(const char* path) { return open(path, O_WRONLY | O_CREAT | O_EXC
 
 std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
+bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
+
 FileStatus StatusOf(const std::string& path) {
     FileStatus status;
     struct stat info;

@@ -195,6 +195,15 @@ bool ReplaceFileWith(const char* from, const char* to) {
     return false;
 }
 
+bool RemoveFile(const std::string& path) {
+    std::wstring widePath;
+    if (!SystemPath(path, &widePath) || widePath.empty()) {
+        errno = EINVAL;
+        return false;
+    }
+    return _wremove(widePath.c_str()) == 0;
+}
+
 void ReportOversizedWrites() {}
 
 namespace {

@@ -76,7 +76,7 @@ void WholeFile::Abandon() {
         file = nullptr;
     }
     if (!partial.empty()) {
-        std::remove(partial.c_str());
+        RemoveFile(partial);
         partial.clear();
     }
 }

@@ -42,7 +42,7 @@ std::FILE* CreateNumberedFile(const std::string& wanted, const char* what, std::
         int why = errno;
         if (fd >= 0) {
             close(fd);
-            std::remove(candidate.c_str());
+            RemoveFile(candidate);
         }
         if (error != nullptr) *error = candidate + ": cannot write the " + what + " (" + std::strerror(why) + ")";
         return nullptr;
@@ -94,7 +94,7 @@ void ScriptRecorder::Fail(int error) {
     if (file != nullptr) {
         std::fclose(file);
         file = nullptr;
-        std::remove(path.c_str());
+        RemoveFile(path);
     }
 }
 
@@ -197,7 +197,7 @@ bool ScriptRecorder::Finish(const std::string& finalOutcome) {
         if (std::fclose(closing) != 0) {
             file = nullptr;
             failure = errno != 0 ? errno : EIO;
-            std::remove(path.c_str());
+            RemoveFile(path);
         }
     }
     return failure == 0;
@@ -208,7 +208,7 @@ void ScriptRecorder::Discard() {
     if (file == nullptr) return;
     std::fclose(file);
     file = nullptr;
-    std::remove(path.c_str());
+    RemoveFile(path);
 }
 
 bool ScriptRecorder::Failed() {
