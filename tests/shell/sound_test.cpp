@@ -46,10 +46,13 @@ TEST(Sound, AMissingOrBadFileIsOneWarningAndTheGamePlaysOn) {
     fs::remove(options.root + "/SOUNDS/crash.wav");
     const std::string title = options.root + "/SOUNDS/title.wav";
     fs::resize_file(title, 30);
+    fs::remove(options.root + "/SOUNDS/pickup.wav");
+    fs::create_directory(options.root + "/SOUNDS/pickup.wav");
     options.audio = options.root + "/mix.wav";
     const ReplayResult damaged = RunReplay(script, options);
     EXPECT_EQ(damaged.exitCode, 0);
     EXPECT_EQ(damaged.err,
+              "Couldn't load sound pickup.wav (not a regular file); it stays silent\n"
               "Couldn't load sound crash.wav (not found); it stays silent\n"
               "Couldn't load sound title.wav (truncated format chunk); it stays silent\n");
     EXPECT_EQ(damaged.out, whole.out);

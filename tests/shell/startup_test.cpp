@@ -145,10 +145,12 @@ TEST(Startup, AnArtworkRootOfMoreThanAThousandCharactersIsFound) {
     // Copies, not links: not every system the tests run on makes links.
     fs::copy(ArtworkDir() + "/BITMAPS", deep + "/BITMAPS", fs::copy_options::recursive);
     fs::copy(ArtworkDir() + "/FONTS", deep + "/FONTS", fs::copy_options::recursive);
+    fs::copy(ArtworkDir() + "/SOUNDS", deep + "/SOUNDS", fs::copy_options::recursive);
     ReplayOptions options;
     options.root = deep;
     ReplayResult result = RunReplay("press space\ntick 3\n", options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");   // the sounds are found there too
     EXPECT_EQ(TraceTicks(result).size(), 3u);
     std::error_code ignored;   // the test's own library may not reach that deep on every system
     fs::remove_all(base, ignored);

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/artwork_search.h"
+
 #include "platform/contract/kit.h"
-#include "platform/kit/kit_internal.h"
 #include "platform/os/os.h"
 
 namespace {

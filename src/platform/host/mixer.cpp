@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/contract/kit.h"
+#include "platform/files/artwork_search.h"
 #include "platform/files/wav_file.h"
 
 namespace {
@@ -172,12 +173,13 @@ void MixBlock(bool picture) {
 }
 
 void LoadSound(int index) {
-    char path[1024];
+    std::string path;
     std::string why;
+    const char* notFound = "";
     int rate = 0;
-    if (!FindArtworkFile(soundFiles[index], "SOUNDS", path, sizeof path)) {
-        why = "not found";
-    } else if (ReadWavFile(path, &clipSamples[index], &rate, &why)) {
+    if (!FindArtworkPath(soundFiles[index], "SOUNDS", &path, &notFound)) {
+        why = notFound[0] != '\0' ? notFound : "not found";
+    } else if (ReadWavFile(path.c_str(), &clipSamples[index], &rate, &why)) {
         clips[index] = SoundClip{clipSamples[index].data(), uint32_t(clipSamples[index].size()), rate == wavHalfRate};
         return;
     }

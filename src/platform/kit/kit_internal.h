@@ -12,6 +12,4 @@ bool KitReadFile(const char* path, unsigned char** data, unsigned long* size, un
 // load error set: "" when the file is nowhere, else why it could not be read.
 bool KitReadArtworkFile(const char* name, const char* folder, unsigned long maxSize, unsigned char** data,
                         unsigned long* size);
-// FindArtworkFile with no bound on the path's length. False when no regular file is found; why
-// (when given) is then "not a regular file" when something else holds one of the names, else "".
-bool FindArtworkPath(const char* name, const char* folder, std::string* path, const char** why);
+#include "platform/files/artwork_search.h"
