@@ -1,8 +1,10 @@
-// PNG files on Windows, encoded by the system's own imaging component: the same pictures as the
-// other builds write, through the encoder every supported Windows has.
+// PNG files on Windows, encoded by the system's own imaging component into memory, then written
+// as every build writes a file: the same pictures as the other builds write, through the encoder
+// every supported Windows has.
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
+#include <objbase.h>
 #include <wincodec.h>
 
 #include <cctype>
@@ -12,17 +14,9 @@
 #include <vector>
 
 #include "platform/files/png_encode.h"
+#include "platform/os/whole_file.h"
 
 namespace {
-
-std::wstring Wide(const char* text) {
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-    if (size <= 1) return std::wstring();
-    std::wstring wide(size_t(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], size);
-    wide.resize(size_t(size - 1));
-    return wide;
-}
 
 template <typename T>
 void Release(T*& object) {
@@ -30,11 +24,11 @@ void Release(T*& object) {
     object = nullptr;
 }
 
-// Encodes bgr (width x height, 3 bytes a pixel, rows top first) into the file at path.
-bool Encode(const std::wstring& path, int width, int height, std::vector<BYTE>& bgr) {
+// Encodes bgr (width x height, 3 bytes a pixel, rows top first) into PNG bytes in memory.
+bool Encode(int width, int height, std::vector<BYTE>& bgr, std::vector<uint8_t>* png) {
     const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     IWICImagingFactory* factory = nullptr;
-    IWICStream* stream = nullptr;
+    IStream* memory = nullptr;
     IWICBitmapEncoder* encoder = nullptr;
     IWICBitmapFrameEncode* frame = nullptr;
     IPropertyBag2* options = nullptr;
@@ -42,19 +36,28 @@ bool Encode(const std::wstring& path, int width, int height, std::vector<BYTE>& 
     const UINT stride = UINT(width) * 3;
     bool written = SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                               IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
-                   SUCCEEDED(factory->CreateStream(&stream)) &&
-                   SUCCEEDED(stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE)) &&
+                   SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &memory)) &&
                    SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
-                   SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+                   SUCCEEDED(encoder->Initialize(memory, WICBitmapEncoderNoCache)) &&
                    SUCCEEDED(encoder->CreateNewFrame(&frame, &options)) && SUCCEEDED(frame->Initialize(options)) &&
                    SUCCEEDED(frame->SetSize(UINT(width), UINT(height))) &&
                    SUCCEEDED(frame->SetPixelFormat(&format)) && IsEqualGUID(format, GUID_WICPixelFormat24bppBGR) &&
                    SUCCEEDED(frame->WritePixels(UINT(height), stride, stride * UINT(height), bgr.data())) &&
                    SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+    STATSTG about = {};
+    HGLOBAL global = nullptr;
+    written = written && SUCCEEDED(memory->Stat(&about, STATFLAG_NONAME)) &&
+              SUCCEEDED(GetHGlobalFromStream(memory, &global));
+    if (written) {
+        const auto* bytes = static_cast<const uint8_t*>(GlobalLock(global));
+        written = bytes != nullptr;
+        if (written) png->assign(bytes, bytes + size_t(about.cbSize.QuadPart));
+        GlobalUnlock(global);
+    }
     Release(options);
     Release(frame);
     Release(encoder);
-    Release(stream);
+    Release(memory);
     Release(factory);
     if (SUCCEEDED(started)) CoUninitialize();
     return written;
@@ -62,11 +65,8 @@ bool Encode(const std::wstring& path, int width, int height, std::vector<BYTE>& 
 
 }  // namespace
 
-// The system's encoder writes to a path, not to an open file.
-bool WritePng(std::FILE*, int, int, const uint8_t*, const PaletteEntry*) { return false; }
-
-bool WritePngFile(const char* path, int width, int height, const uint8_t* pixels, const PaletteEntry* palette) {
-    if (path == nullptr || pixels == nullptr || palette == nullptr || width <= 0 || height <= 0) return false;
+bool WritePng(std::FILE* file, int width, int height, const uint8_t* pixels, const PaletteEntry* palette) {
+    if (file == nullptr || pixels == nullptr || palette == nullptr || width <= 0 || height <= 0) return false;
     std::vector<BYTE> bgr(size_t(width) * size_t(height) * 3);
     for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
         const PaletteEntry& colour = palette[pixels[i]];
@@ -74,10 +74,17 @@ bool WritePngFile(const char* path, int width, int height, const uint8_t* pixels
         bgr[i * 3 + 1] = colour.green;
         bgr[i * 3 + 2] = colour.red;
     }
-    const std::wstring widePath = Wide(path);
-    if (widePath.empty()) return false;
-    if (Encode(widePath, width, height, bgr)) return true;
-    DeleteFileW(widePath.c_str());
+    std::vector<uint8_t> png;
+    return Encode(width, height, bgr, &png) && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+}
+
+// Through the same whole-file writer as every other build: nothing is written through a folder or a
+// device, and a failed picture leaves what was there before.
+bool WritePngFile(const char* path, int width, int height, const uint8_t* pixels, const PaletteEntry* palette) {
+    WholeFile file;
+    if (path == nullptr || !file.Open(path)) return false;
+    if (WritePng(file.File(), width, height, pixels, palette)) return file.Commit();
+    file.Abandon();
     return false;
 }
 
