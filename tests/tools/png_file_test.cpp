@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "png_file.h"
+#include "platform/files/png_encode.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "artwork.h"
 #include "font_face.h"
 #include "icons.h"
-#include "png_file.h"
+#include "platform/files/png_encode.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ bool BuildDesktopIcons(std::vector<ArtworkFile>& files, std::string& error) {
     for (int size : kIconSizes) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         ArtworkFile icon{"hicolor/" + name + "/apps/brindlemoor.png", {}};
-        if (!EncodePng(size, size, 4, PaintIcon(size), icon.bytes, error)) return false;
+        if (!EncodePng(size, size, 4, PaintIcon(size), icon.bytes, error, 9)) return false;
         files.push_back(std::move(icon));
     }
     ArtworkFile windowsIcon{"brindlemoor.ico", {}};

@@ -6,7 +6,7 @@
 
 #include "craft.h"
 #include "palette.h"
-#include "png_file.h"
+#include "platform/files/png_encode.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ bool EncodeWindowsIcon(const std::vector<int>& sizes, std::vector<uint8_t>& out,
         std::vector<uint8_t> rgba = PaintIcon(size);
         std::vector<uint8_t> image;
         if (size == 256) {
-            if (!EncodePng(size, size, 4, rgba, image, error)) return false;
+            if (!EncodePng(size, size, 4, rgba, image, error, 9)) return false;
         } else {
             image = IconImage(size, rgba);
         }

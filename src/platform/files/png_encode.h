@@ -1,9 +1,11 @@
 // Writing a frame as a PNG: the palette expanded to RGB, 8 bits a channel. The window's F12
-// screenshots and the replay tool's dumps to a .png path use it.
+// screenshots, the replay tool's dumps to a .png path and the artwork generator's icons use it.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/contract/kit.h"
 
@@ -12,5 +14,11 @@
 bool WritePng(std::FILE* file, int width, int height, const uint8_t* pixels, const PaletteEntry* palette);
 // Writes path whole, or leaves no file there: false when it cannot be written completely.
 bool WritePngFile(const char* path, int width, int height, const uint8_t* pixels, const PaletteEntry* palette);
+// Where libpng is the encoder (the builds the artwork generator runs in, for its icons and the
+// package's screenshot): an 8-bit-a-channel PNG of width x height pixels, top row first, channels
+// 3 (RGB) or 4 (RGBA) bytes a pixel, into out; compressionLevel 0 to 9, or -1 for libpng's own
+// choice. False with a message on failure; out is then empty.
+bool EncodePng(int width, int height, int channels, const std::vector<uint8_t>& pixels, std::vector<uint8_t>& out,
+               std::string& error, int compressionLevel = -1);
 // True when path ends in ".png", in any case.
 bool IsPngPath(const char* path);
