@@ -242,6 +242,15 @@ grep -qx 'demo: same outcome as recorded' "$work/play.err" || fail "demo play di
 "$demo" time flight.demo >"$work/time.out" 2>"$work/time.err" || fail "demo time failed"
 grep -Eq '^timedemo: [0-9]+ iterations in [0-9]+\.[0-9]{3} s: [0-9.]+ frames/s \(median frame [0-9]+ us, slowest [0-9]+ us\)$' \
     "$work/time.out" || fail "demo time printed no timedemo line: $(cat "$work/time.out")"
+# A demo from elsewhere played with a bound: it stops after that many iterations with exit code 4,
+# saying so, with the trace of those iterations, and compares no outcome.
+"$demo" play "$long_demo" --max-iterations 30 --trace bounded.trace >"$work/bounded.out" 2>"$work/bounded.err"
+status=$?
+[ "$status" = 4 ] || fail "demo play --max-iterations 30 ended with $status, not 4: $(head -n 3 "$work/bounded.err")"
+grep -qx 'brindlemoor-demo: stopped after 30 iterations (--max-iterations)' "$work/bounded.err" ||
+    fail "demo play --max-iterations 30 did not say it stopped: $(grep -v '^ALSA' "$work/bounded.err" | head -n 3)"
+grep -q '^demo: ' "$work/bounded.err" && fail "demo play --max-iterations 30 compared an outcome: $(grep '^demo: ' "$work/bounded.err")"
+[ "$(grep -c '^tick ' bounded.trace)" = 30 ] || fail "the bounded play traced $(grep -c '^tick ' bounded.trace) iterations, not 30"
 # Escape stops a demo being played: exit code 0, and no outcome compared. The whole game's demo
 # plays for a quarter of a minute, so the key surely comes before its end on a busy machine.
 "$demo" play "$long_demo" >"$work/stop.out" 2>"$work/stop.err" &

@@ -85,7 +85,7 @@ void TellWriteFailures() {
 bool CloseTrace() {
     if (trace == nullptr) return true;
     bool saved = trace->Close();
-    if (!saved || iterationsRun.load() == 0) std::remove(tracePathUsed.c_str());
+    if (!saved || iterationsRun.load() == 0) RemoveFile(tracePathUsed);
     if (!saved) TellWriteFailures();
     return saved;
 }
@@ -96,7 +96,9 @@ void OnIteration(unsigned long iteration) {
         bool saved = CloseTrace();
         std::fflush(stdout);
         std::fprintf(stderr, "brindlemoor-demo: stopped after %lu iterations (--max-iterations)\n", maxIterations);
-        std::exit(saved ? iterationLimitExitCode : notSavedExitCode);
+        // The game's own way out, which closes the window; the demo's outcome is not compared.
+        SetGameEndHook(nullptr);
+        ExitGame(saved ? iterationLimitExitCode : notSavedExitCode);
     }
     lastTickLine = GameTraceLine(iteration);
     iterationsRun = iteration;
@@ -165,17 +167,6 @@ int OnGameEnd(int exitCode) {
     return same ? exitCode : 3;
 }
 
-// A count for --max-iterations: 1 or more.
-bool ParseIterations(const char* word, unsigned long* count) {
-    if (word == nullptr || *word < '0' || *word > '9') return false;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long value = std::strtoull(word, &end, 10);
-    if (*end != '\0' || errno != 0 || value == 0 || value > 0xFFFFFFFFull) return false;
-    *count = static_cast<unsigned long>(value);
-    return true;
-}
-
 int RunTheGame(int argc, char** argv) {
     SetGameEndHook(nullptr);
     UseDevice(WindowDevice());
@@ -225,7 +216,7 @@ int Main(int argc, char** argv) {
             next += 2;
         } else if (next < argc && std::strcmp(argv[next], "--max-iterations") == 0) {
             if (command == Command::Record) return UsageError("record takes no --max-iterations");
-            if (!ParseIterations(next + 1 < argc ? argv[next + 1] : nullptr, &maxIterations)) {
+            if (!ParseIterationBound(next + 1 < argc ? argv[next + 1] : nullptr, &maxIterations)) {
                 return UsageError("--max-iterations needs a count from 1 to 4294967295");
             }
             next += 2;

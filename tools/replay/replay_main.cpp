@@ -122,17 +122,6 @@ void WarmUp(char* program, int wordCount, char** words) {
     RunQuietlyInChild(RunTheGame, int(gameArgv.size() - 1), gameArgv.data());
 }
 
-// A count for --max-iterations: 1 or more.
-bool ParseIterations(const char* word, unsigned long* count) {
-    if (word == nullptr || *word < '0' || *word > '9') return false;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long value = std::strtoull(word, &end, 10);
-    if (*end != '\0' || errno != 0 || value == 0 || value > 0xFFFFFFFFull) return false;
-    *count = static_cast<unsigned long>(value);
-    return true;
-}
-
 // The options, one row each: a new one is one more row. An option with a value says what it
 // needs; take receives the value (null for an option without one) and returns the start of an
 // error message (the value follows it), or null when it is taken.
@@ -153,7 +142,7 @@ const Option options[] = {
     {"--audio", "a file", [](const char* value) -> const char* { audioPath = value; return nullptr; }},
     {"--max-iterations", "a count",
      [](const char* value) -> const char* {
-         return ParseIterations(value, &maxIterations) ? nullptr : "--max-iterations needs a count from 1 to 4294967295, not ";
+         return ParseIterationBound(value, &maxIterations) ? nullptr : "--max-iterations needs a count from 1 to 4294967295, not ";
      }},
 };
 

@@ -1,6 +1,8 @@
 #include "platform/scripts/script_session.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "platform/host/host.h"
@@ -104,3 +106,13 @@ void SetTimedemoClock(TimedemoClock* clock) {
 }
 
 bool ScriptStopped() { return session.stopped; }
+
+bool ParseIterationBound(const char* word, unsigned long* count) {
+    if (word == nullptr || *word < '0' || *word > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(word, &end, 10);
+    if (*end != '\0' || errno != 0 || value == 0 || value > 0xFFFFFFFFull) return false;
+    *count = static_cast<unsigned long>(value);
+    return true;
+}

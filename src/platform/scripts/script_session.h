@@ -31,3 +31,6 @@ void SetIterationHook(void (*hook)(unsigned long iteration));
 void SetTimedemoClock(TimedemoClock* clock);
 // True when Escape or the close box stopped a played script before its end.
 bool ScriptStopped();
+// The count of a --max-iterations bound on a script from elsewhere: a whole number from 1 to
+// 4294967295, digits only. False for anything else.
+bool ParseIterationBound(const char* word, unsigned long* count);
