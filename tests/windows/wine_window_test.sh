@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows game in its own window, under Wine on a private X server:
 #   1. the title picture appears in the window exactly as drawn, Alt+Enter switches to full screen
-#      and back, Space starts the flight and Escape ends the game with exit code 0;
+#      and back, Space starts the flight and Escape ends the game with exit code 0, all of it
+#      with no sound device (Wine's sound drivers turned off): one "No sound:" line, no failure;
 #   2. closing the window (Alt+F4, the same close request as the close box) asks "Confirm Exit",
 #      and Yes ends the game with exit code 0;
 #   3. with a bitmap missing, a "Fatal Error!" box names it and the game ends with exit code 1.
@@ -63,6 +64,10 @@ unset BRINDLEMOOR_ROOT
 # A Wine server still running from earlier programs in this prefix holds a desktop made without
 # this X server, and windows cannot be opened on it: wait for it to end on its own first.
 wineserver -w
+# No sound device at all: the game must play on silently, saying so once.
+"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Audio /t REG_SZ /d '' /f >/dev/null 2>&1 ||
+    fail "cannot turn off Wine's sound drivers in the prefix"
+wineserver -w
 
 # 1. The title picture, pixel for pixel; Space; Escape.
 start_game
@@ -112,7 +117,9 @@ done
 # Escape well before the craft reaches the first wall (a second and a half of flight).
 xdotool key --window "$window" Escape
 expect_exit 0 Escape
-echo "title picture shown pixel for pixel, Alt+Enter went full screen and back, Space started the flight, Escape ended with exit code 0"
+no_sound=$(tr -d '\r' <"$work/game.err" | grep -c '^No sound: ')
+[ "$no_sound" = 1 ] || fail "with no sound device the game said \"No sound:\" $no_sound times, not once"
+echo "title picture shown pixel for pixel, Alt+Enter went full screen and back, Space started the flight, Escape ended with exit code 0, silently with no sound device"
 
 # 2. The close request while the title picture waits: the question, then Yes (its default button).
 start_game
