@@ -247,10 +247,12 @@ test-web-page: web
 	  $(BUILD)/tests/brindlemoor-frame-digests
 
 # How evenly the page shows the game in headless Chromium (display frames with one new frame each,
-# 60 iterations a second on 60, 120 and 144 Hz displays).
+# 60 iterations a second on 60, 120 and 144 Hz displays), then the whole game's demo as a timedemo
+# in the page against the native replay tool's.
 bench-page: web
+	cmake --build $(BUILD) -j $(JOBS) --target brindlemoor-replay
 	websocket=$$(node --experimental-websocket -e 0 2>/dev/null && echo --experimental-websocket); \
-	node $$websocket bench/page_pacing.mjs $(WEB_SITE)
+	node $$websocket bench/page_pacing.mjs $(WEB_SITE) 10 --timedemo demos/full_game.demo $(BUILD)/brindlemoor-replay
 
 # The frame benchmarks, the timedemos against the pixel floor, an hour of play through the replay
 # tool (memory must not grow), and the window set against the bare present probe under Xvfb in both

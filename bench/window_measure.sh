@@ -75,6 +75,7 @@ start_logged() {
     # The game's sound goes to SDL's disk driver (thrown away), as on a machine with a sound card
     # it would go to the card: the mixing is part of what the window costs.
     BRINDLEMOOR_TIMING_LOG="$work/timing.log" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-disk}" SDL_DISKAUDIOFILE=/dev/null \
+        BRINDLEMOOR_SOUND_STATS=1 \
         "$@" >"$work/run.out" 2>"$work/run.err" &
     run_pid=$!
     pids+=("$run_pid")
@@ -88,6 +89,20 @@ start_logged() {
 stop_run() {
     kill "$run_pid" 2>/dev/null
     wait "$run_pid" 2>/dev/null
+}
+
+# Ends the game as a player does, so that it reports how its sound queue fared: Space (from a
+# picture into flight), then Escape (which quits in flight), until it has gone; killed after 10 s.
+quit_game() {
+    local w=$1
+    for _ in $(seq 15); do
+        kill -0 "$run_pid" 2>/dev/null || break
+        xdotool key --window "$w" space 2>/dev/null
+        sleep 0.3
+        xdotool key --window "$w" Escape 2>/dev/null
+        sleep 0.4
+    done
+    stop_run
 }
 
 window_of() {
@@ -168,8 +183,12 @@ measure_game() {
     from=$(now_us)
     # Half as long again, since the craft spends some of the time waiting on the retry picture.
     play_until $(( from + seconds * 1500000 ))
-    stop_run
-    figures "$from"
+    local measured
+    measured=$(figures "$from")
+    quit_game "$w"
+    echo "$renderer $size: $(grep -m 1 '^sound:' "$work/run.err" || echo 'sound: no report (the game did not quit)')" \
+        >>"$work/sound.txt"
+    echo "$measured"
 }
 
 measure_probe() {
@@ -215,6 +234,11 @@ if [ -n "$results" ]; then
     mkdir -p "$results"
     printf '%s\n' "$header" "${rows[@]}" >"$results/window.tsv"
 fi
+echo
+echo "The game's sound queue on SDL's disk driver, whose clock runs fast (underruns and the frames left"
+echo "out or played twice to follow the device's clock):"
+sed 's/^/  /' "$work/sound.txt" 2>/dev/null
+if [ -n "$results" ]; then mkdir -p "$results" && cp "$work/sound.txt" "$results/sound.txt" 2>/dev/null; fi
 echo
 echo "The window against the bare present loop (game, probe, ratio); processor time per frame in us, the rest in ms"
 printf '%s\n' "${rows[@]}" | awk -F'\t' '
