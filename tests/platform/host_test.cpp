@@ -179,6 +179,14 @@ TEST_F(Host, F9MutesAndUnmutesAndNeverReachesTheGame) {
     HostKey(EVT_KEYDOWN, scanF1 + 8, 0, false);
     HostKey(EVT_KEYUP, scanF1 + 8, 0, false);
     EXPECT_FALSE(SoundMuted());
+    // Held when the focus went and let go elsewhere: the next press on coming back mutes.
+    HostKey(EVT_KEYDOWN, scanF1 + 8, 0, false);
+    HostFocus(false);
+    HostFocus(true);
+    EXPECT_TRUE(SoundMuted());
+    HostKey(EVT_KEYDOWN, scanF1 + 8, 0, false);
+    HostKey(EVT_KEYUP, scanF1 + 8, 0, false);
+    EXPECT_FALSE(SoundMuted());
     ASSERT_TRUE(HostBeginIteration());
     EXPECT_EQ(Queued(), "");
 }

@@ -285,6 +285,7 @@ void HostFocus(bool hasFocus) {
     if (!hasFocus) {
         window.enterHeldWithAlt = false;
         window.f12Held = false;
+        window.f9Held = false;
         if (PlayerInputReachesGame()) input::ReleaseHeldKeys(NowMillis());
     }
     if (listener.activate != nullptr) listener.activate(hasFocus ? 1 : 0);
