@@ -1,5 +1,5 @@
 // Little-endian numbers in the file formats the game reads and writes (BMP, the font resource, the
-// icons): read from bytes, written at a place or appended.
+// icons, WAV): read from bytes, written at a place or appended.
 #pragma once
 
 #include <cstddef>

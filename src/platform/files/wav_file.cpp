@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/files/little_endian.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -19,18 +20,6 @@ constexpr size_t extensibleFormatSize = 40;
 // before it is read.
 constexpr long maxFileBytes = 64l * 1024l * 1024l;
 
-uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-void Put16(std::vector<uint8_t>& out, uint32_t v) {
-    out.push_back(uint8_t(v));
-    out.push_back(uint8_t(v >> 8));
-}
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 void PutTag(std::vector<uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(tag[i]));
 }
@@ -44,36 +33,36 @@ bool Fail(std::string* why, const std::string& reason) {
 std::vector<uint8_t> Header(int channels, int rate, uint32_t dataBytes) {
     std::vector<uint8_t> out;
     PutTag(out, "RIFF");
-    Put32(out, uint32_t(4 + chunkHeaderSize + pcmFormatSize + chunkHeaderSize) + dataBytes);
+    AppendLe32(out, uint32_t(4 + chunkHeaderSize + pcmFormatSize + chunkHeaderSize) + dataBytes);
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
-    Put32(out, pcmFormatSize);
-    Put16(out, formatPcm);
-    Put16(out, uint32_t(channels));
-    Put32(out, uint32_t(rate));
-    Put32(out, uint32_t(rate) * uint32_t(channels) * 2);
-    Put16(out, uint32_t(channels) * 2);
-    Put16(out, 16);
+    AppendLe32(out, pcmFormatSize);
+    AppendLe16(out, formatPcm);
+    AppendLe16(out, uint32_t(channels));
+    AppendLe32(out, uint32_t(rate));
+    AppendLe32(out, uint32_t(rate) * uint32_t(channels) * 2);
+    AppendLe16(out, uint32_t(channels) * 2);
+    AppendLe16(out, 16);
     PutTag(out, "data");
-    Put32(out, dataBytes);
+    AppendLe32(out, dataBytes);
     return out;
 }
 
 void PutSamples(std::vector<uint8_t>& out, const int16_t* samples, size_t count) {
-    for (size_t i = 0; i < count; ++i) Put16(out, uint16_t(samples[i]));
+    for (size_t i = 0; i < count; ++i) AppendLe16(out, uint16_t(samples[i]));
 }
 
 // What the "fmt " chunk says, checked against what the game plays.
 bool CheckFormat(const uint8_t* chunk, size_t size, uint32_t* rateFound, std::string* why) {
     if (size < pcmFormatSize) return Fail(why, "format chunk of " + std::to_string(size) + " bytes; 16 needed");
-    uint16_t format = Get16(chunk);
-    const uint16_t channels = Get16(chunk + 2);
-    const uint32_t rate = Get32(chunk + 4);
-    const uint16_t blockAlign = Get16(chunk + 12);
-    const uint16_t bits = Get16(chunk + 14);
+    uint16_t format = ReadLe16(chunk);
+    const uint16_t channels = ReadLe16(chunk + 2);
+    const uint32_t rate = ReadLe32(chunk + 4);
+    const uint16_t blockAlign = ReadLe16(chunk + 12);
+    const uint16_t bits = ReadLe16(chunk + 14);
     if (format == formatExtensible) {
         if (size < extensibleFormatSize) return Fail(why, "extensible format chunk of " + std::to_string(size) + " bytes; 40 needed");
-        format = Get16(chunk + 24);   // the sub-format's first two bytes name the coding
+        format = ReadLe16(chunk + 24);   // the sub-format's first two bytes name the coding
     }
     if (format != formatPcm) return Fail(why, "format " + std::to_string(format) + "; PCM (1) needed");
     if (channels != 1) return Fail(why, std::to_string(channels) + " channels; 1 needed");
@@ -106,7 +95,7 @@ bool DecodeWav(const uint8_t* data, size_t size, std::vector<int16_t>* samples, 
             return Fail(why, formatSeen ? "no sample data" : "no format chunk");
         }
         const uint8_t* header = data + at;
-        const uint32_t chunkSize = Get32(header + 4);
+        const uint32_t chunkSize = ReadLe32(header + 4);
         at += chunkHeaderSize;
         const size_t left = size - at;
         const std::string tag(reinterpret_cast<const char*>(header), 4);
@@ -126,7 +115,7 @@ bool DecodeWav(const uint8_t* data, size_t size, std::vector<int16_t>* samples, 
                 return Fail(why, std::to_string(frames) + " frames; at most " + std::to_string(wavMaxFrames));
             }
             samples->resize(frames);
-            for (size_t i = 0; i < frames; ++i) (*samples)[i] = int16_t(Get16(data + at + 2 * i));
+            for (size_t i = 0; i < frames; ++i) (*samples)[i] = int16_t(ReadLe16(data + at + 2 * i));
             if (rate != nullptr) *rate = int(rateFound);
             return true;
         } else if (chunkSize > left) {
