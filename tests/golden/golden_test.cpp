@@ -44,7 +44,8 @@ constexpr int frameHeight = 480;
 constexpr size_t bmpHeaderSize = 14 + 40;
 constexpr size_t paletteSize = 256 * 4;
 constexpr int rowsPerLine = 16;
-const char regenerateCommand[] = "BRINDLEMOOR_GOLDEN_UPDATE=1 build/tests/golden_tests";
+// This build's own program, whichever build tree it is in.
+const char regenerateCommand[] = "BRINDLEMOOR_GOLDEN_UPDATE=1 " BRINDLEMOOR_GOLDEN_PROGRAM;
 
 std::string ReadText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
