@@ -20,6 +20,7 @@
 #include "platform/devices/sdl/sdl_scaling.h"
 #include "platform/devices/sdl/sdl_vsync.h"
 #include "platform/devices/sdl/sdl_window_icon.h"
+#include "platform/devices/sdl/sdl_x11_errors.h"
 #include "platform/host/device.h"
 
 namespace {
@@ -485,7 +486,7 @@ void CloseWindow() {
     game = GameWindow();
     if (timingLog) std::fclose(timingLog);
     timingLog = nullptr;
-    if (wasOpen || SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
+    if (wasOpen || SDL_WasInit(SDL_INIT_VIDEO)) QuitSdlLettingXErrorsPass();
 }
 
 void Present(const uint8_t* pixels, const uint32_t* colours) {
