@@ -4,11 +4,15 @@
 #include "platform/contract/framework.h"
 #include "platform/devices/window_device.h"
 #include "platform/host/host.h"
+#include "platform/os/os.h"
 #include "shell/startup.h"
 
 // On Windows the game's words come from the process's own command line, split by the start-up
 // rules (RunGameFromCommandLine); elsewhere main's words are the game's.
 int main(int argc, char** argv) {
+    // A screenshot past the largest file allowed is told, as any failed save is, rather than the
+    // system ending the game.
+    ReportOversizedWrites();
     UseDevice(WindowDevice());
     return RunGameFromCommandLine(argc, argv, GameMain);
 }

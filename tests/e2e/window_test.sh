@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The game in a real window on a private X server: the title picture must appear in the window
-# exactly as drawn, Space must start the flight, Escape must end the game with exit code 0.
+# exactly as drawn, Space must start the flight, Escape must end the game with exit code 0. The
+# game runs under a file-size limit of 4 KiB: F12 on the title cannot save its screenshot, says so
+# and leaves no file, and the game plays on.
 #   window_test.sh GAME ARTWORK_DIR COMPARER
 # Exit code 77 (skipped) only when the X server or the input tool is not installed.
 set -u
@@ -38,8 +40,9 @@ start_x_server "$work"
 export SDL_VIDEODRIVER=x11
 export SDL_RENDER_DRIVER=software
 export BRINDLEMOOR_ROOT="$artwork"
+export XDG_PICTURES_DIR="$work/pictures"
 cd "$work" || fail "cannot enter $work"
-"$game" >"$work/game.out" 2>"$work/game.err" &
+(ulimit -f 4 && exec "$game") >"$work/game.out" 2>"$work/game.err" &
 game_pid=$!
 
 window=""
@@ -64,6 +67,18 @@ for _ in $(seq 50); do
 done
 cat "$work/compare.out"
 [ "$matched" = 0 ] || fail "the window does not show deathstr.bmp"
+# F12: the picture is larger than the limit.
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" F12
+shot="$work/pictures/Brindlemoor/brindlemoor-0001.png"
+for _ in $(seq 50); do
+    grep -q '^Screenshot not taken: ' "$work/game.err" && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended on F12 under a file-size limit"
+    sleep 0.1
+done
+grep -qx "Screenshot not taken: cannot write $shot (File too large)" "$work/game.err" ||
+    fail "F12 past the file-size limit did not say why the screenshot was not saved"
+[ -z "$(ls -A "$work/pictures/Brindlemoor")" ] || fail "a failed screenshot left $(ls "$work/pictures/Brindlemoor") behind"
 
 # Space leaves the title for the flight, which draws something else into the window.
 xdotool windowfocus --sync "$window" 2>/dev/null
@@ -93,4 +108,4 @@ wait "$game_pid"
 status=$?
 game_pid=""
 [ "$status" = 0 ] || fail "the game ended with exit code $status after Escape, not 0"
-echo "PASSED: title picture shown, Space started the flight, Escape ended the game with exit code 0"
+echo "PASSED: title picture shown, F12 past a file-size limit told and left nothing, Space started the flight, Escape ended the game with exit code 0"

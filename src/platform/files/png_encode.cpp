@@ -87,8 +87,7 @@ bool WritePngFile(const char* path, int width, int height, const uint8_t* pixels
     WholeFile file;
     if (!file.Open(path)) return false;
     if (WritePng(file.File(), width, height, pixels, palette)) return file.Commit();
-    file.Abandon();
-    return false;
+    return file.GiveUp("the picture could not be encoded");
 }
 
 bool IsPngPath(const char* path) {

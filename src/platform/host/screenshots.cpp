@@ -6,6 +6,7 @@
 
 #include "platform/files/png_encode.h"
 #include "platform/os/os.h"
+#include "platform/os/whole_file.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -58,9 +59,11 @@ std::string SaveScreenshot(const std::string& folder, int width, int height, con
     }
     // The name is ours now; the whole picture is written to it, or nothing is left there.
     CloseDescriptor(descriptor);
+    WholeFileErrorClear();
     if (!WritePngFile(path.c_str(), width, height, pixels, palette)) {
+        const std::string reason = LastWholeFileError();
         RemoveFile(path);
-        *why = "cannot write " + path;
+        *why = "cannot write " + path + (reason.empty() ? "" : " (" + reason + ")");
         return std::string();
     }
     return path;

@@ -40,7 +40,7 @@ bool WholeFile::Open(const char* path) {
         if (file == nullptr) {
             int why = errno;
             ::close(fd);
-            ::remove(candidate.c_str());
+            RemoveFile(candidate);
             return Fail(std::strerror(why));
         }
         partial = candidate;
@@ -68,6 +68,11 @@ bool WholeFile::Commit() {
     if (!ReplaceFileWith(partial.c_str(), target.c_str())) return Fail(std::strerror(errno));
     partial.clear();
     return true;
+}
+
+bool WholeFile::GiveUp(const char* notWritten) {
+    const bool writeFailed = file != nullptr && std::ferror(file) != 0;
+    return Fail(writeFailed && errno != 0 ? std::strerror(errno) : notWritten);
 }
 
 void WholeFile::Abandon() {

@@ -23,6 +23,9 @@ public:
     bool Commit();
     // Throws away what was written; the file named keeps what it held before.
     void Abandon();
+    // Abandon, with why as the reason the file was not written (in Error() and LastWholeFileError):
+    // a write's failure when the file holds one, else notWritten. Always false.
+    bool GiveUp(const char* notWritten);
     const std::string& Error() const { return error; }
 
 private:
