@@ -6,6 +6,7 @@
 #
 #   tests/web/compare_replays.sh NATIVE_REPLAY WEB_REPLAY_JS [SCRIPT...]
 set -uo pipefail
+source "$(dirname "$0")/../support/trace_difference.sh"
 
 if [ $# -lt 2 ]; then
     echo "usage: tests/web/compare_replays.sh NATIVE_REPLAY WEB_REPLAY_JS [SCRIPT...]" >&2
@@ -44,7 +45,11 @@ difference() {
     local case_dir=$1 script=$2 part file
     for part in rc out err; do
         if ! cmp -s "$case_dir/native.$part" "$case_dir/web.$part"; then
-            echo "the $part differs: $(diff "$case_dir/native.$part" "$case_dir/web.$part" | sed -n 2p | cut -c1-160)"
+            if [ "$part" = out ]; then
+                echo "the trace differs (native against node) at $(trace_difference "$case_dir/native.out" "$case_dir/web.out")"
+            else
+                echo "the $part differs: $(diff "$case_dir/native.$part" "$case_dir/web.$part" | sed -n 2p | cut -c1-160)"
+            fi
             return
         fi
     done

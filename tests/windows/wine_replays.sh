@@ -4,6 +4,7 @@
 #   wine_replays.sh WINDOWS_REPLAY_EXE LINUX_REPLAY SCRIPT...
 # Needs WINEPREFIX set to a prefix that is already made (the caller makes it once per run).
 set -u
+source "$(dirname "$0")/../support/trace_difference.sh"
 
 windows_replay=$(realpath "$1")
 linux_replay=$(realpath "$2")
@@ -31,10 +32,9 @@ for script in "$@"; do
     if [ "$windows_status" != "$linux_status" ]; then
         problem="exit code $windows_status on Windows, $linux_status on Linux"
     elif ! cmp -s "$work/$name/linux/trace" "$work/$name/windows/trace"; then
-        problem="the traces differ: $(cmp "$work/$name/linux/trace" "$work/$name/windows/trace" 2>&1 | head -n 1);"
-        problem+=" first differing lines: $(diff "$work/$name/linux/trace" "$work/$name/windows/trace" | sed -n '2p;4p' | tr '\n' ' ')"
+        problem="the traces differ (Linux against Windows) at $(trace_difference "$work/$name/linux/trace" "$work/$name/windows/trace")"
     elif [ -e "$expected" ] && ! cmp -s "$expected" "$work/$name/windows/trace"; then
-        problem="the trace is not the one in $(basename "$expected"): $(cmp "$expected" "$work/$name/windows/trace" 2>&1 | head -n 1)"
+        problem="the trace is not the one in $(basename "$expected"): $(trace_difference "$expected" "$work/$name/windows/trace")"
     else
         for frame in "$work/$name/linux"/*.bmp; do
             [ -e "$frame" ] || continue
