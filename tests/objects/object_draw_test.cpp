@@ -1,4 +1,5 @@
 // Projection, clipping, shading and the column-by-column drawing of objects.
+#include <cmath>
 #include <cstring>
 
 #include "objects_fixture.h"
@@ -121,6 +122,15 @@ TEST_F(OneTriangleTest, NearPlaneClassificationAndSplits) {
             EXPECT_TRUE(SameTriangle(object.faces[f], c.expected[f])) << "face " << f << " " << Show(object.faces[f]);
         }
     }
+}
+
+// The near plane from both sides: a corner at depth 1 is in front (one face), the float just
+// nearer is behind, and the triangle is cut in two.
+TEST_F(OneTriangleTest, ACornerJustNearerThanTheNearPlaneIsBehind) {
+    Project({0, 1.0f, 0}, {-2, 2, -2}, {4, 4, 4});
+    EXPECT_EQ(object.faceCount, 1);
+    Project({0, std::nextafter(1.0f, 0.0f), 0}, {-2, 2, -2}, {4, 4, 4});
+    EXPECT_EQ(object.faceCount, 2);
 }
 
 TEST_F(OneTriangleTest, AnchorAtTheCraftOrWithAllCornersBehindIsNotVisible) {

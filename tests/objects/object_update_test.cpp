@@ -54,11 +54,28 @@ TEST_F(ObjectsTest, ObjectWellBehindIsNeitherTouchedNorDrawn) {
     EXPECT_EQ(targets[0].alive, 1);
 }
 
+// Objects are handled out to the farthest wall drawn and no further: at its depth (the object's
+// depth truncated) it is drawn, a unit past it is not.
+TEST_F(ObjectsTest, AnObjectIsDrawnOutToTheFarthestWallAndNoFurther) {
+    struct Case {
+        float ahead;
+        bool drawn;
+    } cases[] = {{29.9f, true}, {30.0f, true}, {30.9f, true}, {31.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ahead);
+        WallsAt(30);
+        MakeTarget(targets[0], 1, 140.0f, 20.0f + c.ahead);
+        targets[0].Update();
+        EXPECT_EQ(targets[0].faceCount > 0, c.drawn);
+        EXPECT_EQ(targets[0].alive, 1);
+    }
+}
+
 TEST_F(ObjectsTest, PickupGivesTwoHundredUpToAThousandAndIsNotDrawn) {
     struct Case {
         int32_t before;
         int32_t after;
-    } cases[] = {{700, 900}, {850, 1000}, {950, 1000}};
+    } cases[] = {{700, 900}, {799, 999}, {800, 1000}, {850, 1000}, {950, 1000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         WallsAt(farWall);
