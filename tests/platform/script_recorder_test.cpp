@@ -54,6 +54,8 @@ TEST_F(Recording, WritesEventsBetweenMergedTicksAndTheOutcome) {
     recorder.Event("down", "space");    // on the title
     for (int i = 0; i < 3; ++i) recorder.IterationBegins();
     recorder.Event("down", "left");
+    recorder.Event("repeat", "left");   // held past the keyboard's repeat delay: the game sees these
+    recorder.Event("repeat", "left");
     recorder.Event("up", "left");
     recorder.IterationBegins();
     recorder.ScreenShown();             // the retry picture, in the fourth iteration
@@ -65,7 +67,7 @@ TEST_F(Recording, WritesEventsBetweenMergedTicksAndTheOutcome) {
     const std::string text = ReadText(used);
     EXPECT_EQ(text,
               "# brindlemoor demo 1\n# game words: -novga\n"
-              "down space\ntick 3\ndown left\nup left\ntick 1\nclick\ndown space\ntick 1\nclose\n"
+              "down space\ntick 3\ndown left\nrepeat left\nrepeat left\nup left\ntick 1\nclick\ndown space\ntick 1\nclose\n"
               "# final tick 5 pos 1 2\n");
     std::vector<ScriptLine> lines;
     ScriptNotes notes;

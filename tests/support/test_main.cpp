@@ -1,0 +1,28 @@
+// The tests' main. A test whose code ends the process in its middle (the game's own way out calls
+// exit) would count as passed, since CTest reads only the exit code, and its checks after that
+// point would never run: such an end fails the test, saying so.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void FailAnEndInsideATest() {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    // A death test's child is meant to end.
+    if (test == nullptr || testing::internal::InDeathTestChild()) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "FAILED: %s.%s ended the process before the test was over\n", test->test_suite_name(),
+                 test->name());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    std::atexit(FailAnEndInsideATest);
+    return RUN_ALL_TESTS();
+}
