@@ -10,8 +10,11 @@ namespace {
 
 void FailAnEndInsideATest() {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    // A death test's child is meant to end.
-    if (test == nullptr || testing::internal::InDeathTestChild()) return;
+    if (test == nullptr) return;
+#if GTEST_HAS_DEATH_TEST
+    // A death test's child is meant to end (GoogleTest's own test of that, only read here).
+    if (testing::internal::InDeathTestChild()) return;
+#endif
     std::fflush(stdout);
     std::fprintf(stderr, "FAILED: %s.%s ended the process before the test was over\n", test->test_suite_name(),
                  test->name());
