@@ -32,14 +32,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAILED: $*"
-    for f in "$work"/*.err; do
-        [ -s "$f" ] && { echo "--- $(basename "$f"):"; cat "$f"; }
-    done
-    exit 1
-}
-
 start_x_server "$work"
 
 export SDL_VIDEODRIVER=x11

@@ -34,14 +34,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-    echo "FAILED: $*"
-    for f in "$work"/*.err; do
-        [ -s "$f" ] && { echo "--- $(basename "$f"):"; cat "$f"; }
-    done
-    exit 1
-}
-
 start_x_server "$work"
 export SDL_VIDEODRIVER=x11
 export SDL_RENDER_DRIVER=software

@@ -1,6 +1,16 @@
 # Sourced by the tests that need a window. start_x_server DIR [WIDTHxHEIGHT] starts a private X
 # server (Xvfb), waits until it answers, and sets xvfb_pid and DISPLAY; on failure it calls the
 # sourcing script's fail. The caller stops the server (kill "$xvfb_pid") when it is done.
+
+# fail MESSAGE: the test fails, saying so and showing every program's error output kept in the
+# test's folder ($work/*.err). A script that wants another one defines its own after sourcing this.
+fail() {
+    echo "FAILED: $*"
+    for f in "$work"/*.err; do
+        [ -s "$f" ] && { echo "--- $(basename "$f"):"; cat "$f"; }
+    done
+    exit 1
+}
 start_x_server() {
     local dir=$1 screen=${2:-1024x768}
     # The server chooses a free display number itself and writes it to the file. It must not reset
