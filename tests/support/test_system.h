@@ -8,6 +8,9 @@
 // test program with a message when none can be made.
 std::string MakeTemporaryFolder(const std::string& prefix);
 
+// The whole of the file at path, byte for byte; "" when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
 // Sets an environment variable of this process; a null value removes it.
 void SetEnvironment(const char* name, const char* value);
 

@@ -3,6 +3,8 @@
 // the replay tool and by the demo program alike.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "test_system.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,13 +22,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class HostileScript : public testing::Test {
 protected:
@@ -61,7 +56,7 @@ protected:
         }
         int status = 0;
         waitpid(child, &status, 0);
-        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(outPath), ReadWholeFile(errPath)};
     }
 
     std::string dir;
@@ -205,7 +200,7 @@ TEST_F(DemoCommandLine, MistakesAreOneLineAndExitTwo) {
     // not start, no demo whose trace could not be made, and the notes named by --trace kept.
     EXPECT_FALSE(std::ifstream(dir + "/t.txt").good());
     EXPECT_FALSE(std::ifstream(dir + "/new.demo").good());
-    EXPECT_EQ(ReadFile(dir + "/notes.txt"), "my notes\n");
+    EXPECT_EQ(ReadWholeFile(dir + "/notes.txt"), "my notes\n");
     Outcome help = Run({DEMO_TOOL, "--help"});
     EXPECT_EQ(help.code, 0);
     EXPECT_EQ(help.out.rfind("usage: brindlemoor-demo record FILE", 0), 0u) << help.out;
@@ -219,7 +214,7 @@ TEST_F(DemoCommandLine, ATraceNeverReplacesTheDemoItTraces) {
     Outcome o = Run({DEMO_TOOL, "play", "mine.demo", "--trace", "mine.demo"});
     EXPECT_EQ(o.code, 1) << o.err;   // no display
     EXPECT_EQ(o.out, "demo: trace to mine-0001.demo (mine.demo exists)\n");
-    EXPECT_EQ(ReadFile(dir + "/mine.demo"), demo);
+    EXPECT_EQ(ReadWholeFile(dir + "/mine.demo"), demo);
     EXPECT_FALSE(std::ifstream(dir + "/mine-0001.demo").good());
 }
 

@@ -20,13 +20,6 @@ struct Outcome {
     std::string err;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ReplayTool : public testing::Test {
 protected:
     void SetUp() override {
@@ -46,8 +39,8 @@ protected:
         const std::string outPath = dir + "/.stdout", errPath = dir + "/.stderr";
         Outcome outcome;
         outcome.code = RunProgram(all, dir, outPath, errPath);
-        outcome.out = ReadFile(outPath);
-        outcome.err = ReadFile(errPath);
+        outcome.out = ReadWholeFile(outPath);
+        outcome.err = ReadWholeFile(errPath);
         return outcome;
     }
 
@@ -177,7 +170,7 @@ TEST_F(ReplayTool, GameWordsRootAndDumps) {
     Outcome o = Run(words);
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, "game argc 19 last w18\nfound " + dir + "/art/BITMAPS/probe.bmp\n");
-    std::string frame = ReadFile(dir + "/frame.bmp");
+    std::string frame = ReadWholeFile(dir + "/frame.bmp");
     ASSERT_EQ(frame.size(), 14u + 40u + 1024u + 640u * 480u);
     EXPECT_EQ(frame.substr(0, 2), "BM");
     EXPECT_EQ(frame[14 + 40 + 1024], 3);   // the game's frame, not the title picture
@@ -192,7 +185,7 @@ TEST_F(ReplayTool, AudioHoldsEveryIterationsBlockInOrder) {
     Script("press space\ntick 3\n");
     Outcome o = Run({"--audio", "run.wav", "script.txt"});
     ASSERT_EQ(o.code, 0) << o.err;
-    const std::string wav = ReadFile(dir + "/run.wav");
+    const std::string wav = ReadWholeFile(dir + "/run.wav");
     EXPECT_FALSE(std::filesystem::exists(dir + "/run.wav.part"));
     ASSERT_EQ(wav.size(), 44u + 3u * 800u * 4u);
     const auto get16 = [&](size_t at) { return int16_t(uint8_t(wav[at]) | (uint8_t(wav[at + 1]) << 8)); };

@@ -39,13 +39,6 @@ struct Outcome {
     std::string err;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class Saving : public testing::Test {
 protected:
     void SetUp() override {
@@ -64,7 +57,7 @@ protected:
         const std::string ownOut = dir + "/.stdout", errPath = dir + "/.stderr";
         if (outPath.empty()) outPath = ownOut;
         const int code = RunProgram(words, dir, outPath, errPath, fileSizeLimit);
-        return Outcome{code, outPath == ownOut ? ReadFile(ownOut) : "", ReadFile(errPath)};
+        return Outcome{code, outPath == ownOut ? ReadWholeFile(ownOut) : "", ReadWholeFile(errPath)};
     }
     void Script(const std::string& text, const std::string& name = "script.txt") {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;
@@ -130,7 +123,7 @@ TEST_F(Saving, AFrameDumpGoesOnlyIntoARegularFileAndIsWholeOrNotThere) {
     Outcome o = Run({REPLAY_TOOL, "script.txt"});
     EXPECT_EQ(o.code, 2);
     EXPECT_EQ(o.err, "script.txt:3: couldn't write the frame to 'small/frame.bmp' (No space left on device)\n");
-    EXPECT_EQ(ReadFile(disk + "/frame.bmp"), "the frame before\n");
+    EXPECT_EQ(ReadWholeFile(disk + "/frame.bmp"), "the frame before\n");
     std::vector<std::string> left;
     for (const fs::directory_entry& e : fs::directory_iterator(disk)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left.size(), 2u) << "a partial frame was left behind";
@@ -203,7 +196,7 @@ TEST_F(Saving, ALongScriptFitsInLittleMemoryOrIsAMessage) {
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << c.name << ": ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), c.code) << c.name;
-        EXPECT_EQ(ReadFile(dir + "/.stderr"), c.err) << c.name;
+        EXPECT_EQ(ReadWholeFile(dir + "/.stderr"), c.err) << c.name;
     }
 }
 
