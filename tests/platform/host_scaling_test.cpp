@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/contract/display.h"
 #include "platform/host/scaling.h"
@@ -89,6 +93,82 @@ TEST(CrispScale, AClickLandsOnThePixelUnderItAndABarCountsAsTheNearestEdge) {
         MapToFrame(plan, screenWidth, screenHeight, c.x, c.y, &x, &y);
         EXPECT_EQ(x, c.frameX) << c.what;
         EXPECT_EQ(y, c.frameY) << c.what;
+    }
+}
+
+// The picture a linear filter samples from the frame blown up factor times, pixel by pixel in
+// doubles: what the one-pass fit must match.
+struct Sample {
+    int first, last;   // the game pixels under the two texels nearest the centre
+    double toward;     // how far toward the last
+};
+
+Sample SampleAt(int at, int size, int factor, int box) {
+    const int blownUp = size * factor;
+    const double texel = (at + 0.5) * blownUp / box - 0.5;
+    if (texel <= 0) return {0, 0, 0};
+    if (texel >= blownUp - 1) return {size - 1, size - 1, 0};
+    const int below = int(std::floor(texel));
+    if (texel == below) return {below / factor, below / factor, 0};
+    return {below / factor, (below + 1) / factor, texel - below};
+}
+
+int Channel(uint32_t colour, int shift) { return int(colour >> shift & 0xFF); }
+
+TEST(CrispFit, OnePassIsTheBlownUpFrameFilteredLinearlyAndExactInsideEachBlock) {
+    const int width = 64, height = 48;
+    std::vector<uint8_t> frame(size_t(width) * height);
+    uint32_t colours[256];
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (uint32_t& colour : colours) colour = 0xFF000000u | (next() & 0xFFFFFFu);
+    for (uint8_t& pixel : frame) pixel = uint8_t(next());
+    const struct {
+        const char* what;
+        int factor, boxWidth, boxHeight;
+    } cases[] = {
+        {"full HD's shape: twice, then a ninth more", 2, 144, 108},
+        {"4K's shape: four times, then a ninth more", 4, 288, 216},
+        {"just short of twice: the frame itself, stretched", 1, 127, 95},
+        {"an exact multiple: blocks only", 3, 192, 144},
+        {"smaller than the frame", 1, 32, 24},
+        {"a sliver", 1, 1, 1},
+    };
+    CrispFit fit;
+    for (const auto& c : cases) {
+        const int pitch = c.boxWidth + 3;   // a texture's rows may be longer than the box
+        std::vector<uint32_t> out(size_t(pitch) * c.boxHeight, 0xDEADBEEFu);
+        fit.Draw(frame.data(), colours, width, height, c.factor, c.boxWidth, c.boxHeight, out.data(),
+                 int(pitch * sizeof(uint32_t)));
+        int worst = 0, blended = 0;
+        for (int y = 0; y < c.boxHeight; ++y) {
+            const Sample down = SampleAt(y, height, c.factor, c.boxHeight);
+            for (int x = 0; x < c.boxWidth; ++x) {
+                const Sample across = SampleAt(x, width, c.factor, c.boxWidth);
+                const uint32_t seen = out[size_t(y) * pitch + x];
+                const uint32_t a = colours[frame[size_t(down.first) * width + across.first]];
+                const uint32_t b = colours[frame[size_t(down.first) * width + across.last]];
+                const uint32_t d = colours[frame[size_t(down.last) * width + across.first]];
+                const uint32_t e = colours[frame[size_t(down.last) * width + across.last]];
+                const bool inside = across.first == across.last && down.first == down.last;
+                if (inside) {
+                    ASSERT_EQ(seen, a) << c.what << ": (" << x << ", " << y << ") inside a block";
+                    continue;
+                }
+                ++blended;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const double top = Channel(a, shift) + (Channel(b, shift) - Channel(a, shift)) * across.toward;
+                    const double bottom = Channel(d, shift) + (Channel(e, shift) - Channel(d, shift)) * across.toward;
+                    const double wanted = top + (bottom - top) * down.toward;
+                    worst = std::max(worst, int(std::ceil(std::fabs(Channel(seen, shift) - wanted))));
+                }
+            }
+            EXPECT_EQ(out[size_t(y) * pitch + c.boxWidth], 0xDEADBEEFu) << c.what << ": past the box in row " << y;
+        }
+        EXPECT_LE(worst, 2) << c.what;
+        if (c.factor * width == c.boxWidth) {
+            EXPECT_EQ(blended, 0) << c.what;
+        }
     }
 }
 

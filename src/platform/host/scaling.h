@@ -5,6 +5,9 @@
 // frame there is no second step at all.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 struct PictureRect {
     int x;
     int y;
@@ -30,3 +33,34 @@ CrispScale PlanCrispScale(int frameWidth, int frameHeight, int outputWidth, int 
 // counts as the nearest edge.
 void MapToFrame(const CrispScale& plan, int frameWidth, int frameHeight, int outputX, int outputY, int* frameX,
                 int* frameY);
+
+// The whole crisp picture in one pass, for a back end that draws on the processor: the frame
+// (width x height palette indices, pitch width) through its 256 colours (ARGB) straight into the
+// plan's letterbox (boxWidth x boxHeight pixels at out, pitch bytes a row). Each output pixel is
+// what a linear filter samples at its centre from the frame blown up factor times by nearest
+// neighbour: a game pixel's own colour inside its block, a blend of two neighbours only on the
+// seams between blocks. The blend weights are 1/256ths and the rows are blended after the columns,
+// each rounded: within two steps (of a channel's 255) of the filter's exact colour. Keeps its plan
+// of the seams while the sizes stay the same.
+class CrispFit {
+public:
+    void Draw(const uint8_t* pixels, const uint32_t* colours, int width, int height, int factor, int boxWidth,
+              int boxHeight, uint32_t* out, int pitch);
+
+    // One axis: for each output pixel along it, the game pixel it starts from and how much of the
+    // next one is blended in, in 1/256ths (0 inside a block).
+    struct Axis {
+        int size = 0, factor = 0, box = 0;
+        std::vector<int> first;
+        std::vector<uint8_t> weight;
+        void Plan(int size, int factor, int box);
+    };
+
+private:
+    Axis across, down;
+    std::vector<uint8_t> weightBytes;   // across's weights, one for each byte of a pixel
+    std::vector<int> next;              // the game pixel after each output pixel's first
+    std::vector<uint32_t> expanded;     // a game row through its colours
+    std::vector<uint32_t> left, right;  // its two colours under each output pixel
+    std::vector<uint32_t> widened[2];   // two game rows widened to the box
+};

@@ -24,16 +24,27 @@ struct Filled {
 
 Filled frameFilled;
 
-// The blown-up picture, kept while the multiple stays the same: a streaming texture the picture is
-// blown up into as it is expanded, or a render target the renderer blows the frame texture up into.
+// The render target the renderer blows the frame texture up into, kept while the multiple stays
+// the same.
 struct Multiple {
     SDL_Renderer* renderer = nullptr;
-    Filled filled;
+    SDL_Texture* texture = nullptr;
     int factor = 0;
-    bool streaming = false;
 };
 
 Multiple multiple;
+
+// The whole letterbox, for a renderer that draws on the processor: a streaming texture the
+// picture is fitted into in one pass, kept while the letterbox keeps its size.
+struct Fitted {
+    SDL_Renderer* renderer = nullptr;
+    Filled filled;
+    int width = 0;
+    int height = 0;
+};
+
+Fitted fitted;
+CrispFit crispFit;
 
 // Every pixel of the picture is opaque, so blending it over the window changes nothing but the
 // cost: without it each renderer copies and scales the plain way, the software one with its own
@@ -50,31 +61,44 @@ void ScaleMode(SDL_Texture* texture, SDL_ScaleMode mode) {
     if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != mode) SDL_SetTextureScaleMode(texture, mode);
 }
 
-SDL_Texture* MultipleTexture(SDL_Renderer* renderer, int factor, bool streaming) {
-    if (multiple.filled.texture && multiple.renderer == renderer && multiple.factor == factor &&
-        multiple.streaming == streaming)
-        return multiple.filled.texture;
-    if (multiple.filled.texture) SDL_DestroyTexture(multiple.filled.texture);
+SDL_Texture* MultipleTexture(SDL_Renderer* renderer, int factor) {
+    if (multiple.texture && multiple.renderer == renderer && multiple.factor == factor) return multiple.texture;
+    if (multiple.texture) SDL_DestroyTexture(multiple.texture);
     multiple = Multiple();
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                          streaming ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_TARGET, kept.width * factor,
-                          kept.height * factor);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                             kept.width * factor, kept.height * factor);
     if (!texture) return nullptr;
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     Opaque(texture);
     multiple.renderer = renderer;
-    multiple.filled.texture = texture;
+    multiple.texture = texture;
     multiple.factor = factor;
-    multiple.streaming = streaming;
+    return texture;
+}
+
+SDL_Texture* FittedTexture(SDL_Renderer* renderer, int width, int height) {
+    if (fitted.filled.texture && fitted.renderer == renderer && fitted.width == width && fitted.height == height)
+        return fitted.filled.texture;
+    if (fitted.filled.texture) SDL_DestroyTexture(fitted.filled.texture);
+    fitted = Fitted();
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture) return nullptr;
+    ScaleMode(texture, SDL_ScaleModeNearest);
+    Opaque(texture);
+    fitted.renderer = renderer;
+    fitted.filled.texture = texture;
+    fitted.width = width;
+    fitted.height = height;
     return texture;
 }
 
 // Where the renderer draws on the processor (the software renderer, or OpenGL on a software
 // rasteriser such as Mesa's llvmpipe in a machine without a graphics driver), its own blow-up into
-// a render target is one more full pass on the processor, and blowing the picture up while it is
-// expanded costs less. On a graphics card the render target's pass costs the processor nothing.
-// Both give the same pixels. Asked once per renderer.
+// a render target and its linear filter from there are two more full passes on the processor, and
+// fitting the picture into the letterbox in one pass as it is expanded costs less (the renderer
+// then only copies it, pixel for pixel). On a graphics card the render target's passes cost the
+// processor nothing. Asked once per renderer.
 bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
     static SDL_Renderer* asked = nullptr;
     static bool answer = false;
@@ -97,28 +121,30 @@ bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
     return answer;
 }
 
-// The kept picture through its colours into texture, each pixel an n x n block: every row of
-// blocks is expanded once and copied to the rows below it.
-bool Expand(Filled& filled, int factor) {
+// The kept picture through its colours into the frame texture.
+bool Expand(Filled& filled) {
     if (filled.number == kept.number) return true;
     void* target = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(filled.texture, nullptr, &target, &pitch) != 0) return false;
-    const size_t rowBytes = size_t(kept.width) * size_t(factor) * sizeof(uint32_t);
     for (int y = 0; y < kept.height; ++y) {
         const uint8_t* source = kept.pixels.data() + size_t(y) * size_t(kept.width);
-        uint8_t* first = static_cast<uint8_t*>(target) + size_t(y) * size_t(factor) * size_t(pitch);
-        uint32_t* row = reinterpret_cast<uint32_t*>(first);
-        if (factor == 1) {
-            for (int x = 0; x < kept.width; ++x) row[x] = kept.colours[source[x]];
-            continue;
-        }
-        for (int x = 0; x < kept.width; ++x) {
-            const uint32_t colour = kept.colours[source[x]];
-            for (int i = 0; i < factor; ++i) row[x * factor + i] = colour;
-        }
-        for (int i = 1; i < factor; ++i) std::memcpy(first + size_t(i) * size_t(pitch), first, rowBytes);
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + size_t(y) * size_t(pitch));
+        for (int x = 0; x < kept.width; ++x) row[x] = kept.colours[source[x]];
     }
+    SDL_UnlockTexture(filled.texture);
+    filled.number = kept.number;
+    return true;
+}
+
+// The kept picture fitted into the whole letterbox in one pass.
+bool Fit(Filled& filled, int factor) {
+    if (filled.number == kept.number) return true;
+    void* target = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(filled.texture, nullptr, &target, &pitch) != 0) return false;
+    crispFit.Draw(kept.pixels.data(), kept.colours, kept.width, kept.height, factor, fitted.width, fitted.height,
+                  static_cast<uint32_t*>(target), pitch);
     SDL_UnlockTexture(filled.texture);
     filled.number = kept.number;
     return true;
@@ -161,10 +187,10 @@ bool ShowCrispPicture(SDL_Renderer* renderer, SDL_Texture* frame) {
     const SDL_Rect letterbox = {plan.letterbox.x, plan.letterbox.y, plan.letterbox.width, plan.letterbox.height};
     const bool twoSteps = !plan.Exact(kept.width, kept.height);
     if (twoSteps && DrawsOnTheProcessor(renderer)) {
-        SDL_Texture* blownUp = MultipleTexture(renderer, plan.factor, true);
-        if (blownUp && Expand(multiple.filled, plan.factor)) {
+        SDL_Texture* whole = FittedTexture(renderer, letterbox.w, letterbox.h);
+        if (whole && Fit(fitted.filled, plan.factor)) {
             FillBars(renderer, letterbox, outputWidth, outputHeight);
-            SDL_RenderCopy(renderer, blownUp, nullptr, &letterbox);
+            SDL_RenderCopy(renderer, whole, nullptr, &letterbox);
             return true;
         }
     }
@@ -173,10 +199,10 @@ bool ShowCrispPicture(SDL_Renderer* renderer, SDL_Texture* frame) {
     // target of the multiple, filtered linearly from there.
     ScaleMode(frame, SDL_ScaleModeNearest);
     Opaque(frame);
-    if (!Expand(frameFilled, 1)) return false;
+    if (!Expand(frameFilled)) return false;
     FillBars(renderer, letterbox, outputWidth, outputHeight);
     if (twoSteps && SDL_RenderTargetSupported(renderer)) {
-        SDL_Texture* blownUp = MultipleTexture(renderer, plan.factor, false);
+        SDL_Texture* blownUp = MultipleTexture(renderer, plan.factor);
         if (blownUp && SDL_SetRenderTarget(renderer, blownUp) == 0) {
             SDL_RenderCopy(renderer, frame, nullptr, nullptr);
             SDL_SetRenderTarget(renderer, nullptr);
@@ -189,8 +215,10 @@ bool ShowCrispPicture(SDL_Renderer* renderer, SDL_Texture* frame) {
 }
 
 void DropCrispScaling() {
-    if (multiple.filled.texture) SDL_DestroyTexture(multiple.filled.texture);
+    if (multiple.texture) SDL_DestroyTexture(multiple.texture);
     multiple = Multiple();
+    if (fitted.filled.texture) SDL_DestroyTexture(fitted.filled.texture);
+    fitted = Fitted();
     frameFilled = Filled();
 }
 

@@ -21,9 +21,10 @@ void KeepCrispPicture(const uint8_t* pixels, const uint32_t* colours, int width,
 // of the picture's size) and copied by nearest neighbour: straight to a letterbox that is a whole
 // multiple of it, else into a render target of the planned multiple, filtered linearly from there
 // to the letterbox. A renderer that draws on the processor (the software one, or OpenGL on a
-// software rasteriser) instead has the picture blown up to the multiple as it is expanded, into a
-// streaming texture of that size: one pass of its own fewer, the same pixels. A picture
-// already expanded is not expanded again (a redraw after a resize or an uncovered window). Without
+// software rasteriser) instead has the picture fitted into the whole letterbox in one pass as it
+// is expanded (the host's CrispFit), into a streaming texture of the letterbox's size that it
+// copies pixel for pixel: the same picture to within two steps of a channel, without the
+// renderer's two full passes. A picture already expanded is not expanded again (a redraw after a resize or an uncovered window). Without
 // render targets it falls back to nearest neighbour straight to the letterbox. False when no
 // picture is kept or it could not be expanded (nothing is drawn then).
 bool ShowCrispPicture(SDL_Renderer* renderer, SDL_Texture* frame);
