@@ -390,10 +390,13 @@ async function main() {
         await waitFor(tools, "document.fullscreenElement && document.fullscreenElement.id === 'screen'", "full screen", 3000);
         await sleep(200);
         const [left, top, shownWidth, shownHeight] = await canvasBox();
+        const [screenWidth, screenHeight] = await tools.evaluate("[innerWidth, innerHeight]");
         await tools.evaluate("document.exitFullscreen()");
         await waitFor(tools, "!document.fullscreenElement", "the page again", 3000);
-        if (shownWidth % 640 || shownHeight % 480 || shownWidth * 3 !== shownHeight * 4 || left % 1 || top % 1) {
-            throw new Error(`in full screen the picture is ${shownWidth} x ${shownHeight} at (${left}, ${top})`);
+        // The largest 4:3 box of the screen, at whole pixels.
+        if (Math.abs(shownWidth * 3 - shownHeight * 4) > 3 || left % 1 || top % 1 ||
+            (shownWidth !== screenWidth && shownHeight !== screenHeight)) {
+            throw new Error(`in full screen on ${screenWidth} x ${screenHeight} the picture is ${shownWidth} x ${shownHeight} at (${left}, ${top})`);
         }
     });
     await check("the sound button turns the sound off and on again, as F9 does", async () => {
@@ -550,33 +553,95 @@ async function main() {
         await waitFor(tools, "typeof Module === 'object' && !!Module.gameScreen && Module.gameScreen.presents > 0", "the first frame");
         await sleep(200);
     }
-    for (const [windowWidth, windowHeight, factor] of [[1920, 1080, 2], [800, 600, 1]]) {
-        await check(`at ${windowWidth} x ${windowHeight} the picture is ${640 * factor} x ${480 * factor}, each game pixel ${factor} x ${factor}`, async () => {
-            await openSized(windowWidth, windowHeight, false);
-            try {
-                const [left, top, shownWidth, shownHeight] = await canvasBox();
-                if (shownWidth !== 640 * factor || shownHeight !== 480 * factor || left % 1 || top % 1) {
-                    throw new Error(`the picture is ${shownWidth} x ${shownHeight} at (${left}, ${top})`);
+    // The title picture as the page shows it, screen pixel by screen pixel. In a box that is a
+    // whole multiple every game pixel must be exactly its block. Between multiples each pixel may
+    // only be a game pixel or a blend of the game pixels on either side of one block's edge (the
+    // picture blown up by the whole multiple first, so nothing is smeared across a block), and there
+    // must be such blends at the edges (nearest neighbour alone has none: uneven blocks).
+    async function shownCrisply(what) {
+        await screenshot(tools, `picture ${what}`.replace(/\W+/g, "_"));
+        const [left, top, shownWidth, shownHeight] = await canvasBox();
+        const [stageWidth, stageHeight] = await tools.evaluate(`[document.getElementById("stage").clientWidth,
+            document.getElementById("stage").clientHeight]`);
+        if (left % 1 || top % 1 || shownWidth % 1 || shownHeight % 1) throw new Error(`${what}: the picture is at (${left}, ${top}), ${shownWidth} x ${shownHeight}`);
+        if (Math.abs(shownWidth * 3 - shownHeight * 4) > 3 || shownWidth > stageWidth || shownHeight > stageHeight ||
+            (shownWidth < stageWidth - 1 && shownHeight < stageHeight - 1)) {
+            throw new Error(`${what}: a ${shownWidth} x ${shownHeight} picture is not the largest 4:3 box in ${stageWidth} x ${stageHeight}`);
+        }
+        const multiple = Math.max(1, Math.min(Math.floor(shownWidth / width), Math.floor(shownHeight / height)));
+        const whole = shownWidth === multiple * width && shownHeight === multiple * height;
+        const { data } = await tools.send("Page.captureScreenshot", { format: "png",
+            clip: { x: left, y: top, width: shownWidth, height: shownHeight, scale: 1 } });
+        const shot = readPng(Buffer.from(data, "base64"));
+        if (shot.width !== shownWidth || shot.height !== shownHeight) throw new Error(`a ${shot.width} x ${shot.height} screenshot`);
+        const colour = (x, y) => title.palette[title.pixels[y * width + x]];
+        const neighbours = (at, box, size) => {
+            const texel = (at + 0.5) * multiple * size / box - 0.5;
+            const below = Math.max(0, Math.floor(texel)), above = Math.min(multiple * size - 1, below + 1);
+            return [Math.floor(below / multiple), Math.floor(above / multiple)];
+        };
+        const tolerance = 3;
+        let edges = 0, blends = 0;
+        for (let y = 0; y < shot.height; ++y) {
+            for (let x = 0; x < shot.width; ++x) {
+                const got = shot.rgb.subarray(3 * (y * shot.width + x), 3 * (y * shot.width + x) + 3);
+                if (whole) {
+                    const want = colour(Math.floor(x / multiple), Math.floor(y / multiple));
+                    if (got[0] !== want[0] || got[1] !== want[1] || got[2] !== want[2]) {
+                        throw new Error(`${what}: screen pixel (${x}, ${y}) is ${[...got]}, expected ${want} (game pixel ` +
+                                        `(${Math.floor(x / multiple)}, ${Math.floor(y / multiple)}))`);
+                    }
+                    continue;
                 }
-                const { data } = await tools.send("Page.captureScreenshot", { format: "png",
-                    clip: { x: left, y: top, width: shownWidth, height: shownHeight, scale: 1 } });
-                const shot = readPng(Buffer.from(data, "base64"));
-                if (shot.width !== shownWidth || shot.height !== shownHeight) throw new Error(`a ${shot.width} x ${shot.height} screenshot`);
-                for (let y = 0; y < shot.height; ++y) {
-                    for (let x = 0; x < shot.width; ++x) {
-                        const want = title.palette[title.pixels[Math.floor(y / factor) * width + Math.floor(x / factor)]];
-                        const got = shot.rgb.subarray(3 * (y * shot.width + x), 3 * (y * shot.width + x) + 3);
-                        if (got[0] !== want[0] || got[1] !== want[1] || got[2] !== want[2]) {
-                            throw new Error(`screen pixel (${x}, ${y}) is ${[...got]}, expected ${want} (game pixel ` +
-                                            `(${Math.floor(x / factor)}, ${Math.floor(y / factor)}))`);
-                        }
+                const [left, right] = neighbours(x, shot.width, width), [upper, lower] = neighbours(y, shot.height, height);
+                const corners = [colour(left, upper), colour(right, upper), colour(left, lower), colour(right, lower)];
+                for (let c = 0; c < 3; ++c) {
+                    const low = Math.min(...corners.map((rgb) => rgb[c])), high = Math.max(...corners.map((rgb) => rgb[c]));
+                    if (got[c] < low - tolerance || got[c] > high + tolerance) {
+                        throw new Error(`${what}: screen pixel (${x}, ${y}) is ${[...got]}, a blend from beyond one block's edge ` +
+                                        `(game pixels ${left}-${right}, ${upper}-${lower})`);
                     }
                 }
+                const difference = (a, b) => Math.max(...[0, 1, 2].map((c) => Math.abs(a[c] - b[c])));
+                if (Math.max(...corners.slice(1).map((rgb) => difference(rgb, corners[0]))) > 60) {
+                    ++edges;
+                    if (Math.min(...corners.map((rgb) => difference(got, rgb))) > 2 * tolerance) ++blends;
+                }
+            }
+        }
+        if (!whole && edges > 0 && blends === 0) throw new Error(`${what}: no blends at the block edges, nearest neighbour alone`);
+        return { shownWidth, shownHeight, multiple, whole, stageHeight };
+    }
+    for (const [windowWidth, windowHeight, multiple] of [[1920, 1080, 2], [800, 600, 1]]) {
+        await check(`at ${windowWidth} x ${windowHeight} the picture is the largest 4:3 box, blown up ${multiple} times, then softly fitted`, async () => {
+            await openSized(windowWidth, windowHeight, false);
+            try {
+                const shown = await shownCrisply(`${windowWidth} x ${windowHeight}`);
+                if (shown.multiple !== multiple || shown.whole) throw new Error(`a ${shown.shownWidth} x ${shown.shownHeight} picture`);
             } finally {
                 await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
             }
         });
     }
+    await check("where the space left is exactly twice the picture, each game pixel is exactly 2 x 2", async () => {
+        await openSized(1280, 1100, false);
+        const keyHelpHeight = 1100 - await tools.evaluate(`document.getElementById("stage").clientHeight`);
+        await tools.send("Emulation.setDeviceMetricsOverride", { width: 1280, height: 960 + keyHelpHeight, deviceScaleFactor: 1, mobile: false });
+        await sleep(300);
+        try {
+            const shown = await shownCrisply(`1280 x ${960 + keyHelpHeight}`);
+            if (!shown.whole || shown.multiple !== 2) throw new Error(`a ${shown.shownWidth} x ${shown.shownHeight} picture`);
+            // Switched to a size between multiples and back, the picture is still all there.
+            await tools.send("Emulation.setDeviceMetricsOverride", { width: 1500, height: 1100, deviceScaleFactor: 1, mobile: false });
+            await sleep(300);
+            await shownCrisply("1500 x 1100");
+            await tools.send("Emulation.setDeviceMetricsOverride", { width: 1280, height: 960 + keyHelpHeight, deviceScaleFactor: 1, mobile: false });
+            await sleep(300);
+            await shownCrisply(`1280 x ${960 + keyHelpHeight} again`);
+        } finally {
+            await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+        }
+    });
     await check("the favicon is the craft icon", async () => {
         await openPage(tools, pageUrl);
         const icon = await tools.evaluate(`fetch(document.querySelector("link[rel~=icon]").href).then((r) => r.arrayBuffer())

@@ -26,17 +26,53 @@ constexpr const char* canvasTarget = "#canvas";
 
 // --- The page's side ----------------------------------------------------------------------
 
-// The window's title becomes the page's.
+// The window's title becomes the page's. The picture is put into a canvas of its own size:
+// the page's canvas itself, or, where the page shows it between two whole multiples
+// (Module.pictureMultiple, set by the page when it sizes the picture), a canvas of its own that is
+// blown up by nearest neighbour into the page's canvas at the multiple, which the browser then
+// filters smoothly to the box it is shown in. Either way Module.gameScreen.context holds the
+// picture at its own size.
 EM_JS(void, PageOpenCanvas, (const char* title, int width, int height), {
     if (title && UTF8ToString(title)) document.title = UTF8ToString(title);
     var canvas = Module.canvas || document.getElementById("canvas");
-    canvas.width = width;
-    canvas.height = height;
-    var context = canvas.getContext("2d", {alpha: false});
-    Module.gameScreen = {canvas: canvas, context: context, view: null, presents: 0};
+    var screen = {canvas: canvas, context: null, multipleContext: null, frame: null, multiple: -1, view: null,
+                  presents: 0};
+    screen.blowUp = function () {
+        var shown = screen.multipleContext;
+        if (!shown) return;
+        shown.imageSmoothingEnabled = false;
+        shown.drawImage(screen.frame, 0, 0, canvas.width, canvas.height);
+    };
+    // A new multiple: the canvas is sized anew (which clears it), and what it showed is shown again.
+    screen.refit = function (multiple) {
+        if (multiple === screen.multiple) return;
+        var first = screen.multiple < 0;
+        if (!screen.frame) {
+            screen.frame = document.createElement("canvas");
+            screen.frame.width = width;
+            screen.frame.height = height;
+        }
+        var frameContext = screen.frame.getContext("2d", {alpha: false});
+        if (!first && screen.multiple === 0) frameContext.drawImage(canvas, 0, 0);
+        screen.multiple = multiple;
+        canvas.width = width * (multiple || 1);
+        canvas.height = height * (multiple || 1);
+        var context = canvas.getContext("2d", {alpha: false});
+        if (multiple > 0) {
+            screen.context = frameContext;
+            screen.multipleContext = context;
+            if (!first) screen.blowUp();
+        } else {
+            screen.context = context;
+            screen.multipleContext = null;
+            if (!first) context.drawImage(screen.frame, 0, 0);
+        }
+    };
+    screen.refit(Module.pictureMultiple || 0);
+    Module.gameScreen = screen;
 });
 
-// The picture goes from the game's memory into the canvas in one copy: the image data is a view
+// The picture goes from the game's memory into its canvas in one copy: the image data is a view
 // of the device's picture, made again only when the memory has grown (and moved).
 EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height), {
     var screen = Module.gameScreen;
@@ -45,6 +81,7 @@ EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height), {
         screen.view = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
     }
     screen.context.putImageData(screen.view, 0, 0);
+    screen.blowUp();
     screen.presents++;
     if (Module.frameShown) Module.frameShown(screen.context);
 });
