@@ -119,10 +119,17 @@ export async function openPage(tools, url, script) {
     await tools.send("Page.navigate", { url });
 }
 
+// A page that navigates while it is asked (a demo opened goes to its ?watch= address) has no
+// answer for that one question: asked again.
 export async function waitFor(tools, expression, what, ms = 15000) {
     const until = Date.now() + ms;
+    const navigating = /navigated or closed|context was destroyed|Cannot find context/;
     while (Date.now() < until) {
-        if (await tools.evaluate(expression)) return;
+        try {
+            if (await tools.evaluate(expression)) return;
+        } catch (error) {
+            if (!navigating.test(String(error && error.message))) throw error;
+        }
         await sleep(20);
     }
     const problems = tools.problems.length ? ` (the page said: ${tools.problems.join(" | ")})` : "";

@@ -540,14 +540,14 @@ async function main() {
     });
 
     // --- The picture: whole multiples, crisp ----------------------------------------------
-    async function openSized(width, height, touch) {
+    async function openSized(width, height, touch, deviceScaleFactor = 1) {
         const { targetId } = await tools.send("Target.createTarget", { url: "about:blank" }, null);
         tools.targetId = targetId;
         tools.sessionId = (await tools.send("Target.attachToTarget", { targetId, flatten: true }, null)).sessionId;
         tools.problems = [];
         await tools.send("Runtime.enable");
         await tools.send("Page.enable");
-        await tools.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor: 1, mobile: touch });
+        await tools.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor, mobile: touch });
         if (touch) await tools.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
         await tools.send("Page.navigate", { url: pageUrl });
         await waitFor(tools, "typeof Module === 'object' && !!Module.gameScreen && Module.gameScreen.presents > 0", "the first frame");
@@ -558,22 +558,31 @@ async function main() {
     // only be a game pixel or a blend of the game pixels on either side of one block's edge (the
     // picture blown up by the whole multiple first, so nothing is smeared across a block), and there
     // must be such blends at the edges (nearest neighbour alone has none: uneven blocks).
+    // Counted in device pixels (a CSS pixel is devicePixelRatio of them).
     async function shownCrisply(what) {
         await screenshot(tools, `picture ${what}`.replace(/\W+/g, "_"));
-        const [left, top, shownWidth, shownHeight] = await canvasBox();
-        const [stageWidth, stageHeight] = await tools.evaluate(`[document.getElementById("stage").clientWidth,
-            document.getElementById("stage").clientHeight]`);
-        if (left % 1 || top % 1 || shownWidth % 1 || shownHeight % 1) throw new Error(`${what}: the picture is at (${left}, ${top}), ${shownWidth} x ${shownHeight}`);
+        const box = await canvasBox();
+        const [ratio, cssStageWidth, cssStageHeight] = await tools.evaluate(`[devicePixelRatio,
+            document.getElementById("stage").clientWidth, document.getElementById("stage").clientHeight]`);
+        const [left, top, shownWidth, shownHeight] = box.map((css) => css * ratio);
+        const stageWidth = Math.floor(cssStageWidth * ratio), stageHeight = Math.floor(cssStageHeight * ratio);
+        // (Sizes to the browser's 1/64 of a CSS pixel.)
+        if ([left, top, shownWidth, shownHeight].some((v) => Math.abs(v - Math.round(v)) > ratio / 64)) {
+            throw new Error(`${what}: the picture is at (${left}, ${top}), ${shownWidth} x ${shownHeight}, not at whole device pixels`);
+        }
         if (Math.abs(shownWidth * 3 - shownHeight * 4) > 3 || shownWidth > stageWidth || shownHeight > stageHeight ||
             (shownWidth < stageWidth - 1 && shownHeight < stageHeight - 1)) {
             throw new Error(`${what}: a ${shownWidth} x ${shownHeight} picture is not the largest 4:3 box in ${stageWidth} x ${stageHeight}`);
         }
         const multiple = Math.max(1, Math.min(Math.floor(shownWidth / width), Math.floor(shownHeight / height)));
         const whole = shownWidth === multiple * width && shownHeight === multiple * height;
-        const { data } = await tools.send("Page.captureScreenshot", { format: "png",
-            clip: { x: left, y: top, width: shownWidth, height: shownHeight, scale: 1 } });
-        const shot = readPng(Buffer.from(data, "base64"));
-        if (shot.width !== shownWidth || shot.height !== shownHeight) throw new Error(`a ${shot.width} x ${shot.height} screenshot`);
+        // The whole screen, in device pixels; the picture's box cut from it.
+        const { data } = await tools.send("Page.captureScreenshot", { format: "png" });
+        const screen = readPng(Buffer.from(data, "base64"));
+        const [x0, y0, w, h] = [left, top, shownWidth, shownHeight].map(Math.round);
+        if (x0 + w > screen.width || y0 + h > screen.height) throw new Error(`a ${screen.width} x ${screen.height} screenshot`);
+        const shot = { width: w, height: h, rgb: new Uint8Array(w * h * 3) };
+        for (let y = 0; y < h; ++y) shot.rgb.set(screen.rgb.subarray(3 * ((y0 + y) * screen.width + x0), 3 * ((y0 + y) * screen.width + x0 + w)), 3 * y * w);
         const colour = (x, y) => title.palette[title.pixels[y * width + x]];
         const neighbours = (at, box, size) => {
             const texel = (at + 0.5) * multiple * size / box - 0.5;
@@ -612,11 +621,12 @@ async function main() {
         if (!whole && edges > 0 && blends === 0) throw new Error(`${what}: no blends at the block edges, nearest neighbour alone`);
         return { shownWidth, shownHeight, multiple, whole, stageHeight };
     }
-    for (const [windowWidth, windowHeight, multiple] of [[1920, 1080, 2], [800, 600, 1]]) {
-        await check(`at ${windowWidth} x ${windowHeight} the picture is the largest 4:3 box, blown up ${multiple} times, then softly fitted`, async () => {
-            await openSized(windowWidth, windowHeight, false);
+    for (const [windowWidth, windowHeight, multiple, ratio] of [[1920, 1080, 2, 1], [800, 600, 1, 1], [1440, 900, 3, 2]]) {
+        const at = `${windowWidth} x ${windowHeight}${ratio > 1 ? ` at ${ratio} device pixels a pixel` : ""}`;
+        await check(`at ${at} the picture is the largest 4:3 box, blown up ${multiple} times, then softly fitted`, async () => {
+            await openSized(windowWidth, windowHeight, false, ratio);
             try {
-                const shown = await shownCrisply(`${windowWidth} x ${windowHeight}`);
+                const shown = await shownCrisply(at);
                 if (shown.multiple !== multiple || shown.whole) throw new Error(`a ${shown.shownWidth} x ${shown.shownHeight} picture`);
             } finally {
                 await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
