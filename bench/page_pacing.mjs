@@ -5,6 +5,7 @@
 // up in the page (its animation frames from a timer at that rate); on every one the game must keep
 // 60 iterations a second, and on 60 Hz nearly every display frame must show exactly one new frame.
 //
+// First it measures the start-up: the navigation to the title picture on the canvas.
 // With --timedemo SCRIPT NATIVE_REPLAY it then plays SCRIPT as a timedemo in the page
 // (index.html?timedemo=SCRIPT) and with the native replay tool in the same run, and sets the page's
 // median iteration against the native one's (it must cost at most 1.5 times as much).
@@ -82,6 +83,19 @@ try {
     const tap = () => tools.send("Input.dispatchKeyEvent", { type: "keyDown", key: " ", code: "Space", windowsVirtualKeyCode: 32 })
         .then(() => tools.send("Input.dispatchKeyEvent", { type: "keyUp", key: " ", code: "Space", windowsVirtualKeyCode: 32 }))
         .catch(() => {});
+    // Start-up: from the navigation to the first frame on the canvas (the title picture), the
+    // median of five openings of the page, served from this machine.
+    const starts = [];
+    for (let turn = 0; turn < 5; ++turn) {
+        await openPage(tools, pageUrl);
+        await waitFor(tools, "typeof Module === 'object' && Module.firstFrameAt !== undefined", "the first frame");
+        starts.push(await tools.evaluate("Module.firstFrameAt"));
+        await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+    }
+    starts.sort((a, b) => a - b);
+    console.log(`page start-up: the title picture ${starts[2].toFixed(0)} ms after navigation (median of 5: ` +
+                `${starts.map((ms) => ms.toFixed(0)).join(", ")}; at most 150)`);
+    if (!(starts[2] <= 150)) { console.log("page start-up: FAILED: over 150 ms"); failed = true; }
     for (const hz of [0, 120, 144]) {
         await openPage(tools, pageUrl, hz ? madeUpDisplay(hz) : undefined);
         await waitFor(tools, "typeof Module === 'object' && !!Module.gameScreen && Module.gameScreen.presents > 0", "the first frame");

@@ -82,7 +82,7 @@ EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height), {
     }
     screen.context.putImageData(screen.view, 0, 0);
     screen.blowUp();
-    screen.presents++;
+    if (screen.presents++ === 0) Module.firstFrameAt = performance.now();   // since the page was opened
     if (Module.frameShown) Module.frameShown(screen.context);
 });
 
