@@ -1,6 +1,6 @@
 // The Win32 device: the game's window, its 8-bit picture shown through the host's colour table with
-// crisp pixels (the host's plan: StretchDIBits by nearest neighbour to the whole multiple, then a
-// halftone fit into the letterbox), the keyboard, the controllers (XInput) and the mouse and
+// crisp pixels (the host's plan: StretchDIBits by nearest neighbour at a whole multiple, else the
+// host's one-pass fit into the letterbox), the keyboard, the controllers (XInput) and the mouse and
 // window messages reported to the host. The window is sharp at every display scale: it opens at the
 // largest whole multiple of the picture that fits its monitor and follows the monitor's scale.
 #define WIN32_LEAN_AND_MEAN
@@ -104,24 +104,39 @@ struct PalettedBitmapInfo {
     RGBQUAD colours[256];
 };
 
-// The picture blown up to the whole multiple, kept between frames, for the soft fit.
-struct ScaledFrame {
+// The picture fitted into the whole letterbox (the host's CrispFit: nearest neighbour to the
+// whole multiple, then a linear fit, in one pass): a 32-bit top-down DIB section of the letterbox's
+// size, kept between frames, copied to the window pixel for pixel. Fitted again only for a new
+// picture or a new size (a repaint of an uncovered window copies what is there).
+struct FittedFrame {
     HDC dc = nullptr;
     HBITMAP bitmap = nullptr;
     HGDIOBJ original = nullptr;
+    uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
+    uint64_t number = 0;   // the picture fitted into it, 0 for none
+    CrispFit fit;
 
     HDC For(HDC screen, int wantedWidth, int wantedHeight) {
         if (dc != nullptr && width == wantedWidth && height == wantedHeight) return dc;
         Release();
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = wantedWidth;
+        info.bmiHeader.biHeight = -wantedHeight;   // top row first
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
         dc = CreateCompatibleDC(screen);
-        bitmap = CreateCompatibleBitmap(screen, wantedWidth, wantedHeight);
-        if (dc == nullptr || bitmap == nullptr) {
+        bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (dc == nullptr || bitmap == nullptr || bits == nullptr) {
             Release();
             return nullptr;
         }
         original = SelectObject(dc, bitmap);
+        pixels = static_cast<uint32_t*>(bits);
         width = wantedWidth;
         height = wantedHeight;
         return dc;
@@ -133,7 +148,9 @@ struct ScaledFrame {
         dc = nullptr;
         bitmap = nullptr;
         original = nullptr;
+        pixels = nullptr;
         width = height = 0;
+        number = 0;
     }
 };
 
@@ -150,7 +167,8 @@ struct GameWindow {
     bool switching = false;   // between the window and full screen: the window's own place stays
     RECT ownRect = {};        // the window's own place and size, neither maximised nor full screen
     std::wstring title;
-    ScaledFrame scaled;
+    uint64_t pictureNumber = 0;   // counts the pictures shown, to tell one from the next
+    FittedFrame fitted;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
 };
@@ -207,20 +225,23 @@ void PaintFrame(HDC dc) {
                       game.frame.data(), info, DIB_RGB_COLORS, SRCCOPY);
         return;
     }
-    const int scaledWidth = game.width * plan.factor, scaledHeight = game.height * plan.factor;
-    HDC scaled = game.scaled.For(dc, scaledWidth, scaledHeight);
-    if (scaled == nullptr) {   // no memory for the blown-up frame: plain nearest neighbour
+    HDC fitted = game.fitted.For(dc, boxWidth, boxHeight);
+    if (fitted == nullptr) {   // no memory for the fitted picture: plain nearest neighbour
         StretchDIBits(dc, picture.left, picture.top, boxWidth, boxHeight, 0, 0, game.width, game.height,
                       game.frame.data(), info, DIB_RGB_COLORS, SRCCOPY);
         return;
     }
-    SetStretchBltMode(scaled, COLORONCOLOR);
-    StretchDIBits(scaled, 0, 0, scaledWidth, scaledHeight, 0, 0, game.width, game.height, game.frame.data(), info,
-                  DIB_RGB_COLORS, SRCCOPY);
-    // Then the soft fit into the letterbox, which blends only the seams between blocks.
-    SetStretchBltMode(dc, HALFTONE);
-    SetBrushOrgEx(dc, 0, 0, nullptr);
-    StretchBlt(dc, picture.left, picture.top, boxWidth, boxHeight, scaled, 0, 0, scaledWidth, scaledHeight, SRCCOPY);
+    // Then the soft fit into the letterbox, which blends only the seams between blocks; the colour
+    // table's entries are the DIB section's pixels, byte for byte.
+    if (game.fitted.number != game.pictureNumber) {
+        GdiFlush();
+        uint32_t colours[256];
+        std::memcpy(colours, game.info.colours, sizeof colours);
+        game.fitted.fit.Draw(game.frame.data(), colours, game.width, game.height, plan.factor, boxWidth, boxHeight,
+                             game.fitted.pixels, boxWidth * 4);
+        game.fitted.number = game.pictureNumber;
+    }
+    BitBlt(dc, picture.left, picture.top, boxWidth, boxHeight, fitted, 0, 0, SRCCOPY);
 }
 
 void ShowFrame() {
@@ -534,7 +555,7 @@ bool OpenWindow(const char* title, int width, int height, bool) {
 void CloseWindow() {
     RestoreSystemShortcuts();
     ForgetHeldKeys();
-    game.scaled.Release();
+    game.fitted.Release();
     if (game.window != nullptr) DestroyWindow(game.window);
     game.window = nullptr;
     deviceClock.Stop();
@@ -548,6 +569,7 @@ void Present(const uint8_t* pixels, const uint32_t* colours) {
     SetColours(colours);
     std::memcpy(game.frame.data(), pixels, game.frame.size());
     game.hasFrame = true;
+    ++game.pictureNumber;
     ShowFrame();
 }
 
