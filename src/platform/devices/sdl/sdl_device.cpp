@@ -148,9 +148,25 @@ bool CreateTexture() {
     return game.texture != nullptr;
 }
 
-// The host keeps the beat; the retrace wait is chosen for the display (see sdl_vsync.h).
+bool PlayerChoseRenderer() {
+    const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return driver != nullptr && *driver != '\0';
+}
+
+// The host keeps the beat; the retrace wait is chosen for the display (see sdl_vsync.h). Where the
+// renderer SDL offers first is OpenGL on a software rasteriser (a machine without a graphics
+// driver), the software renderer takes its place: both show the picture fitted into the letterbox
+// on the processor, but the rasteriser then clears, samples and copies out a back buffer of the
+// window's size on every present, several times the processor time of the software renderer's
+// copy straight into the window. A renderer the player names in SDL_RENDER_DRIVER is kept.
 SDL_Renderer* CreateRenderer() {
     SDL_Renderer* renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer && !PlayerChoseRenderer() && OpenGlOnTheProcessor(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_SOFTWARE);
+        // Where the window has no surface of its own to draw into, OpenGL on the rasteriser after all.
+        if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED);
+    }
     if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_SOFTWARE);
     // A timedemo shows every frame as soon as it is drawn: no waiting for the display.
     if (game.paced) ChooseRetraceWait(renderer, game.window);

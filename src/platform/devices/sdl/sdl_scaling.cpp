@@ -98,27 +98,24 @@ SDL_Texture* FittedTexture(SDL_Renderer* renderer, int width, int height) {
 // a render target and its linear filter from there are two more full passes on the processor, and
 // fitting the picture into the letterbox in one pass as it is expanded costs less (the renderer
 // then only copies it, pixel for pixel). On a graphics card the render target's passes cost the
-// processor nothing. Asked once per renderer.
-bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
-    static SDL_Renderer* asked = nullptr;
-    static bool answer = false;
-    if (renderer == asked) return answer;
-    asked = renderer;
-    answer = false;
+// processor nothing. Asked once per renderer, and asked again after DropCrispScaling (a renderer
+// made after another may have its address).
+struct Asked {
+    SDL_Renderer* renderer = nullptr;
+    bool answer = false;
+};
+
+Asked asked;
+
+bool IsSoftwareRenderer(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return answer;
-    if (std::strcmp(info.name, "software") == 0) return answer = true;
-    if (std::strncmp(info.name, "opengl", 6) != 0) return answer;
-    // The GL context is the renderer's own, current after any of its calls.
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const unsigned int glRenderer = 0x1F01;
-    const char* name = getString ? reinterpret_cast<const char*>(getString(glRenderer)) : nullptr;
-    if (name == nullptr) return answer;
-    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
-        if (std::strstr(name, software) != nullptr) return answer = true;
-    }
-    return answer;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name != nullptr && std::strcmp(info.name, "software") == 0;
+}
+
+bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
+    if (renderer == asked.renderer) return asked.answer;
+    asked = Asked{renderer, IsSoftwareRenderer(renderer) || OpenGlOnTheProcessor(renderer)};
+    return asked.answer;
 }
 
 // The kept picture through its colours into the frame texture.
@@ -164,6 +161,22 @@ void FillBars(SDL_Renderer* renderer, const SDL_Rect& box, int outputWidth, int 
 }
 
 }  // namespace
+
+bool OpenGlOnTheProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr) return false;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    // The GL context is the renderer's own, current after any of its calls.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int glRenderer = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(glRenderer)) : nullptr;
+    if (name == nullptr) return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+        if (std::strstr(name, software) != nullptr) return true;
+    }
+    return false;
+}
 
 void KeepCrispPicture(const uint8_t* pixels, const uint32_t* colours, int width, int height) {
     if (pixels == nullptr || colours == nullptr || width <= 0 || height <= 0) return;
@@ -220,6 +233,7 @@ void DropCrispScaling() {
     if (fitted.filled.texture) SDL_DestroyTexture(fitted.filled.texture);
     fitted = Fitted();
     frameFilled = Filled();
+    asked = Asked();
 }
 
 void ForgetCrispPicture() {

@@ -29,6 +29,10 @@ void KeepCrispPicture(const uint8_t* pixels, const uint32_t* colours, int width,
 // picture is kept or it could not be expanded (nothing is drawn then).
 bool ShowCrispPicture(SDL_Renderer* renderer, SDL_Texture* frame);
 
+// True for an OpenGL renderer whose GL draws on the processor: a software rasteriser (Mesa's
+// llvmpipe or softpipe, say) in a machine without a graphics driver.
+bool OpenGlOnTheProcessor(SDL_Renderer* renderer);
+
 // Lets go of the multiple's texture and forgets what the frame texture holds; called before the
 // renderer or the frame texture is destroyed or reset. The kept picture stays.
 void DropCrispScaling();
