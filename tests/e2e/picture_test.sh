@@ -50,23 +50,27 @@ find_window() {
     done
     return 1
 }
-"$game" >"$work/game.out" 2>"$work/game.err" &
-game_pid=$!
-if ! find_window && grep -q 'x11 not available' "$work/game.err"; then
-    # On a machine where other X servers come and go, the first connection is now and then
-    # refused though the server answers; one more start tells that from a game that cannot open.
-    echo "the game could not reach the X server (x11 not available); starting it once more"
-    kill "$game_pid" 2>/dev/null
-    wait "$game_pid" 2>/dev/null
-    "$game" >"$work/game.out" 2>"$work/game.err" &
+# Starts the game (the command given) and finds its window.
+start_game() {
+    "$@" >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
-    find_window
-fi
-if [ -z "$window" ]; then
-    xwininfo -root -tree 2>&1 | head -20
-    cat "$work/xvfb.err"
-    fail "no window of class $window_class appeared within 15 seconds"
-fi
+    if ! find_window && grep -q 'x11 not available' "$work/game.err"; then
+        # On a machine where other X servers come and go, the first connection is now and then
+        # refused though the server answers; one more start tells that from a game that cannot open.
+        echo "the game could not reach the X server (x11 not available); starting it once more"
+        kill "$game_pid" 2>/dev/null
+        wait "$game_pid" 2>/dev/null
+        "$@" >"$work/game.out" 2>"$work/game.err" &
+        game_pid=$!
+        find_window
+    fi
+    if [ -z "$window" ]; then
+        xwininfo -root -tree 2>&1 | head -20
+        cat "$work/xvfb.err"
+        fail "no window of class $window_class appeared within 15 seconds"
+    fi
+}
+start_game "$game"
 xprop -id "$window" _NET_WM_ICON | head -n 1 | grep -q 'Icon (64 x 64)' \
     || fail "the window shows no 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
 echo "the window has class $window_class and the craft's 64 x 64 icon"
@@ -104,6 +108,15 @@ status=$?
 game_pid=""
 [ "$status" = 0 ] || fail "the game ended with exit code $status after Escape"
 
+# With no renderer named, the one the game picks (on a machine without a graphics driver, the
+# software renderer in place of OpenGL on the rasteriser) shows the picture as crisply.
+start_game env -u SDL_RENDER_DRIVER "$game"
+echo "with the renderer the game picks:"
+shown_at 1920 1080
+kill "$game_pid" 2>/dev/null
+wait "$game_pid" 2>/dev/null
+game_pid=""
+
 # The pace with the retrace wait forced off and on: the game's own clock holds 60 either way. The
 # count of presents in the time measured is exact to one present at either end: 60 a second
 # within 1.5 presents (0.5 a second over 3 s), so that a pacer at 59 or 61 fails. A busy machine
@@ -125,4 +138,4 @@ status=$?
 cat "$work/gamepad.out"
 [ "$status" = 0 ] || [ "$status" = 77 ] || fail "the virtual controller did not play as the keyboard"
 
-echo "PASSED: class and icon, crisp at 1280 x 960 and 1920 x 1080, 60 frames a second with and without the retrace wait, the controller"
+echo "PASSED: class and icon, crisp at 1280 x 960 and 1920 x 1080 (and so with the renderer the game picks), 60 frames a second with and without the retrace wait, the controller"
