@@ -143,7 +143,7 @@ GameWindow game;
 
 bool CreateTexture() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    game.texture = SDL_CreateTexture(game.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    game.texture = SDL_CreateTexture(game.renderer, PictureTextureFormat(game.renderer), SDL_TEXTUREACCESS_STREAMING,
                                      game.width, game.height);
     return game.texture != nullptr;
 }

@@ -82,7 +82,7 @@ SDL_Texture* FittedTexture(SDL_Renderer* renderer, int width, int height) {
     if (fitted.filled.texture) SDL_DestroyTexture(fitted.filled.texture);
     fitted = Fitted();
     SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_CreateTexture(renderer, PictureTextureFormat(renderer), SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture) return nullptr;
     ScaleMode(texture, SDL_ScaleModeNearest);
     Opaque(texture);
@@ -161,6 +161,13 @@ void FillBars(SDL_Renderer* renderer, const SDL_Rect& box, int outputWidth, int 
 }
 
 }  // namespace
+
+uint32_t PictureTextureFormat(SDL_Renderer* renderer) {
+    if (!IsSoftwareRenderer(renderer)) return SDL_PIXELFORMAT_ARGB8888;
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    if (window && SDL_GetWindowPixelFormat(window) == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_RGB888;
+    return SDL_PIXELFORMAT_ARGB8888;
+}
 
 bool OpenGlOnTheProcessor(SDL_Renderer* renderer) {
     SDL_RendererInfo info;

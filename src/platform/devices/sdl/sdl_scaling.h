@@ -29,6 +29,11 @@ void KeepCrispPicture(const uint8_t* pixels, const uint32_t* colours, int width,
 // picture is kept or it could not be expanded (nothing is drawn then).
 bool ShowCrispPicture(SDL_Renderer* renderer, SDL_Texture* frame);
 
+// The pixel format of the textures the picture is shown from: the host's colours are ARGB, and
+// the same four bytes a pixel serve a window of 32-bit RGB (the top byte unused) where the software
+// renderer copies into it, which then copies rows instead of converting each pixel's alpha.
+uint32_t PictureTextureFormat(SDL_Renderer* renderer);
+
 // True for an OpenGL renderer whose GL draws on the processor: a software rasteriser (Mesa's
 // llvmpipe or softpipe, say) in a machine without a graphics driver.
 bool OpenGlOnTheProcessor(SDL_Renderer* renderer);
