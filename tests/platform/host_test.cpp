@@ -29,10 +29,15 @@ void Note(const std::string& what) {
 
 bool FakeOpen(const char*, int, int, bool) { return true; }
 void FakeClose() { Note("close"); }
-void FakePresent(const uint8_t*, const uint32_t*) {}
+// The picture the device was given last, which it may show later (the page does, at its next
+// wait): what it held at each wait.
+const uint8_t* heldPicture = nullptr;
+std::string heldAtWaits;
+void FakePresent(const uint8_t* pixels, const uint32_t*) { heldPicture = pixels; }
 void FakeTakeEvents(int) {}
 int64_t FakeNow() { return fakeNow; }
 void FakeSleepUntil(int64_t when) {
+    if (heldPicture != nullptr) heldAtWaits += std::to_string(heldPicture[0]);
     if (when > fakeNow) fakeNow = when;
 }
 bool FakeConfirmExit() {
@@ -213,6 +218,21 @@ TEST_F(Host, EachIterationGivesTheSound800FramesAndNoSoundIsNoFailure) {
     HostCloseWindow();
     EXPECT_EQ(soundCloses, 1);   // what never opened is not closed
     soundOpens = true;
+}
+
+// A second frame in one iteration waits for its turn with the first still the one the device holds.
+TEST_F(Host, ASecondFrameWaitsForItsTurnWithTheFirstStillShown) {
+    std::vector<uint8_t> first(640 * 480, 1), second(640 * 480, 2);
+    heldAtWaits.clear();
+    ASSERT_TRUE(HostBeginIteration());
+    HostPresent(first.data(), 640, 480, 1);
+    HostPresent(second.data(), 640, 480, 1);
+    HostEndIteration();
+    EXPECT_EQ(heldAtWaits, "1");
+    ASSERT_NE(heldPicture, nullptr);
+    EXPECT_EQ(heldPicture[0], 2);
+    HostCloseWindow();
+    heldPicture = nullptr;
 }
 
 // A timedemo: as fast as the machine goes, every iteration its own, nothing from the player.

@@ -35,7 +35,8 @@ struct Device {
     // Closes it again; harmless when nothing is open.
     void (*close)();
     // Shows a width x height picture of palette indices (pitch width) through colours, the host's
-    // colour table in the device's order.
+    // colour table in the device's order. The host leaves both as they are until it presents again
+    // or closes the window, so a device may show them later (the page: at the browser's turn).
     void (*present)(const uint8_t* pixels, const uint32_t* colours);
     // Takes what the system has for the game (keys, clicks, the close box, focus), reporting each
     // with the Host* calls below. Waits up to waitMs for the first when there is nothing yet.

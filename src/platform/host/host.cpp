@@ -160,14 +160,15 @@ const PaletteEntry* HostPalette() { return palette; }
 
 void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrace) {
     if (!window.open || pixels == nullptr || width != window.width || height != window.height) return;
+    // The iteration's wait came before its input; a second frame in the same iteration (a picture
+    // shown from inside it) waits its turn, the frame before it still the one shown. A timedemo
+    // never waits.
+    const bool paced = session == nullptr || session->Paced();
+    if (waitForRetrace && paced && window.presentedThisIteration) pacer.WaitForNextIteration();
     std::memcpy(window.frame.data(), pixels, window.frame.size());
     std::memcpy(window.frameColours, palette, sizeof palette);
     window.hasFrame = true;
     BuildColourTable(palette, device->colourOrder, window.colours);
-    // The iteration's wait came before its input; a second frame in the same iteration (a picture
-    // shown from inside it) waits its turn. A timedemo never waits.
-    const bool paced = session == nullptr || session->Paced();
-    if (waitForRetrace && paced && window.presentedThisIteration) pacer.WaitForNextIteration();
     window.presentedThisIteration = true;
     window.shownSinceWait = true;
     if (!window.hidden || FollowsScript()) device->present(window.frame.data(), window.colours);

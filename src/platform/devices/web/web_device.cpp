@@ -82,8 +82,13 @@ EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height), {
     }
     screen.context.putImageData(screen.view, 0, 0);
     screen.blowUp();
-    if (screen.presents++ === 0) Module.firstFrameAt = performance.now();   // since the page was opened
+    if (Module.firstFrameAt === undefined) Module.firstFrameAt = performance.now();   // since the page was opened
     if (Module.frameShown) Module.frameShown(screen.context);
+});
+
+// presents counts every frame the game presents, whether or not the browser got to show it.
+EM_JS(void, PageCountFrame, (), {
+    if (Module.gameScreen) Module.gameScreen.presents++;
 });
 
 // Full screen holds the canvas's frame (#screen), so that the page's messages come along.
@@ -128,6 +133,11 @@ EM_JS(int, PageSaveScreenshot, (const char* name, const uint8_t* rgb, int width,
     return 1;
 });
 
+// A page that looks at every picture as it comes (the page test's digests of a played script).
+EM_JS(int, PageWatchesEveryFrame, (), {
+    return Module.frameShown ? 1 : 0;
+});
+
 EM_JS(void, PageGameOver, (), {
     if (Module.showGameOver) Module.showGameOver();
 });
@@ -137,6 +147,27 @@ EM_JS(void, PageFatalError, (const char* message), {
     if (Module.showFatalError) Module.showFatalError(text);
     else console.error("Fatal Error! " + text);
 });
+
+// --- The picture -------------------------------------------------------------------------
+
+// The browser shows the canvas only when the game gives it its turn, so the picture goes into the
+// canvas then: the last one presented, once. Playing at 60 a second that is every picture; a
+// timedemo, which never gives the browser its turn, does not copy into the canvas the pictures
+// nobody could see. The host keeps the picture and its colour table as they are until it presents
+// again or closes the window.
+struct HeldFrame {
+    const uint8_t* pixels = nullptr;
+    const uint32_t* colours = nullptr;
+};
+HeldFrame heldFrame;
+uint8_t canvasRgba[screenWidth * screenHeight * 4];
+
+void ShowHeldFrame() {
+    if (heldFrame.pixels == nullptr) return;
+    ExpandFrame(heldFrame.pixels, screenWidth, screenHeight, heldFrame.colours, canvasRgba, size_t(screenWidth) * 4);
+    PageShowFrame(canvasRgba, screenWidth, screenHeight);
+    heldFrame = HeldFrame();
+}
 
 // --- The clock ---------------------------------------------------------------------------
 
@@ -214,6 +245,7 @@ int64_t Now() { return pageClock.hidden ? pageClock.hiddenNow : RealNow(); }
 // Shown, the game waits for the display: each iteration runs at the animation frame that is to
 // show it. Hidden, it waits for the browser's timers.
 void SleepUntil(int64_t when) {
+    ShowHeldFrame();
     for (;;) {
         if (pageClock.hidden) {
             const int64_t remaining = when - RealNow();
@@ -236,7 +268,7 @@ struct GamePage {
     bool hidden = false;
     bool notice = false;        // a notice is in the title
     bool playsScript = false;   // a played script or demo is on
-    uint8_t rgba[screenWidth * screenHeight * 4];
+    bool everyFrame = false;    // the page looks at every picture as it comes
 };
 
 GamePage page;
@@ -330,6 +362,7 @@ bool Open(const char* title, int width, int height, bool) {
     SetHidden(PageHidden() != 0);
     page.open = true;
     page.hidden = false;
+    page.everyFrame = PageWatchesEveryFrame() != 0;
     ListenToThePage(true);
     return true;
 }
@@ -337,6 +370,7 @@ bool Open(const char* title, int width, int height, bool) {
 // The game has ended (Escape, q on the end picture): the page says so instead of freezing.
 void Close() {
     if (!page.open) return;
+    ShowHeldFrame();
     ListenToThePage(false);
     page.open = false;
     PageGameOver();
@@ -344,8 +378,9 @@ void Close() {
 
 void Present(const uint8_t* pixels, const uint32_t* colours) {
     if (!page.open || pixels == nullptr) return;
-    ExpandFrame(pixels, screenWidth, screenHeight, colours, page.rgba, size_t(screenWidth) * 4);
-    PageShowFrame(page.rgba, screenWidth, screenHeight);
+    heldFrame = {pixels, colours};
+    PageCountFrame();
+    if (page.everyFrame) ShowHeldFrame();
 }
 
 // The page's events arrive while the game gives the browser its turn. A picture that waits for a
@@ -354,14 +389,20 @@ void Present(const uint8_t* pixels, const uint32_t* colours) {
 void TakeEvents(int waitMs) {
     // A controller has no events of its own: while one is plugged in, it is read at every turn.
     const bool polled = PageHasGamepads();
-    if (waitMs > 0) PageWaitForInput(page.notice || page.playsScript || polled ? double(waitMs) : -1.0);
+    if (waitMs > 0) {
+        ShowHeldFrame();
+        PageWaitForInput(page.notice || page.playsScript || polled ? double(waitMs) : -1.0);
+    }
     PollGamepads();
 }
 
 // The page has no close box of its own to ask about.
 bool ConfirmExit() { return true; }
 
-void ShowFatalError(const char* message) { PageFatalError(message); }
+void ShowFatalError(const char* message) {
+    ShowHeldFrame();
+    PageFatalError(message);
+}
 
 bool SetFullScreen(bool) {
     PageToggleFullScreen();
