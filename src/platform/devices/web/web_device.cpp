@@ -387,13 +387,15 @@ void Present(const uint8_t* pixels, const uint32_t* colours) {
 // key sleeps until input comes (the page wakes for nothing else), or for waitMs while a notice is
 // in the title (so that it is taken away in time), a script plays or a controller is plugged in.
 void TakeEvents(int waitMs) {
-    // A controller has no events of its own: while one is plugged in, it is read at every turn.
-    const bool polled = PageHasGamepads();
+    // A controller has no events of its own: while one is plugged in, it is read at every turn
+    // (asked again after a wait, which one plugged in may have ended).
+    bool polled = PageHasGamepads();
     if (waitMs > 0) {
         ShowHeldFrame();
         PageWaitForInput(page.notice || page.playsScript || polled ? double(waitMs) : -1.0);
+        polled = PageHasGamepads();
     }
-    PollGamepads();
+    PollGamepads(polled);
 }
 
 // The page has no close box of its own to ask about.

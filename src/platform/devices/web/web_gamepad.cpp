@@ -63,8 +63,8 @@ void Tell(const std::vector<GamepadKeyChange>& changes) {
 
 bool PageHasGamepads() { return PageGamepadsConnected() > 0; }
 
-void PollGamepads() {
-    if (!PageHasGamepads() && padsSeen.empty()) return;
+void PollGamepads(bool plugged) {
+    if (!plugged && padsSeen.empty()) return;
     int32_t fields[maxPads * padFields];
     static_assert(padFields == 10, "PageReadGamepads writes ten fields a controller");
     const int count = PageReadGamepads(fields, maxPads);
