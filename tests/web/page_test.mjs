@@ -504,6 +504,8 @@ async function main() {
         ["index.wasm with a byte changed", "index.wasm", "changed", null, damaged, /index\.wasm is not the file this page was built with/],
         ["no WebAssembly", null, null, "delete window.WebAssembly;", /^This browser cannot run the game$/,
          /does not have or has switched off/],
+        ["no WebAssembly vector instructions", null, null, "WebAssembly.validate = () => false;",
+         /^This browser cannot run the game$/, /with its vector instructions \(SIMD\), which this browser does not have/],
     ];
     for (const [what, file, fault, script, title, text] of loadFailures) {
         await check(`a page with ${what} says so in a box`, async () => {
