@@ -882,6 +882,29 @@ async function main() {
             }
         });
     }
+    // A timedemo never gives the browser its turn until it ends: the canvas must then hold the
+    // game's last frame, the one the native game ends on.
+    await check("a timedemo in the page plays every iteration and ends with the last frame on the canvas", async () => {
+        const name = "demos/mip_flight.demo", script = join(scriptFolders.demos, "mip_flight.demo");
+        const iterations = (line) => (/^timedemo: (\d+) iterations/.exec(line || "") || [])[1];
+        const nativeLine = native(resolve(nativeReplay), ["--timedemo", script]).out.find((line) => line.startsWith("timedemo:"));
+        const frames = native(resolve(frameDigests), [script]).out;
+        try {
+            await openPage(tools, `${pageUrl}?timedemo=${encodeURIComponent(name)}`);
+            await waitFor(tools, "typeof Module === 'object' && Module.exitCode !== undefined", "the timedemo's end", 120000);
+            const pageLine = (await tools.evaluate("Module.output")).find((line) => line.startsWith("timedemo:"));
+            if (!iterations(pageLine) || iterations(pageLine) !== iterations(nativeLine)) {
+                throw new Error(`the page says "${pageLine}", natively "${nativeLine}"`);
+            }
+            const words = new Uint32Array(new Uint8Array(await canvasPixels(tools)).buffer);
+            let hash = 2166136261;
+            for (const word of words) hash = Math.imul(hash ^ word, 16777619);
+            const digest = (hash >>> 0).toString(16).padStart(8, "0");
+            if (digest !== frames[frames.length - 1]) throw new Error(`the canvas's digest is ${digest}, the last frame's ${frames[frames.length - 1]}`);
+        } finally {
+            await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+        }
+    });
     await tools.send("Browser.close", {}, null).catch(() => {});
     tools.socket.close();
 }
