@@ -400,6 +400,9 @@ async function main() {
         }
     });
     await check("the sound button turns the sound off and on again, as F9 does", async () => {
+        // Where the button is once the page has settled (the check before left full screen).
+        await waitFor(tools, "!document.fullscreenElement", "the page out of full screen", 3000);
+        await sleep(200);
         const button = await tools.evaluate(`(() => { const r = document.getElementById("mute").getBoundingClientRect();
             return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
         const click = async () => {
@@ -418,11 +421,13 @@ async function main() {
             if (taps.length < 5) throw new Error(`only ${taps.length} blocks handed over`);
             return taps.reduce((count, block) => count + block.filter((sample) => sample !== 0).length, 0);
         };
+        const says = (text, what) => waitFor(tools, `document.getElementById('mute').textContent === ${JSON.stringify(text)}`, what, 2000)
+            .catch(async () => { throw new Error(`the button says "${await label()}" ${what}`); });
         await click();
-        if ((await label()) !== "Sound on") throw new Error(`the button says "${await label()}" once pressed`);
+        await says("Sound on", "once pressed");
         const whileMuted = await sounding();
         await click();
-        if ((await label()) !== "Sound off") throw new Error(`the button says "${await label()}" pressed again`);
+        await says("Sound off", "pressed again");
         const afterwards = await sounding();
         if (whileMuted !== 0) throw new Error(`${whileMuted} samples were not silent with the sound off`);
         if (afterwards === 0) throw new Error("nothing was heard with the sound on again");
