@@ -66,8 +66,9 @@ start_desktop() {
 }
 
 window_size() { xwininfo -id "$window" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+# Up to 15 s: on a machine busy with other tests Wine can take seconds to resize and repaint.
 wait_for_size() {
-    for _ in $(seq 40); do
+    for _ in $(seq 150); do
         [ "$(window_size)" = "$1" ] && return 0
         sleep 0.1
     done
