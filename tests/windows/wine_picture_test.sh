@@ -92,6 +92,18 @@ alt_enter() {
     xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key --window "$window" alt+Return
 }
+# Alt+Enter until the window has the given size. A key sent before openbox has given Wine's window
+# the focus is not the window's, so a press that changed nothing in 5 s is sent once more.
+alt_enter_to() {
+    alt_enter
+    for _ in $(seq 50); do
+        [ "$(window_size)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    echo "(Alt+Enter changed nothing in 5 s: pressed again)"
+    alt_enter
+    wait_for_size "$1"
+}
 # Closes the window: the question's width in question_width, then Yes ends the game with 0.
 close_with_yes() {
     xdotool windowfocus --sync "$window" 2>/dev/null
@@ -119,23 +131,19 @@ close_with_yes() {
 start_desktop 1920x1080
 wait_for_size 1280x960 || fail "on a 1920 x 1080 desktop the window opened at $(window_size), not 1280 x 960"
 expect_crisp "the window as it opens on 1920 x 1080"
-alt_enter
-wait_for_size 1920x1080 || fail "Alt+Enter did not fill the 1920 x 1080 screen (the window is $(window_size))"
+alt_enter_to 1920x1080 || fail "Alt+Enter did not fill the 1920 x 1080 screen (the window is $(window_size))"
 expect_crisp "full screen at 1920 x 1080"
-alt_enter
-wait_for_size 1280x960 || fail "the second Alt+Enter gave a $(window_size) window, not 1280 x 960"
+alt_enter_to 1280x960 || fail "the second Alt+Enter gave a $(window_size) window, not 1280 x 960"
 wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
 wait_for_size 1920x1080 || fail "the maximise box did not go full screen (the window is $(window_size))"
-alt_enter
-wait_for_size 1280x960 || fail "Alt+Enter after the maximise box gave a $(window_size) window, not its own 1280 x 960"
+alt_enter_to 1280x960 || fail "Alt+Enter after the maximise box gave a $(window_size) window, not its own 1280 x 960"
 close_with_yes
 width_at_100=$question_width
 stop_desktop
 
 start_desktop 1280x960
 wait_for_size 640x480 || fail "on a 1280 x 960 desktop the window opened at $(window_size), not 640 x 480"
-alt_enter
-wait_for_size 1280x960 || fail "Alt+Enter did not fill the 1280 x 960 screen (the window is $(window_size))"
+alt_enter_to 1280x960 || fail "Alt+Enter did not fill the 1280 x 960 screen (the window is $(window_size))"
 expect_crisp "full screen at 1280 x 960"
 stop_desktop
 
