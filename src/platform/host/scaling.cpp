@@ -47,8 +47,8 @@ void MapToFrame(const CrispScale& plan, int frameWidth, int frameHeight, int out
 // filter takes the texel below it and the one above, clamped to the edges. Counted in 1/(2 box)ths
 // of a texel, so the split is exact. A weight that rounds to the whole of the next pixel is that
 // pixel, so every weight fits a byte.
-void CrispFit::Axis::Plan(int newSize, int newFactor, int newBox) {
-    if (newSize == size && newFactor == factor && newBox == box) return;
+bool CrispFit::Axis::Plan(int newSize, int newFactor, int newBox) {
+    if (newSize == size && newFactor == factor && newBox == box) return false;
     size = newSize, factor = newFactor, box = newBox;
     first.resize(size_t(box));
     weight.resize(size_t(box));
@@ -65,6 +65,7 @@ void CrispFit::Axis::Plan(int newSize, int newFactor, int newBox) {
         first[size_t(at)] = from;
         weight[size_t(at)] = uint8_t(toward);
     }
+    return true;
 }
 
 namespace {
@@ -90,8 +91,7 @@ void CrispFit::Draw(const uint8_t* pixels, const uint32_t* colours, int width, i
                     int boxHeight, uint32_t* out, int pitch) {
     if (width <= 0 || height <= 0 || boxWidth <= 0 || boxHeight <= 0) return;
     factor = std::max(factor, 1);
-    if (across.size != width || across.factor != factor || across.box != boxWidth) {
-        across.Plan(width, factor, boxWidth);
+    if (across.Plan(width, factor, boxWidth)) {
         // Each pixel's weight for each of its four bytes, and the pixel after the first of each
         // output pixel (the first itself at the right edge, where the weight is 0).
         weightBytes.resize(size_t(boxWidth) * 4);

@@ -53,7 +53,8 @@ public:
         int size = 0, factor = 0, box = 0;
         std::vector<int> first;
         std::vector<uint8_t> weight;
-        void Plan(int size, int factor, int box);
+        // False when it was planned for these already.
+        bool Plan(int size, int factor, int box);
     };
 
 private:

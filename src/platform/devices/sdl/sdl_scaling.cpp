@@ -24,27 +24,25 @@ struct Filled {
 
 Filled frameFilled;
 
-// The render target the renderer blows the frame texture up into, kept while the multiple stays
-// the same.
-struct Multiple {
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int factor = 0;
-};
-
-Multiple multiple;
-
-// The whole letterbox, for a renderer that draws on the processor: a streaming texture the
-// picture is fitted into in one pass, kept while the letterbox keeps its size.
-struct Fitted {
+// A texture of the renderer's made for one size and kept while both stay the same: the render
+// target the renderer blows the frame texture up into (the whole multiple), or, for a renderer
+// that draws on the processor, the streaming texture the picture is fitted into in one pass (the
+// whole letterbox).
+struct KeptTexture {
     SDL_Renderer* renderer = nullptr;
     Filled filled;
     int width = 0;
     int height = 0;
 };
 
-Fitted fitted;
+KeptTexture multiple;
+KeptTexture fitted;
 CrispFit crispFit;
+
+void Release(KeptTexture& held) {
+    if (held.filled.texture) SDL_DestroyTexture(held.filled.texture);
+    held = KeptTexture();
+}
 
 // Every pixel of the picture is opaque, so blending it over the window changes nothing but the
 // cost: without it each renderer copies and scales the plain way, the software one with its own
@@ -61,35 +59,18 @@ void ScaleMode(SDL_Texture* texture, SDL_ScaleMode mode) {
     if (SDL_GetTextureScaleMode(texture, &current) != 0 || current != mode) SDL_SetTextureScaleMode(texture, mode);
 }
 
-SDL_Texture* MultipleTexture(SDL_Renderer* renderer, int factor) {
-    if (multiple.texture && multiple.renderer == renderer && multiple.factor == factor) return multiple.texture;
-    if (multiple.texture) SDL_DestroyTexture(multiple.texture);
-    multiple = Multiple();
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                             kept.width * factor, kept.height * factor);
+// The kept texture, made anew (format, access, scale mode; opaque) when the renderer or the size
+// has changed.
+SDL_Texture* Kept(KeptTexture& held, SDL_Renderer* renderer, uint32_t format, int access, SDL_ScaleMode mode,
+                  int width, int height) {
+    if (held.filled.texture && held.renderer == renderer && held.width == width && held.height == height)
+        return held.filled.texture;
+    Release(held);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, format, access, width, height);
     if (!texture) return nullptr;
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    ScaleMode(texture, mode);
     Opaque(texture);
-    multiple.renderer = renderer;
-    multiple.texture = texture;
-    multiple.factor = factor;
-    return texture;
-}
-
-SDL_Texture* FittedTexture(SDL_Renderer* renderer, int width, int height) {
-    if (fitted.filled.texture && fitted.renderer == renderer && fitted.width == width && fitted.height == height)
-        return fitted.filled.texture;
-    if (fitted.filled.texture) SDL_DestroyTexture(fitted.filled.texture);
-    fitted = Fitted();
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, PictureTextureFormat(renderer), SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!texture) return nullptr;
-    ScaleMode(texture, SDL_ScaleModeNearest);
-    Opaque(texture);
-    fitted.renderer = renderer;
-    fitted.filled.texture = texture;
-    fitted.width = width;
-    fitted.height = height;
+    held = KeptTexture{renderer, Filled{texture, 0}, width, height};
     return texture;
 }
 
@@ -118,33 +99,37 @@ bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
     return asked.answer;
 }
 
-// The kept picture through its colours into the frame texture.
-bool Expand(Filled& filled) {
+// The kept picture drawn into filled's streaming texture by draw(pixels, pitch), unless it holds
+// that picture already.
+template <typename Draw>
+bool Fill(Filled& filled, Draw draw) {
     if (filled.number == kept.number) return true;
     void* target = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(filled.texture, nullptr, &target, &pitch) != 0) return false;
-    for (int y = 0; y < kept.height; ++y) {
-        const uint8_t* source = kept.pixels.data() + size_t(y) * size_t(kept.width);
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + size_t(y) * size_t(pitch));
-        for (int x = 0; x < kept.width; ++x) row[x] = kept.colours[source[x]];
-    }
+    draw(static_cast<uint8_t*>(target), pitch);
     SDL_UnlockTexture(filled.texture);
     filled.number = kept.number;
     return true;
 }
 
+// The kept picture through its colours into the frame texture.
+bool Expand(Filled& filled) {
+    return Fill(filled, [](uint8_t* target, int pitch) {
+        for (int y = 0; y < kept.height; ++y) {
+            const uint8_t* source = kept.pixels.data() + size_t(y) * size_t(kept.width);
+            uint32_t* row = reinterpret_cast<uint32_t*>(target + size_t(y) * size_t(pitch));
+            for (int x = 0; x < kept.width; ++x) row[x] = kept.colours[source[x]];
+        }
+    });
+}
+
 // The kept picture fitted into the whole letterbox in one pass.
 bool Fit(Filled& filled, int factor) {
-    if (filled.number == kept.number) return true;
-    void* target = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(filled.texture, nullptr, &target, &pitch) != 0) return false;
-    crispFit.Draw(kept.pixels.data(), kept.colours, kept.width, kept.height, factor, fitted.width, fitted.height,
-                  static_cast<uint32_t*>(target), pitch);
-    SDL_UnlockTexture(filled.texture);
-    filled.number = kept.number;
-    return true;
+    return Fill(filled, [factor](uint8_t* target, int pitch) {
+        crispFit.Draw(kept.pixels.data(), kept.colours, kept.width, kept.height, factor, fitted.width, fitted.height,
+                      reinterpret_cast<uint32_t*>(target), pitch);
+    });
 }
 
 // The output outside the letterbox: the bars left and right, or above and below.
@@ -207,7 +192,8 @@ bool ShowCrispPicture(SDL_Renderer* renderer, SDL_Texture* frame) {
     const SDL_Rect letterbox = {plan.letterbox.x, plan.letterbox.y, plan.letterbox.width, plan.letterbox.height};
     const bool twoSteps = !plan.Exact(kept.width, kept.height);
     if (twoSteps && DrawsOnTheProcessor(renderer)) {
-        SDL_Texture* whole = FittedTexture(renderer, letterbox.w, letterbox.h);
+        SDL_Texture* whole = Kept(fitted, renderer, PictureTextureFormat(renderer), SDL_TEXTUREACCESS_STREAMING,
+                                  SDL_ScaleModeNearest, letterbox.w, letterbox.h);
         if (whole && Fit(fitted.filled, plan.factor)) {
             FillBars(renderer, letterbox, outputWidth, outputHeight);
             SDL_RenderCopy(renderer, whole, nullptr, &letterbox);
@@ -222,7 +208,8 @@ bool ShowCrispPicture(SDL_Renderer* renderer, SDL_Texture* frame) {
     if (!Expand(frameFilled)) return false;
     FillBars(renderer, letterbox, outputWidth, outputHeight);
     if (twoSteps && SDL_RenderTargetSupported(renderer)) {
-        SDL_Texture* blownUp = MultipleTexture(renderer, plan.factor);
+        SDL_Texture* blownUp = Kept(multiple, renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    SDL_ScaleModeLinear, kept.width * plan.factor, kept.height * plan.factor);
         if (blownUp && SDL_SetRenderTarget(renderer, blownUp) == 0) {
             SDL_RenderCopy(renderer, frame, nullptr, nullptr);
             SDL_SetRenderTarget(renderer, nullptr);
@@ -235,10 +222,8 @@ bool ShowCrispPicture(SDL_Renderer* renderer, SDL_Texture* frame) {
 }
 
 void DropCrispScaling() {
-    if (multiple.texture) SDL_DestroyTexture(multiple.texture);
-    multiple = Multiple();
-    if (fitted.filled.texture) SDL_DestroyTexture(fitted.filled.texture);
-    fitted = Fitted();
+    Release(multiple);
+    Release(fitted);
     frameFilled = Filled();
     asked = Asked();
 }
