@@ -218,20 +218,16 @@ void PaintFrame(HDC dc) {
                                            client.bottom - client.top);
     const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(&game.info);
     const int boxWidth = picture.right - picture.left, boxHeight = picture.bottom - picture.top;
-    // First every game pixel becomes an even n x n block (nearest neighbour to the whole multiple).
-    SetStretchBltMode(dc, COLORONCOLOR);
-    if (plan.Exact(game.width, game.height)) {
+    // At a whole multiple every game pixel becomes an even n x n block by nearest neighbour alone;
+    // so does the picture when there is no memory for the fitted one.
+    HDC fitted = plan.Exact(game.width, game.height) ? nullptr : game.fitted.For(dc, boxWidth, boxHeight);
+    if (fitted == nullptr) {
+        SetStretchBltMode(dc, COLORONCOLOR);
         StretchDIBits(dc, picture.left, picture.top, boxWidth, boxHeight, 0, 0, game.width, game.height,
                       game.frame.data(), info, DIB_RGB_COLORS, SRCCOPY);
         return;
     }
-    HDC fitted = game.fitted.For(dc, boxWidth, boxHeight);
-    if (fitted == nullptr) {   // no memory for the fitted picture: plain nearest neighbour
-        StretchDIBits(dc, picture.left, picture.top, boxWidth, boxHeight, 0, 0, game.width, game.height,
-                      game.frame.data(), info, DIB_RGB_COLORS, SRCCOPY);
-        return;
-    }
-    // Then the soft fit into the letterbox, which blends only the seams between blocks; the colour
+    // Else the soft fit into the letterbox, which blends only the seams between blocks; the colour
     // table's entries are the DIB section's pixels, byte for byte.
     if (game.fitted.number != game.pictureNumber) {
         GdiFlush();
