@@ -123,7 +123,7 @@ xdotool key --window "$window" F12
 wait_for_line flight.trace 'screen retry'
 xdotool key --window "$window" space
 sleep 0.3
-xdotool key --window "$window" Escape
+escape_in "$window"
 finished "flight ended with Escape"
 replays_exactly flight.demo flight.trace
 grep -q ' mip 1 ' flight.trace || fail "the m key did not switch the walls"
@@ -212,7 +212,7 @@ sleep 0.5
 # get its id: no key after it has ended).
 for _ in $(seq 20); do
     ps -o stat= -p "$game_pid" 2>/dev/null | grep -qv '^Z' || break
-    xdotool key --window "$window" Escape 2>/dev/null
+    escape_in "$window"
     sleep 0.5
 done
 wait "$game_pid"
@@ -224,10 +224,6 @@ grep -qx 'trace not saved: limited.trace: File too large' "$work/limited.err" ||
 [ -e limited.trace ] && fail "a part of the trace over the size limit was left"
 
 # 4. The first recording played in the window traces the same; timed, it prints its timedemo line.
-# A key sent to a window that went away meanwhile can stay down in the X server (xdotool stops at
-# the error before the key's release), and the next window would find it held: Escape would stop the
-# played demo. Let go of it first.
-xdotool keyup Escape 2>/dev/null
 "$demo" play flight.demo --trace played.trace >"$work/play.out" 2>"$work/play.err" || fail "demo play failed"
 cmp -s flight.trace played.trace || fail "the window's playback traces differently from the recording"
 grep -qx 'demo: same outcome as recorded' "$work/play.err" || fail "demo play did not confirm the outcome"
@@ -260,7 +256,7 @@ for _ in $(seq 20); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.5
     for w in $(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null); do
-        xdotool key --window "$w" Escape 2>/dev/null
+        escape_in "$w"
     done
 done
 finished "demo play stopped with Escape"

@@ -79,7 +79,7 @@ xdotool mousemove --window "$window" 320 240 click 1 2>/dev/null
 # leaves the retry picture.
 for _ in 1 2 3; do
     xdotool windowfocus --sync "$window" 2>/dev/null
-    xdotool key --window "$window" Escape 2>/dev/null
+    escape_in "$window"
     for _ in $(seq 20); do
         kill -0 "$game_pid" 2>/dev/null || break 2
         sleep 0.1

@@ -100,7 +100,7 @@ shown_at 1920 1080
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" space
 sleep 0.3
-xdotool key --window "$window" Escape
+escape_in "$window"
 for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 5 seconds of Escape"
 wait "$game_pid"

@@ -96,7 +96,7 @@ done
 [ "$left_title" = 0 ] || fail "Space did not leave the title picture"
 
 # Escape ends the game well before the craft reaches the first wall.
-xdotool key --window "$window" Escape
+escape_in "$window"
 for _ in $(seq 50); do
     kill -0 "$game_pid" 2>/dev/null || break
     sleep 0.1

@@ -63,6 +63,15 @@ find_window() {
     echo "$found"
 }
 
+# escape_in WINDOW: Escape pressed in the window, let go of through the server itself. The game
+# ends on the press and its window goes; sent as one key, xdotool would then send the release to a
+# window no longer there and fail, and the server would keep Escape held for every window opened
+# after it (which reads the keys held when it gets the focus).
+escape_in() {
+    xdotool keydown --window "$1" Escape 2>/dev/null
+    xdotool keyup Escape 2>/dev/null
+}
+
 # space_then_escape WINDOW WHAT: Space on the title picture, then Escape in flight; the game
 # (game_pid) must end with exit code 0 within 10 seconds, else the sourcing script's fail names WHAT
 # and the first lines of $work/game.err.
@@ -72,7 +81,7 @@ space_then_escape() {
     xdotool windowfocus --sync "$window" 2>/dev/null
     xdotool key --window "$window" space
     sleep 0.5
-    xdotool key --window "$window" Escape
+    escape_in "$window"
     for _ in $(seq 100); do
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1

@@ -115,7 +115,7 @@ for _ in $(seq 30); do
 done
 [ "$left_title" = 0 ] || fail "Space did not leave the title picture"
 # Escape well before the craft reaches the first wall (a second and a half of flight).
-xdotool key --window "$window" Escape
+escape_in "$window"
 expect_exit 0 Escape
 no_sound=$(tr -d '\r' <"$work/game.err" | grep -c '^No sound: ')
 [ "$no_sound" = 1 ] || fail "with no sound device the game said \"No sound:\" $no_sound times, not once"
