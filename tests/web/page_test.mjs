@@ -747,7 +747,8 @@ async function main() {
 
     // --- A controller: the Gamepad API, through the shared controller table ------------------
     await check("a controller's south button starts play and its stick turns the craft", async () => {
-        // One made-up controller in the browser's standard layout, plugged in as the page opens.
+        // One made-up controller in the browser's standard layout, plugged in as the page opens:
+        // the browser tells of it as soon as the page listens.
         await openPage(tools, pageUrl, `(() => {
             const button = () => ({ pressed: false, value: 0 });
             window.fakePad = { index: 0, id: "made up", connected: true, mapping: "standard", timestamp: 0,
@@ -757,10 +758,15 @@ async function main() {
                 if (buttonIndex !== null) fakePad.buttons[buttonIndex] = { pressed, value: pressed ? 1 : 0 };
                 if (stickX !== undefined) fakePad.axes[0] = stickX;
             };
-            addEventListener("load", () => dispatchEvent(new Event("gamepadconnected")));
+            const listen = window.addEventListener;
+            window.addEventListener = function (type, ...rest) {
+                listen.call(this, type, ...rest);
+                if (type === "gamepadconnected") setTimeout(() => dispatchEvent(new Event("gamepadconnected")), 0);
+            };
         })()`);
         try {
             await waitFor(tools, "typeof Module === 'object' && !!Module.gameScreen && Module.gameScreen.presents > 0", "the first frame");
+            await waitFor(tools, "window.gamepadSeen === true", "the page to hear of the controller");
             await sleep(100);
             await tools.evaluate("setPad(0, true)");
             await sleep(100);

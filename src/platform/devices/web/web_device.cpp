@@ -82,7 +82,10 @@ EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height), {
     }
     screen.context.putImageData(screen.view, 0, 0);
     screen.blowUp();
-    if (Module.firstFrameAt === undefined) Module.firstFrameAt = performance.now();   // since the page was opened
+    if (Module.firstFrameAt === undefined) {
+        Module.firstFrameAt = performance.now();   // since the page was opened
+        if (Module.firstFrameShown) Module.firstFrameShown();
+    }
     if (Module.frameShown) Module.frameShown(screen.context);
 });
 
@@ -358,7 +361,6 @@ bool Open(const char* title, int width, int height, bool) {
     if (width != screenWidth || height != screenHeight) return false;
     PageOpenCanvas(title, width, height);
     PageSetUpWaits();
-    PageHasGamepads();   // listens for controllers from the start
     SetHidden(PageHidden() != 0);
     page.open = true;
     page.hidden = false;

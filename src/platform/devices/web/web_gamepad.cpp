@@ -38,14 +38,10 @@ EM_JS(int, PageReadGamepads, (int* fields, int maxCount), {
     return count;
 });
 
-// The controllers plugged in. A controller plugged in while a picture waits wakes the page. The
-// browser lists none before it has told of one (the page hears it from the start), so until then
-// it is not asked at every iteration for nothing.
+// The controllers plugged in. The browser lists none before it has told of one: until the page has
+// heard of one (and woken a picture that waits), the browser is not asked at every iteration for
+// nothing.
 EM_JS(int, PageGamepadsConnected, (), {
-    if (!Module.padsListened) {
-        Module.padsListened = true;
-        window.addEventListener("gamepadconnected", function () { if (Module.pageWakeUp) Module.pageWakeUp(); });
-    }
     if (window.gamepadSeen === false) return 0;
     if (!navigator.getGamepads) return 0;
     var pads = navigator.getGamepads(), count = 0;
