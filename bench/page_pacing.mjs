@@ -35,7 +35,11 @@ const server = createServer((request, response) => {
     if (timedemoScript && name === "timedemo.script") { response.writeHead(200).end(readFileSync(timedemoScript)); return; }
     const path = resolve(siteDir, name);
     if (!path.startsWith(resolve(siteDir) + "/") || !existsSync(path)) { response.writeHead(404).end(); return; }
-    response.writeHead(200, { "Content-Type": types[name.split(".").pop()] || "application/octet-stream" }).end(readFileSync(path));
+    // Isolated from other sites, the page's clock reads to a few microseconds rather than to a tenth
+    // of a millisecond, and the timedemo's median iteration is measured, not rounded.
+    response.writeHead(200, { "Content-Type": types[name.split(".").pop()] || "application/octet-stream",
+                              "Cross-Origin-Opener-Policy": "same-origin", "Cross-Origin-Embedder-Policy": "require-corp" })
+        .end(readFileSync(path));
 });
 await new Promise((done) => server.listen(0, "127.0.0.1", done));
 const pageUrl = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -118,11 +122,11 @@ try {
         await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
     }
     if (timedemoScript) {
-        // Three turns each, taking each side's best median: the machine is shared, and a turn that
+        // Five turns each, taking each side's best median: the machine is shared, and a turn that
         // another program slowed says nothing about either build.
         const median = (line) => Number((/median frame (\d+) us/.exec(line || "") || [])[1]);
         let best = { page: null, native: null };
-        for (let turn = 0; turn < 3; ++turn) {
+        for (let turn = 0; turn < 5; ++turn) {
             const folder = mkdtempSync(join(tmpdir(), "brindlemoor-timedemo-"));
             const native = spawnSync(resolve(nativeReplay), ["--timedemo", resolve(timedemoScript)], { cwd: folder, encoding: "utf8" });
             rmSync(folder, { recursive: true, force: true });
