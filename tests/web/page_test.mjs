@@ -87,7 +87,7 @@ async function cleanUp() {
 
 // Serves the site folder as a web server would, and plants one fault on request: a file the
 // server does not have, one whose download stops half way, one cut short, one with a byte changed.
-const faults = new Map();   // file name -> "missing" | "stall" | "short" | "changed"
+const faults = new Map();   // file name -> "missing" | "stall" | "short" | "changed" | "zeroed"
 const types = { html: "text/html; charset=utf-8", js: "text/javascript", wasm: "application/wasm", png: "image/png" };
 // Beside the site, the scripts the page plays: golden/NAME from tests/golden, demos/NAME from demos.
 const scriptFolders = { golden: join(sourceDir, "tests", "golden"), demos: join(sourceDir, "demos") };
@@ -107,6 +107,7 @@ function startServer(root) {
         const type = types[name.split(".").pop()] || "application/octet-stream";
         if (fault === "changed") { body = Buffer.from(body); body[body.length >> 1] ^= 0x40; }
         if (fault === "short") body = body.subarray(0, body.length >> 1);
+        if (fault === "zeroed") body = Buffer.alloc(body.length);
         response.writeHead(200, { "Content-Type": type, "Cache-Control": "no-store" });
         if (fault === "stall") { response.write(body.subarray(0, body.length >> 1)); return; }   // and nothing more
         response.end(body);
@@ -507,6 +508,8 @@ async function main() {
         ["index.data cut short", "index.data", "short", null, damaged, /index\.data has \d+ bytes where \d+ were expected/],
         ["index.data with a byte changed", "index.data", "changed", null, damaged, /index\.data is not the file this page was built with/],
         ["index.wasm with a byte changed", "index.wasm", "changed", null, damaged, /index\.wasm is not the file this page was built with/],
+        ["index.wasm of zeros and no digests in the browser", "index.wasm", "zeroed",
+         "Object.defineProperty(crypto, 'subtle', { value: undefined });", damaged, /index\.wasm is not valid WebAssembly/],
         ["no WebAssembly", null, null, "delete window.WebAssembly;", /^This browser cannot run the game$/,
          /does not have or has switched off/],
         ["no WebAssembly vector instructions", null, null, "WebAssembly.validate = () => false;",
