@@ -78,15 +78,21 @@ close_window() {
 
 # finished WHAT: the recording program ends with exit code 0.
 finished() {
+    await_game "$1"
+    [ "$status" = 0 ] || fail "$1: exit code $status, not 0"
+}
+
+# await_game WHAT: waits up to 10 seconds for the game to end (an ended game that has not been
+# waited for yet is a zombie) and sets status to its exit code; fails, naming WHAT, when it has not.
+await_game() {
     for _ in $(seq 100); do
-        kill -0 "$game_pid" 2>/dev/null || break
+        ps -o stat= -p "$game_pid" 2>/dev/null | grep -qv '^Z' || break
         sleep 0.1
     done
-    kill -0 "$game_pid" 2>/dev/null && fail "$1: the game did not end within 10 seconds"
+    ps -o stat= -p "$game_pid" 2>/dev/null | grep -qv '^Z' && fail "$1: the game did not end within 10 seconds"
     wait "$game_pid"
-    local status=$?
+    status=$?
     game_pid=""
-    [ "$status" = 0 ] || fail "$1: exit code $status, not 0"
 }
 
 # replays_exactly DEMO TRACE: the replay tool's trace of DEMO is the window's, line for line.
@@ -182,9 +188,7 @@ for signal in TERM INT HUP; do
     fi
     sleep 0.3
     kill "-$signal" "$game_pid"
-    wait "$game_pid"
-    status=$?
-    game_pid=""
+    await_game "SIG$signal while recording"
     expected=$((128 + $(kill -l "$signal")))
     [ "$status" = "$expected" ] || fail "SIG$signal while recording: exit code $status, not $expected"
     replays_exactly "stopped-$signal.demo" "stopped-$signal.trace"
@@ -215,9 +219,7 @@ for _ in $(seq 20); do
     escape_in "$window"
     sleep 0.5
 done
-wait "$game_pid"
-status=$?
-game_pid=""
+await_game "the recording with a trace over the size limit"
 [ "$status" = 1 ] || fail "a trace over the size limit: exit code $status, not 1"
 grep -qx 'trace not saved: limited.trace: File too large' "$work/limited.err" ||
     fail "the trace over the size limit was not told: $(cat "$work/limited.err")"
