@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/colours.h"
+
 CrispScale PlanCrispScale(int frameWidth, int frameHeight, int outputWidth, int outputHeight) {
     frameWidth = std::max(frameWidth, 1);
     frameHeight = std::max(frameHeight, 1);
@@ -113,8 +115,7 @@ void CrispFit::Draw(const uint8_t* pixels, const uint32_t* colours, int width, i
         std::vector<uint32_t>& line = widened[row & 1];
         if (widenedRow[row & 1] == row) return reinterpret_cast<const uint8_t*>(line.data());
         line.resize(size_t(boxWidth));
-        const uint8_t* source = pixels + size_t(row) * size_t(width);
-        for (int x = 0; x < width; ++x) expanded[size_t(x)] = colours[source[x]];
+        ExpandFrame(pixels + size_t(row) * size_t(width), width, 1, colours, expanded.data(), size_t(width) * 4);
         for (int x = 0; x < boxWidth; ++x) {
             left[size_t(x)] = expanded[size_t(across.first[size_t(x)])];
             right[size_t(x)] = expanded[size_t(next[size_t(x)])];

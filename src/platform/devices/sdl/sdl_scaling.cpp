@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/host/colours.h"
+
 namespace {
 
 // The picture to show, and a count that tells one picture from the next.
@@ -116,11 +118,7 @@ bool Fill(Filled& filled, Draw draw) {
 // The kept picture through its colours into the frame texture.
 bool Expand(Filled& filled) {
     return Fill(filled, [](uint8_t* target, int pitch) {
-        for (int y = 0; y < kept.height; ++y) {
-            const uint8_t* source = kept.pixels.data() + size_t(y) * size_t(kept.width);
-            uint32_t* row = reinterpret_cast<uint32_t*>(target + size_t(y) * size_t(pitch));
-            for (int x = 0; x < kept.width; ++x) row[x] = kept.colours[source[x]];
-        }
+        ExpandFrame(kept.pixels.data(), kept.width, kept.height, kept.colours, target, size_t(pitch));
     });
 }
 
