@@ -119,22 +119,22 @@ windows-checks: windows
 	cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS)
 	mkdir -p $(WINDOWS_BUILD)/unpacked
 	cd $(WINDOWS_BUILD)/unpacked && cmake -E tar xf ../$(WINDOWS_ZIP)
-	tests/windows/package_check.sh $(UNPACKED) $(VERSION)
-	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_replays.sh $(UNPACKED)/tools/brindlemoor-replay.exe \
+	tests/package/windows_package_check.sh $(UNPACKED) $(VERSION)
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/devices/win32/wine_replays.sh $(UNPACKED)/tools/brindlemoor-replay.exe \
 	  $(BUILD)/brindlemoor-replay tests/golden/*.script tests/shell/scripts/*.script demos/*.demo
-	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_window_test.sh $(UNPACKED)/brindlemoor.exe \
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/devices/win32/wine_window_test.sh $(UNPACKED)/brindlemoor.exe \
 	  $(UNPACKED) $(BUILD)/tests/brindlemoor-compare-dump; status=$$?; [ $$status = 0 ] || [ $$status = 77 ]
-	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/e2e/focus_test.sh $(abspath $(WINDOWS_BUILD))/brindlemoor-demo.exe \
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/devices/focus_test.sh $(abspath $(WINDOWS_BUILD))/brindlemoor-demo.exe \
 	  $(abspath $(BUILD))/brindlemoor-replay $(abspath $(WINDOWS_BUILD))/artwork; status=$$?; [ $$status = 0 ] || [ $$status = 77 ]
-	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_close_test.sh $(abspath $(WINDOWS_BUILD))/brindlemoor-demo.exe \
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/devices/win32/wine_close_test.sh $(abspath $(WINDOWS_BUILD))/brindlemoor-demo.exe \
 	  $(abspath $(BUILD))/brindlemoor-replay $(abspath $(WINDOWS_BUILD))/artwork; status=$$?; [ $$status = 0 ] || [ $$status = 77 ]
-	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_picture_test.sh $(UNPACKED)/brindlemoor.exe \
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/devices/win32/wine_picture_test.sh $(UNPACKED)/brindlemoor.exe \
 	  $(UNPACKED) $(BUILD)/tests/brindlemoor-check-crisp; status=$$?; [ $$status = 0 ] || [ $$status = 77 ]
-	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_demo_test.sh $(UNPACKED)/tools/brindlemoor-demo.exe \
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/devices/win32/wine_demo_test.sh $(UNPACKED)/tools/brindlemoor-demo.exe \
 	  $(BUILD)/brindlemoor-replay demos/crash_retry.demo demos/mip_flight.demo; status=$$?; [ $$status = 0 ] || [ $$status = 77 ]
-	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/windows/wine_paths.sh $(UNPACKED) tests/golden/straight_flight.script
+	WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all tests/devices/win32/wine_paths.sh $(UNPACKED) tests/golden/straight_flight.script
 	WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null || true
-	@if [ -f $(WINDOWS_BUILD)/$(WINDOWS_SETUP) ]; then tests/windows/wine_installer.sh $(WINDOWS_BUILD)/$(WINDOWS_SETUP) $(VERSION); \
+	@if [ -f $(WINDOWS_BUILD)/$(WINDOWS_SETUP) ]; then tests/package/windows_installer_test.sh $(WINDOWS_BUILD)/$(WINDOWS_SETUP) $(VERSION); \
 	else echo "SKIPPED: the installer's test: no $(WINDOWS_SETUP) (makensis, Debian package nsis, is not installed)"; fi
 
 
@@ -232,18 +232,18 @@ test-web-units: web
 
 # The node replay tool against the native one: every golden replay and demo, byte for byte.
 test-web-replays: web
-	tests/web/compare_replays.sh $(BUILD)/brindlemoor-replay $(WEB_BUILD)/brindlemoor-replay.js
+	tests/devices/web/compare_replays.sh $(BUILD)/brindlemoor-replay $(WEB_BUILD)/brindlemoor-replay.js
 
 # The page in headless Chromium, compared with the native build's frames and traces (the native
 # frame digests need the native build's tests configured); and the site folder's size.
 test-web-page: web
-	tests/web/page_size.sh $(WEB_SITE)
+	tests/devices/web/page_size.sh $(WEB_SITE)
 	@if ! command -v chromium >/dev/null; then echo "test-web-page: SKIPPED: chromium is not installed"; exit 0; fi; \
 	cmake -S . -B $(BUILD) $(CMAKE_TESTS) >/dev/null && cmake --build $(BUILD) -j $(JOBS) --target brindlemoor-frame-digests && \
 	frames=$(WEB_BUILD)/native-frames; rm -rf $$frames && mkdir -p $$frames && \
-	(cd $$frames && $(CURDIR)/$(BUILD)/brindlemoor-replay --audio sound.wav $(CURDIR)/tests/web/native_frames.script) && \
+	(cd $$frames && $(CURDIR)/$(BUILD)/brindlemoor-replay --audio sound.wav $(CURDIR)/tests/devices/web/native_frames.script) && \
 	websocket=$$(node --experimental-websocket -e 0 2>/dev/null && echo --experimental-websocket); \
-	node $$websocket tests/web/page_test.mjs $(WEB_SITE) $$frames $(BUILD)/artwork $(BUILD)/brindlemoor-replay \
+	node $$websocket tests/devices/web/page_test.mjs $(WEB_SITE) $$frames $(BUILD)/artwork $(BUILD)/brindlemoor-replay \
 	  $(BUILD)/tests/brindlemoor-frame-digests
 
 # How evenly the page shows the game in headless Chromium (display frames with one new frame each,

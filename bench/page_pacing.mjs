@@ -16,7 +16,7 @@ import { createServer } from "node:http";
 import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { DevTools, openPage, sleep, startChromium, stopChildren, waitFor } from "../tests/web/browser.mjs";
+import { DevTools, openPage, sleep, startChromium, stopChildren, waitFor } from "../tests/devices/web/browser.mjs";
 
 const words = process.argv.slice(2);
 const timedemoAt = words.indexOf("--timedemo");

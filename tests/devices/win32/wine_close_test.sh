@@ -8,7 +8,7 @@
 # Needs WINEPREFIX set to a prefix that is already made. Exit code 77 (skipped) only when the X
 # server or the input tool is not installed.
 set -u
-source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../../support/x_server.sh"
 
 demo=$(realpath "$1")
 replay=$(realpath "$2")

@@ -11,7 +11,7 @@
 # replay tool can do; it waits for keys in the same way as the retry picture.
 # Exit code 77 (skipped) only when the X server, the window manager or the tools are not installed.
 set -u
-source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../../support/x_server.sh"
 
 game=$(realpath "$1")
 artwork=$(realpath "$2")

@@ -11,7 +11,7 @@
 #   wine_paths.sh UNPACKED_FOLDER SCRIPT
 # Needs WINEPREFIX set to a prefix that is already made.
 set -u
-source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../../support/x_server.sh"
 
 package=$(realpath "$1")
 script=$(realpath "$2")

@@ -14,7 +14,7 @@
 # Needs WINEPREFIX set to a prefix that is already made. Exit code 77 (skipped) only when the X
 # server or the X tools are not installed.
 set -u
-source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../../support/x_server.sh"
 
 game=$(realpath "$1")
 artwork=$(realpath "$2")

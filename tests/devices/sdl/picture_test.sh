@@ -6,7 +6,7 @@
 #   picture_test.sh GAME ARTWORK_DIR CHECKER PROBE WINDOW_CLASS GAMEPAD_CHECK
 # Exit code 77 (skipped) only when the X server or the X tools are not installed.
 set -u
-source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../../support/x_server.sh"
 
 game=$(realpath "$1")
 artwork=$(realpath "$2")

@@ -4,9 +4,9 @@
 // the game runs at 60 frames a second without a burst after a stall, Escape ends it with the page
 // saying so, and a game that cannot start shows why.
 //
-//   node --experimental-websocket tests/web/page_test.mjs PAGE_DIR NATIVE_FRAMES ARTWORK_DIR
+//   node --experimental-websocket tests/devices/web/page_test.mjs PAGE_DIR NATIVE_FRAMES ARTWORK_DIR
 // PAGE_DIR holds index.html; NATIVE_FRAMES is the folder where the native replay tool played
-// tests/web/native_frames.script (title.bmp, playing.bmp, retry.bmp); ARTWORK_DIR is the native
+// tests/devices/web/native_frames.script (title.bmp, playing.bmp, retry.bmp); ARTWORK_DIR is the native
 // artwork root (the craft pictures are read from it).
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
@@ -19,10 +19,10 @@ import { DevTools, openPage, sleep, startChromium, stopChildren, waitFor } from 
 
 const [pageDir, nativeFrames, artworkDir, nativeReplay, frameDigests] = process.argv.slice(2);
 if (!frameDigests) {
-    console.error("usage: node --experimental-websocket tests/web/page_test.mjs PAGE_DIR NATIVE_FRAMES ARTWORK_DIR NATIVE_REPLAY FRAME_DIGESTS");
+    console.error("usage: node --experimental-websocket tests/devices/web/page_test.mjs PAGE_DIR NATIVE_FRAMES ARTWORK_DIR NATIVE_REPLAY FRAME_DIGESTS");
     process.exit(2);
 }
-const sourceDir = fileURLToPath(new URL("../..", import.meta.url));
+const sourceDir = fileURLToPath(new URL("../../..", import.meta.url));
 
 const width = 640, height = 480;
 const craftX = 120, craftY = 200, craftKey = 215;   // src/world/screen_layout.h, palette_roles.h
@@ -864,7 +864,7 @@ async function main() {
     // --- Frame by frame: every golden replay and demo played in the page --------------------
     // The page plays the script as fast as it goes (index.html?script=FILE); what it prints must be
     // the native replay tool's --trace, byte for byte, and every frame on its canvas the one the
-    // native game shows (tests/web/frame_digests.cpp), so that one pixel moved anywhere between the
+    // native game shows (tests/devices/web/frame_digests.cpp), so that one pixel moved anywhere between the
     // game and the canvas fails here.
     const played = [...readdirSync(scriptFolders.golden).filter((name) => name.endsWith(".script")).map((name) => `golden/${name}`),
                     ...readdirSync(scriptFolders.demos).filter((name) => name.endsWith(".demo")).map((name) => `demos/${name}`)];

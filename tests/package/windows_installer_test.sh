@@ -8,7 +8,7 @@
 #      flight and Escape ends it with exit code 0 (skipped, saying so, without Xvfb or xdotool);
 #   3. uninstall.exe /S removes all of it: no file or folder of the prefix's drive is left that
 #      was not there before, and no registry entry.
-#   wine_installer.sh SETUP_EXE VERSION
+#   windows_installer_test.sh SETUP_EXE VERSION
 set -u
 source "$(dirname "$0")/../support/x_server.sh"
 

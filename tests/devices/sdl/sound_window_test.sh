@@ -5,7 +5,7 @@
 #   sound_window_test.sh DEMO REPLAY ARTWORK_DIR COMPARE SCRIPT
 # Exit code 77 (skipped) only when the X server is not installed.
 set -u
-source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../../support/x_server.sh"
 
 demo=$(realpath "$1")
 replay=$(realpath "$2")

@@ -5,7 +5,7 @@
 #   device_reset_test.sh WINDOW_PROBE COMPARER
 # Exit code 77 (skipped) only when the X server or xwd is not installed.
 set -u
-source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../../support/x_server.sh"
 
 probe=$(realpath "$1")
 comparer=$(realpath "$2")

@@ -8,12 +8,12 @@
 #   demo_window_test.sh DEMO REPLAY ARTWORK_DIR CLOSE_BOX
 # Exit code 77 (skipped) only when the X server or the input tool is not installed.
 set -u
-source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../../support/x_server.sh"
 
 demo=$(realpath "$1")
 replay=$(realpath "$2")
 artwork=$(realpath "$3")
-long_demo=$(realpath "$(dirname "$0")/../../demos/full_game.demo")
+long_demo=$(realpath "$(dirname "$0")/../../../demos/full_game.demo")
 close_box=$(realpath "$4")
 
 require_tools Xvfb xdotool

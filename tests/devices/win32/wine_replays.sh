@@ -4,7 +4,7 @@
 #   wine_replays.sh WINDOWS_REPLAY_EXE LINUX_REPLAY SCRIPT...
 # Needs WINEPREFIX set to a prefix that is already made (the caller makes it once per run).
 set -u
-source "$(dirname "$0")/../support/trace_difference.sh"
+source "$(dirname "$0")/../../support/trace_difference.sh"
 
 windows_replay=$(realpath "$1")
 linux_replay=$(realpath "$2")

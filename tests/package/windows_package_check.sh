@@ -2,7 +2,7 @@
 # The unpacked Windows package holds what a player needs (the game beside its artwork, the replay
 # tool in tools\ where a double-click does not find it first), and its programs ask Windows for
 # none but its own DLLs (no runtime to install).
-#   package_check.sh UNPACKED_FOLDER VERSION
+#   windows_package_check.sh UNPACKED_FOLDER VERSION
 set -u
 folder=$1
 version=$2

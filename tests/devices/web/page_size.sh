@@ -2,9 +2,9 @@
 # What a player downloads: the site folder must hold exactly the page's files (nothing of the
 # build tree), each is listed as it is and gzipped, and the whole page, its sounds in, must stay
 # under 1 MB gzipped.
-#   tests/web/page_size.sh SITE_DIR
+#   tests/devices/web/page_size.sh SITE_DIR
 set -euo pipefail
-dir=${1:?usage: tests/web/page_size.sh SITE_DIR}
+dir=${1:?usage: tests/devices/web/page_size.sh SITE_DIR}
 limit=$((1024 * 1024))
 files=(LICENSE icon.png index.data index.html index.js index.wasm)
 found=$(cd "$dir" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')

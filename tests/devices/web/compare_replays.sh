@@ -4,19 +4,19 @@
 # agree byte for byte: the exit code, the whole trace, the messages, and every frame dumped. So
 # must a start without artwork and one that finds it through BRINDLEMOOR_ROOT.
 #
-#   tests/web/compare_replays.sh NATIVE_REPLAY WEB_REPLAY_JS [SCRIPT...]
+#   tests/devices/web/compare_replays.sh NATIVE_REPLAY WEB_REPLAY_JS [SCRIPT...]
 set -uo pipefail
-source "$(dirname "$0")/../support/trace_difference.sh"
+source "$(dirname "$0")/../../support/trace_difference.sh"
 
 if [ $# -lt 2 ]; then
-    echo "usage: tests/web/compare_replays.sh NATIVE_REPLAY WEB_REPLAY_JS [SCRIPT...]" >&2
+    echo "usage: tests/devices/web/compare_replays.sh NATIVE_REPLAY WEB_REPLAY_JS [SCRIPT...]" >&2
     exit 2
 fi
 native=$(realpath "$1")
 web=$(realpath "$2")
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
-source_dir=$(dirname "$(dirname "$here")")
+source_dir=$(cd "$here/../../.." && pwd)
 artwork=$(dirname "$native")/artwork
 for tool in "$native" "$web"; do
     [ -f "$tool" ] || { echo "compare_replays: no such program: $tool" >&2; exit 2; }

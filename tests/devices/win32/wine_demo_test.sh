@@ -5,7 +5,7 @@
 # Needs WINEPREFIX set to a prefix that is already made. Exit code 77 (skipped) only when the X
 # server is not installed.
 set -u
-source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../../support/x_server.sh"
 
 demo_program=$(realpath "$1")
 linux_replay=$(realpath "$2")

@@ -6,7 +6,7 @@
 #   window_test.sh GAME ARTWORK_DIR COMPARER
 # Exit code 77 (skipped) only when the X server or the input tool is not installed.
 set -u
-source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../../support/x_server.sh"
 
 game=$(realpath "$1")
 artwork=$(realpath "$2")
