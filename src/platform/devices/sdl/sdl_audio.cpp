@@ -10,6 +10,7 @@
 #include "platform/devices/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,21 @@ void QueueSilence(uint32_t frames) {
     SDL_QueueAudio(audio, silence.data(), frames * bytesPerFrame);
 }
 
+// On a machine without a sound card ALSA's library prints a line of its own for every step that
+// fails; the game says why there is no sound in its one line ("No sound: ..."), so the library's
+// are kept off the player's terminal. SDL loads the library by this name too, and finds it loaded.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (alsa == nullptr) return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setErrorHandler = reinterpret_cast<int (*)(ErrorHandler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setErrorHandler != nullptr) setErrorHandler(IgnoreAlsaError);
+}
+
 bool Open() {
+    QuietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "No sound: %s\n", SDL_GetError());
         return false;
