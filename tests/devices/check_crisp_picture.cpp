@@ -2,11 +2,13 @@
 // the largest centred box of its shape with black bars around, every game pixel an even block.
 //   brindlemoor-check-crisp DUMP.xwd PICTURE.bmp
 // Where the box is a whole multiple of the picture, each game pixel must be exactly an n x n
-// block. Elsewhere each window pixel may only be a game pixel or a blend of the game pixels on
-// either side of one block's edge (blown up by the whole multiple first, so nothing is smeared
-// across a block), and there must be such blends at the edges (plain nearest neighbour has none,
-// so its blocks come out of uneven widths). Exit 0 when it holds, 1 when not (the first faults
-// are printed), 2 when a file cannot be read.
+// block. Elsewhere the picture is blown up to the whole multiple that covers the box and filtered
+// down to it: each window pixel may only be a game pixel or a blend of the game pixels on either
+// side of one block's edge (nothing is smeared across a block), and there must be such blends at
+// the edges (plain nearest neighbour has none, so its blocks come out of uneven widths). It prints
+// how sharp the picture is: the share of the box's pixels that are exactly the game pixel under
+// their centre. Exit 0 when it holds, 1 when not (the first faults are printed), 2 when a file
+// cannot be read.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -66,12 +68,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Box box = Letterbox(window.width, window.height, picture.width, picture.height);
-    const int multiple = std::max(1, std::min(box.width / picture.width, box.height / picture.height));
+    // The smallest whole multiple that covers the box (the picture itself for a smaller box).
+    const int multiple = std::max((box.width + picture.width - 1) / picture.width,
+                                  (box.height + picture.height - 1) / picture.height);
     const bool whole = box.width == multiple * picture.width && box.height == multiple * picture.height;
     std::printf("window %d x %d: box %d x %d at (%d, %d), blown up %d times first%s\n", window.width, window.height,
-                box.width, box.height, box.x, box.y, multiple, whole ? ", a whole multiple" : "");
+                box.width, box.height, box.x, box.y, multiple, whole ? ", a whole multiple" : ", then filtered");
 
-    long faults = 0, blends = 0, edges = 0;
+    long faults = 0, blends = 0, edges = 0, exact = 0;
     auto fault = [&](int x, int y, const Rgb& seen, const char* what) {
         if (faults++ < 5) std::printf("pixel (%d, %d) is %d,%d,%d: %s\n", x, y, seen.red, seen.green, seen.blue, what);
     };
@@ -83,6 +87,9 @@ int main(int argc, char** argv) {
                 if (ChannelDifference(seen, black) > tolerance) fault(x, y, seen, "not black outside the box");
                 continue;
             }
+            const Rgb& own = picture.At(int((x - box.x + 0.5) * picture.width / box.width),
+                                        int((y - box.y + 0.5) * picture.height / box.height));
+            if (ChannelDifference(seen, own) == 0) ++exact;
             if (whole) {
                 const Rgb& wanted = picture.At((x - box.x) / multiple, (y - box.y) / multiple);
                 if (ChannelDifference(seen, wanted) > tolerance) fault(x, y, seen, "not its game pixel's colour");
@@ -112,6 +119,8 @@ int main(int argc, char** argv) {
             }
         }
     }
+    std::printf("%.1f %% of the box's pixels are exactly their game pixel\n",
+                100.0 * double(exact) / (double(box.width) * box.height));
     if (!whole) {
         std::printf("%ld of %ld window pixels at strong block edges are blends\n", blends, edges);
         if (edges > 0 && blends == 0) {

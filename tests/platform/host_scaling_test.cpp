@@ -22,21 +22,25 @@ struct ScaleCase {
 
 const ScaleCase scaleCases[] = {
     {"the window as opened", 640, 480, 1, {0, 0, 640, 480}},
-    {"just short of twice", 1279, 959, 1, {0, 0, 1278, 959}},
+    {"just short of twice: twice, filtered down", 1279, 959, 2, {0, 0, 1278, 959}},
     {"exactly twice", 1280, 960, 2, {0, 0, 1280, 960}},
-    {"a 4:3 monitor at 1024 x 768", 1024, 768, 1, {0, 0, 1024, 768}},
-    {"full HD: bars left and right", 1920, 1080, 2, {240, 0, 1440, 1080}},
-    {"1440p", 2560, 1440, 3, {320, 0, 1920, 1440}},
-    {"4K", 3840, 2160, 4, {480, 0, 2880, 2160}},
+    {"a pixel wider than twice: three times, filtered down", 1281, 961, 3, {0, 0, 1281, 960}},
+    {"a 4:3 monitor at 1024 x 768", 1024, 768, 2, {0, 0, 1024, 768}},
+    {"1280 x 720: bars left and right", 1280, 720, 2, {160, 0, 960, 720}},
+    {"full HD: bars left and right", 1920, 1080, 3, {240, 0, 1440, 1080}},
+    {"1440p: exactly three times", 2560, 1440, 3, {320, 0, 1920, 1440}},
+    {"4K", 3840, 2160, 5, {480, 0, 2880, 2160}},
+    {"a phone's width at three device pixels a pixel", 1170, 2532, 2, {0, 827, 1170, 877}},
     {"a tall window: bars above and below", 1280, 1400, 2, {0, 220, 1280, 960}},
     {"a wide short window", 2000, 480, 1, {680, 0, 640, 480}},
-    {"an odd width rounds the box down, centred", 1921, 1080, 2, {240, 0, 1440, 1080}},
-    {"smaller than the frame: no multiple, scaled down", 320, 240, 1, {0, 0, 320, 240}},
+    {"an odd width rounds the box down, centred", 1921, 1080, 3, {240, 0, 1440, 1080}},
+    {"smaller than the frame: the frame filtered down", 320, 240, 1, {0, 0, 320, 240}},
+    {"a pixel short of the frame", 639, 479, 1, {0, 0, 638, 479}},
     {"a sliver", 1, 1, 1, {0, 0, 1, 1}},
     {"no size at all counts as one pixel", 0, -5, 1, {0, 0, 1, 1}},
 };
 
-TEST(CrispScale, TheLargestWholeMultipleThatFitsTheLetterbox) {
+TEST(CrispScale, TheWholeMultipleThatCoversTheLetterbox) {
     for (const ScaleCase& c : scaleCases) {
         const CrispScale plan = PlanCrispScale(screenWidth, screenHeight, c.outputWidth, c.outputHeight);
         EXPECT_EQ(plan.factor, c.factor) << c.what;
@@ -44,14 +48,12 @@ TEST(CrispScale, TheLargestWholeMultipleThatFitsTheLetterbox) {
         EXPECT_EQ(plan.letterbox.y, c.letterbox.y) << c.what;
         EXPECT_EQ(plan.letterbox.width, c.letterbox.width) << c.what;
         EXPECT_EQ(plan.letterbox.height, c.letterbox.height) << c.what;
-        // What the player relies on: the multiple never overflows the box, the box never the
-        // window, and the next multiple would not have fitted.
+        // What the player relies on: the box never spills over the window, and the multiple
+        // covers the box (it is filtered down, never up) but for a box smaller than the frame.
         EXPECT_LE(plan.letterbox.x + plan.letterbox.width, std::max(c.outputWidth, 1)) << c.what;
         EXPECT_LE(plan.letterbox.y + plan.letterbox.height, std::max(c.outputHeight, 1)) << c.what;
-        if (plan.letterbox.width >= screenWidth) {
-            EXPECT_LE(plan.factor * screenWidth, plan.letterbox.width) << c.what;
-        }
-        EXPECT_GT((plan.factor + 1) * screenWidth, plan.letterbox.width) << c.what;
+        EXPECT_GE(plan.factor * screenWidth, std::min(plan.letterbox.width, screenWidth)) << c.what;
+        EXPECT_GE(plan.factor * screenHeight, std::min(plan.letterbox.height, screenHeight)) << c.what;
     }
 }
 
@@ -96,6 +98,47 @@ TEST(CrispScale, AClickLandsOnThePixelUnderItAndABarCountsAsTheNearestEdge) {
     }
 }
 
+// The share of a box's pixels that are exactly their game pixel, and that are their game pixel or
+// a blend of two neighbours (across or down, not both), from each axis's filter weights.
+struct Sharpness {
+    double exact, atMostTwo;
+};
+
+Sharpness SharpnessOf(int factor, int boxWidth, int boxHeight) {
+    auto unblended = [factor](int size, int box) {
+        CrispFit::Axis axis;
+        axis.Plan(size, factor, box);
+        return double(std::count(axis.weight.begin(), axis.weight.end(), 0)) / box;
+    };
+    const double across = unblended(screenWidth, boxWidth), down = unblended(screenHeight, boxHeight);
+    return {across * down, 1 - (1 - across) * (1 - down)};
+}
+
+TEST(CrispScale, BetweenMultiplesTheMultipleAboveLeavesMorePixelsTheirOwnGamePixel) {
+    // Every letterbox from just over the frame to past 4K's, but the whole multiples.
+    for (int boxWidth = screenWidth + 1; boxWidth <= 3000; ++boxWidth) {
+        const int boxHeight = boxWidth * screenHeight / screenWidth;
+        const CrispScale plan = PlanCrispScale(screenWidth, screenHeight, boxWidth, boxHeight);
+        if (plan.Exact(screenWidth, screenHeight)) continue;
+        const int below = std::min(boxWidth / screenWidth, boxHeight / screenHeight);
+        ASSERT_EQ(plan.factor, below + 1) << boxWidth << " x " << boxHeight;
+        const Sharpness chosen = SharpnessOf(plan.factor, boxWidth, boxHeight);
+        const Sharpness fromBelow = SharpnessOf(below, boxWidth, boxHeight);
+        EXPECT_GT(chosen.exact, fromBelow.exact) << boxWidth << " x " << boxHeight;
+        EXPECT_GT(chosen.atMostTwo, 0.5) << boxWidth << " x " << boxHeight;
+    }
+    // 1280 x 720's box and a phone's width at three device pixels a pixel, filtered from twice the
+    // frame: a quarter of the pixels exact, three quarters at most a blend of two; from the frame
+    // itself none of either.
+    for (const int boxWidth : {960, 1170}) {
+        const Sharpness chosen = SharpnessOf(2, boxWidth, boxWidth * 3 / 4);
+        const Sharpness fromBelow = SharpnessOf(1, boxWidth, boxWidth * 3 / 4);
+        EXPECT_GE(chosen.exact, 0.24) << boxWidth;
+        EXPECT_GE(chosen.atMostTwo, 0.74) << boxWidth;
+        EXPECT_LT(fromBelow.atMostTwo, 0.02) << boxWidth;
+    }
+}
+
 // The picture a linear filter samples from the frame blown up factor times, pixel by pixel in
 // doubles: what the one-pass fit must match.
 struct Sample {
@@ -127,9 +170,11 @@ TEST(CrispFit, OnePassIsTheBlownUpFrameFilteredLinearlyAndExactInsideEachBlock) 
         const char* what;
         int factor, boxWidth, boxHeight;
     } cases[] = {
-        {"full HD's shape: twice, then a ninth more", 2, 144, 108},
-        {"4K's shape: four times, then a ninth more", 4, 288, 216},
-        {"just short of twice: the frame itself, stretched", 1, 127, 95},
+        {"full HD's shape: three times, filtered down", 3, 144, 108},
+        {"4K's shape: five times, filtered down", 5, 288, 216},
+        {"just short of twice: twice, filtered down a pixel", 2, 127, 95},
+        {"filtered up from the frame itself", 1, 100, 75},
+        {"filtered up from twice", 2, 144, 108},
         {"an exact multiple: blocks only", 3, 192, 144},
         {"smaller than the frame", 1, 32, 24},
         {"a sliver", 1, 1, 1},

@@ -25,7 +25,10 @@ CrispScale PlanCrispScale(int frameWidth, int frameHeight, int outputWidth, int 
     }
     plan.letterbox.x = (outputWidth - plan.letterbox.width) / 2;
     plan.letterbox.y = (outputHeight - plan.letterbox.height) / 2;
-    plan.factor = std::max(1, std::min(plan.letterbox.width / frameWidth, plan.letterbox.height / frameHeight));
+    // The multiple above the letterbox (both ways), or the letterbox itself where it is one.
+    const int across = (plan.letterbox.width + frameWidth - 1) / frameWidth;
+    const int down = (plan.letterbox.height + frameHeight - 1) / frameHeight;
+    plan.factor = std::max(across, down);
     return plan;
 }
 

@@ -1,8 +1,11 @@
-// Crisp pixels at any output size. The frame is first blown up by nearest neighbour to the largest
-// whole multiple of itself that fits the 4:3 letterbox, so that every game pixel becomes the same
-// n x n block; only the last step, from that multiple to the letterbox, is a linear filter, which
-// softens nothing but the one-pixel seams between blocks. At an output of exactly n times the
-// frame there is no second step at all.
+// Crisp pixels at any output size. The frame is first blown up by nearest neighbour to a whole
+// multiple of itself, so that every game pixel becomes the same n x n block; only the last step,
+// from that multiple to the 4:3 letterbox, is a linear filter, which blends nothing but the two
+// game pixels on either side of a seam between blocks. Between two multiples the frame is blown up
+// to the one above the letterbox and filtered down to it: the larger the blocks, the fewer of the
+// output's pixels straddle a seam, so more of them are exactly their game pixel than in a filter
+// up from the multiple below (at 1280 x 720 a quarter of them instead of none, the rest mostly a
+// blend of two). At an output of exactly n times the frame there is no second step at all.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +28,9 @@ struct CrispScale {
 };
 
 // For a frameWidth x frameHeight frame shown in an outputWidth x outputHeight output: the largest
-// letterbox of the frame's shape, centred, and the largest whole multiple of the frame no larger
-// than it (1 when the letterbox is smaller than the frame itself). Sizes below 1 count as 1.
+// letterbox of the frame's shape, centred, and the multiple it is blown up to first: the letterbox
+// itself when that is a whole multiple, else the smallest whole multiple that covers it (1 when the
+// letterbox is smaller than the frame itself). Sizes below 1 count as 1.
 CrispScale PlanCrispScale(int frameWidth, int frameHeight, int outputWidth, int outputHeight);
 
 // A point of the output in the frame's pixels through the letterbox; a point on a black bar

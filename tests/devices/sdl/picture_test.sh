@@ -75,8 +75,9 @@ xprop -id "$window" _NET_WM_ICON | head -n 1 | grep -q 'Icon (64 x 64)' \
     || fail "the window shows no 64 x 64 icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
 echo "the window has class $window_class and the craft's 64 x 64 icon"
 
-# The title picture at a whole multiple, then at full HD (between the second and third multiple,
-# with bars left and right), each polled until the window has been drawn at its new size.
+# The title picture at a whole multiple, then at 1280 x 720 and full HD (between two multiples,
+# blown up to the one above and filtered down, with bars left and right), each polled until the
+# window has been drawn at its new size.
 shown_at() {
     local width=$1 height=$2
     xdotool windowmove "$window" 0 0
@@ -94,6 +95,7 @@ shown_at() {
     fail "the title picture is not shown crisply at $width x $height"
 }
 shown_at 1280 960
+shown_at 1280 720
 shown_at 1920 1080
 
 # Space leaves the title (which waits for it alone); Escape then ends the flight.
@@ -138,4 +140,4 @@ status=$?
 cat "$work/gamepad.out"
 [ "$status" = 0 ] || [ "$status" = 77 ] || fail "the virtual controller did not play as the keyboard"
 
-echo "PASSED: class and icon, crisp at 1280 x 960 and 1920 x 1080 (and so with the renderer the game picks), 60 frames a second with and without the retrace wait, the controller"
+echo "PASSED: class and icon, crisp at 1280 x 960, 1280 x 720 and 1920 x 1080 (and so with the renderer the game picks), 60 frames a second with and without the retrace wait, the controller"

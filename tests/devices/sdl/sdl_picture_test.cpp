@@ -14,7 +14,7 @@ namespace {
 // frame texture, which filters linearly, as a player's SDL_RENDER_SCALE_QUALITY would leave it.
 // At a whole multiple the picture must come out in even blocks all the same, with the bars around
 // them drawn black;
-// between multiples (blown up by 3, then filtered to 13 x 10) every pixel away from the seams
+// between multiples (blown up by 4, then filtered down to 13 x 10) every pixel away from the seams
 // between blocks is its game pixel's colour.
 struct CrispCase {
     const char* what;

@@ -3,7 +3,8 @@
 # player sees it on two screens:
 #   1920 x 1080: the window opens at 1280 x 960, the largest whole multiple of 640 x 480 that fits,
 #     every game pixel an exact 2 x 2 block; Alt+Enter fills the screen with the picture crisply in
-#     a 1440 x 1080 box (blown up twice by nearest neighbour, then softened only at the seams);
+#     a 1440 x 1080 box (blown up three times by nearest neighbour, then filtered down, blending
+#     only at the seams);
 #     Alt+Enter gives the 1280 x 960 window back; the maximise box goes full screen too, and
 #     Alt+Enter after it gives back the window's own 1280 x 960, not a maximised one;
 #   1280 x 960: the window opens at 640 x 480 (twice that and the frame would not fit), and full

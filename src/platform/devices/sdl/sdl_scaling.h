@@ -1,8 +1,7 @@
-// Crisp pixels at any window size. The frame is first blown up by nearest neighbour to the
-// largest whole multiple of itself that fits the 4:3 letterbox, so that every game pixel becomes
-// the same n x n block; only the last step, from that multiple to the letterbox, is a linear
-// filter, which softens nothing but the one-pixel seams between blocks. At a window of exactly
-// n times the frame there is no second step at all.
+// Crisp pixels at any window size, by the host's plan (platform/host/scaling.h): the frame blown up
+// by nearest neighbour to a whole multiple of itself, every game pixel the same n x n block, then
+// filtered linearly to the 4:3 letterbox, which blends nothing but the seams between blocks. At a
+// window of exactly n times the frame there is no second step at all.
 #pragma once
 
 #include <SDL.h>

@@ -22,7 +22,7 @@ void Close() {}
 
 // Show the picture: pixels are 640 x 480 palette indices, colours[index] the colour in the order
 // the table below names. Scale it into the output as host/scaling.h plans (a whole multiple by
-// nearest neighbour, then a soft fit into the letterbox), black around it. Do not wait here: the
+// nearest neighbour, then a linear filter to the letterbox), black around it. Do not wait here: the
 // host keeps the pace.
 void Present(const uint8_t*, const uint32_t*) {}
 
