@@ -61,6 +61,12 @@ struct BspNode {
 
 extern BspNode bspRoot;
 
+// The spans of the pieces drawn between these two reach the frame when the last one is finished,
+// each pixel once: what a later piece draws over is never drawn first. DrawWalls draws its whole
+// walk so; a piece drawn outside them is drawn at once. They nest.
+void BeginWallSpans();
+void FinishWallSpans();
+
 void BuildLevelTree();
 // Scales v to unit length; a zero vector stays zero.
 void Normalize(Vec2& v);

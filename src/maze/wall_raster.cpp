@@ -1,6 +1,9 @@
 // The wall column rasteriser: one wall piece into the frame buffer as a run of vertical textured
 // spans, one per screen column, perspective-correct along the wall and in equal 16.16 steps down
-// each column. It leaves each covered column's depth and a wall owner code for the objects.
+// each column. It leaves each covered column's depth and a wall owner code for the objects. The
+// spans of a whole walk wait until its end, and then each pixel is drawn once, from the span that
+// would have been drawn over it last, four columns at a time, reading the textures turned on their
+// side so that a span reads one run of bytes.
 #include <cmath>
 
 #include "maze/level_tree.h"
@@ -59,76 +62,169 @@ int32_t TruncWithin(float value, int32_t below, int32_t above) {
     return value > static_cast<float>(above) ? above : below;
 }
 
-// One column's textured span: rows y0 to y1 of the column at `column`, texel row v >> 16 (16.16,
-// advancing by step a row) of the texture column at `texels`.
-struct Span {
+// A span waiting to be drawn: rows y0 to y1 of its screen column, from one column of a turned
+// texture, texel v >> 16 at row y0 (16.16, growing by step a row).
+struct WaitingSpan {
     const uint8_t* texels;
-    uint8_t* column;
+    uint32_t v;
+    uint32_t step;
     int32_t y0;
     int32_t y1;
-    int32_t v;
-    int32_t step;
-    int shift;
+    int32_t earlier;   // the span that came before it in the same column, 0 for none
 };
 
-// Rows from..to of a span, going on from where its v has got to.
-inline void DrawRows(Span& span, int32_t from, int32_t to) {
-    uint8_t* pixel = span.column + from * screenPitch;
+// The spans of the pieces drawn so far, each column's as a list from the latest back (entry 0 is
+// never used, so that 0 says none). When it is full the spans so far are drawn and it starts again.
+constexpr int32_t spanCapacity = 8192;
+WaitingSpan waiting[spanCapacity];
+int32_t waitingCount = 1;
+int32_t latestSpan[screenWidth];
+int openBatches = 0;
+
+// A texture that was never turned is turned here for the pieces that use it, after every span
+// waiting on the one turned before has been drawn.
+uint8_t scratchColumns[128 * 128];
+const uint8_t* scratchRows = nullptr;
+
+// Rows from..to of a span, down its column from the pixel at `column` in row 0.
+inline void DrawRows(uint8_t* column, const WaitingSpan& span, int32_t from, int32_t to) {
+    const uint8_t* texels = span.texels;
+    const uint32_t step = span.step;
+    uint32_t v = span.v + static_cast<uint32_t>(from - span.y0) * step;
+    uint8_t* pixel = column + from * screenPitch;
     for (int32_t y = from; y <= to; ++y) {
-        *pixel = span.texels[(span.v >> 16) << span.shift];
-        span.v += span.step;
+        *pixel = texels[v >> 16];
+        v += step;
         pixel += screenPitch;
     }
 }
 
-// The spans of a piece drawn two columns at a time: the rows both columns cover go down together,
-// so that each row's two pixels share one trip to memory. Every pixel gets the texel it would get
-// drawn alone; only the order in which the piece's pixels are written changes.
-class SpanPairs {
-public:
-    void Add(const Span& span) {
-        if (!waiting) {
-            held = span;
-            waiting = true;
-            return;
-        }
-        waiting = false;
-        DrawPair(held, Span(span));
+// Every span of the list from `latest` back, the earliest first: painter's order. The list is
+// turned round on the way (it is done with afterwards).
+void DrawInOrder(uint8_t* column, int32_t latest) {
+    int32_t earliest = 0;
+    while (latest != 0) {
+        const int32_t earlier = waiting[latest].earlier;
+        waiting[latest].earlier = earliest;
+        earliest = latest;
+        latest = earlier;
     }
-    // The last span when the piece had an odd number.
-    void Finish() {
-        if (waiting) DrawRows(held, held.y0, held.y1);
-        waiting = false;
+    for (int32_t index = earliest; index != 0; index = waiting[index].earlier) {
+        DrawRows(column, waiting[index], waiting[index].y0, waiting[index].y1);
     }
+}
 
-private:
-    static void DrawPair(Span a, Span b) {
-        const int32_t top = a.y0 > b.y0 ? a.y0 : b.y0;
-        const int32_t bottom = a.y1 < b.y1 ? a.y1 : b.y1;
-        if (top > bottom) {
-            DrawRows(a, a.y0, a.y1);
-            DrawRows(b, b.y0, b.y1);
-            return;
+// What an earlier span of a column still shows, each pixel drawn once: of each span before the
+// latest only the rows no later span covers. Walls of one height centred on the eye nest, so a
+// nearer span holds a farther one and most earlier spans show nothing. The rows covered so far are
+// one run; should an earlier span lie apart from it, the whole column is drawn in painter's order
+// instead and the result is false (the latest span is then drawn already). The rows drawn here
+// never meet the latest span's, so the latest can be drawn after them.
+bool DrawWhatEarlierSpansShow(int32_t c) {
+    uint8_t* column = frameBuffer + c;
+    const WaitingSpan& latest = waiting[latestSpan[c]];
+    int32_t top = latest.y0;
+    int32_t bottom = latest.y1;
+    for (int32_t index = latest.earlier; index != 0;) {
+        const WaitingSpan& span = waiting[index];
+        index = span.earlier;
+        if (span.y0 >= top && span.y1 <= bottom) continue;
+        if (span.y1 < top - 1 || span.y0 > bottom + 1) {
+            DrawInOrder(column, latestSpan[c]);
+            return false;
         }
-        DrawRows(a, a.y0, top - 1);
-        DrawRows(b, b.y0, top - 1);
-        uint8_t* pixelA = a.column + top * screenPitch;
-        uint8_t* pixelB = b.column + top * screenPitch;
-        for (int32_t y = top; y <= bottom; ++y) {
-            *pixelA = a.texels[(a.v >> 16) << a.shift];
-            *pixelB = b.texels[(b.v >> 16) << b.shift];
-            a.v += a.step;
-            b.v += b.step;
-            pixelA += screenPitch;
-            pixelB += screenPitch;
+        if (span.y0 < top) {
+            DrawRows(column, span, span.y0, top - 1);
+            top = span.y0;
         }
-        DrawRows(a, bottom + 1, a.y1);
-        DrawRows(b, bottom + 1, b.y1);
+        if (span.y1 > bottom) {
+            DrawRows(column, span, bottom + 1, span.y1);
+            bottom = span.y1;
+        }
     }
+    return true;
+}
 
-    Span held{};
-    bool waiting = false;
-};
+// The latest spans of four neighbouring columns: the rows all four cover go down together, so that
+// each row's four pixels share one trip to memory; the rest of each span is drawn on its own.
+void DrawFour(int32_t c) {
+    const WaitingSpan* spans[4];
+    int32_t top = 0;
+    int32_t bottom = lastRow;
+    for (int i = 0; i < 4; ++i) {
+        spans[i] = &waiting[latestSpan[c + i]];
+        if (spans[i]->y0 > top) top = spans[i]->y0;
+        if (spans[i]->y1 < bottom) bottom = spans[i]->y1;
+    }
+    uint8_t* column = frameBuffer + c;
+    if (top > bottom) {
+        for (int i = 0; i < 4; ++i) DrawRows(column + i, *spans[i], spans[i]->y0, spans[i]->y1);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        DrawRows(column + i, *spans[i], spans[i]->y0, top - 1);
+        DrawRows(column + i, *spans[i], bottom + 1, spans[i]->y1);
+    }
+    const uint8_t* t0 = spans[0]->texels;
+    const uint8_t* t1 = spans[1]->texels;
+    const uint8_t* t2 = spans[2]->texels;
+    const uint8_t* t3 = spans[3]->texels;
+    const uint32_t s0 = spans[0]->step, s1 = spans[1]->step, s2 = spans[2]->step, s3 = spans[3]->step;
+    uint32_t v0 = spans[0]->v + static_cast<uint32_t>(top - spans[0]->y0) * s0;
+    uint32_t v1 = spans[1]->v + static_cast<uint32_t>(top - spans[1]->y0) * s1;
+    uint32_t v2 = spans[2]->v + static_cast<uint32_t>(top - spans[2]->y0) * s2;
+    uint32_t v3 = spans[3]->v + static_cast<uint32_t>(top - spans[3]->y0) * s3;
+    uint8_t* pixel = column + top * screenPitch;
+    for (int32_t y = top; y <= bottom; ++y) {
+        pixel[0] = t0[v0 >> 16];
+        pixel[1] = t1[v1 >> 16];
+        pixel[2] = t2[v2 >> 16];
+        pixel[3] = t3[v3 >> 16];
+        v0 += s0;
+        v1 += s1;
+        v2 += s2;
+        v3 += s3;
+        pixel += screenPitch;
+    }
+}
+
+// Every waiting span onto the screen: first what earlier spans still show, then each column's
+// latest span, four columns at a time where four neighbours have one.
+void DrawWaitingSpans() {
+    for (int32_t c = 0; c < screenWidth; ++c) {
+        if (latestSpan[c] != 0 && !DrawWhatEarlierSpansShow(c)) latestSpan[c] = 0;
+    }
+    for (int32_t c = 0; c < screenWidth; c += 4) {
+        if (latestSpan[c] != 0 && latestSpan[c + 1] != 0 && latestSpan[c + 2] != 0 && latestSpan[c + 3] != 0) {
+            DrawFour(c);
+        } else {
+            for (int32_t i = c; i < c + 4; ++i) {
+                if (latestSpan[i] == 0) continue;
+                const WaitingSpan& span = waiting[latestSpan[i]];
+                DrawRows(frameBuffer + i, span, span.y0, span.y1);
+            }
+        }
+        for (int32_t i = c; i < c + 4; ++i) latestSpan[i] = 0;
+    }
+    waitingCount = 1;
+}
+
+void Wait(int32_t c, const uint8_t* texels, int32_t y0, int32_t y1, uint32_t v, uint32_t step) {
+    if (waitingCount == spanCapacity) DrawWaitingSpans();
+    waiting[waitingCount] = WaitingSpan{texels, v, step, y0, y1, latestSpan[c]};
+    latestSpan[c] = waitingCount++;
+}
+
+// The turned texture a piece is drawn from in normal mode.
+const uint8_t* ColumnsOf(const uint8_t* rows) {
+    if (const uint8_t* columns = TurnedColumns(rows)) return columns;
+    if (rows != scratchRows) {
+        DrawWaitingSpans();
+        TurnIntoColumns(rows, 128, scratchColumns);
+        scratchRows = rows;
+    }
+    return scratchColumns;
+}
 
 }  // namespace
 
@@ -232,7 +328,7 @@ void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
         columnOwner[c] = 0;
     }
 
-    SpanPairs spans;
+    const uint8_t* wallColumns = session.mipMapped == 0 ? ColumnsOf(wallTextures.currentWallTexture) : nullptr;
     for (int32_t c = colStart; c <= colEnd; ++c) {
         if (c < firstDrawn || c > lastDrawn) {
             bottom = bottom + slope;
@@ -257,31 +353,24 @@ void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
 
         const uint8_t* texture;
         int32_t size;
-        int shift;
         if (session.mipMapped == 0) {
-            texture = wallTextures.currentWallTexture;
+            texture = wallColumns;
             size = 128;
-            shift = 7;
         } else if (w > 0.006f) {
-            texture = wallTextures.mip128;
+            texture = turnedTextures.mip128;
             size = 128;
-            shift = 7;
         } else if (static_cast<double>(w) > 0.003) {
-            texture = wallTextures.mip64;
+            texture = turnedTextures.mip64;
             size = 64;
-            shift = 6;
         } else if (static_cast<double>(w) > 0.002) {
-            texture = wallTextures.mip32;
+            texture = turnedTextures.mip32;
             size = 32;
-            shift = 5;
         } else if (static_cast<double>(w) > 0.001) {
-            texture = wallTextures.mip16;
+            texture = turnedTextures.mip16;
             size = 16;
-            shift = 4;
         } else {
-            texture = wallTextures.mip8;
+            texture = turnedTextures.mip8;
             size = 8;
-            shift = 3;
         }
 
         int32_t y0;
@@ -324,11 +413,17 @@ void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
 
             // v >> 16 stays below size: an unclipped span ends at (n - 1) / n of the texture
             // height, a clipped one at vEnd < 1, and both steps are truncated.
-            spans.Add(Span{texture + tc, frameBuffer + c, y0, y1, v, step, shift});
+            Wait(c, texture + tc * size, y0, y1, static_cast<uint32_t>(v), static_cast<uint32_t>(step));
         }
 
         bottom = bottom + slope;
         top = top - slope;
     }
-    spans.Finish();
+    if (openBatches == 0) DrawWaitingSpans();
+}
+
+void BeginWallSpans() { ++openBatches; }
+
+void FinishWallSpans() {
+    if (openBatches > 0 && --openBatches == 0) DrawWaitingSpans();
 }

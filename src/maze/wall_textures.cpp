@@ -8,6 +8,7 @@
 #include "platform/contract/kit.h"
 
 WallTextureSet wallTextures;
+TurnedTextureSet turnedTextures;
 
 namespace {
 
@@ -41,6 +42,33 @@ void SliceMipChain(const uint8_t* pixels) {
     CopyRows(source, 2, big, nullptr, 0);
     // The 1 x 1 level: row 126, column 128.
     wallTextures.mip1[0] = pixels[126 * mipSourcePitch + 128];
+}
+
+void TurnIntoColumns(const uint8_t* rows, int size, uint8_t* columns) {
+    for (int column = 0; column < size; ++column) {
+        for (int row = 0; row < size; ++row) columns[column * size + row] = rows[row * size + column];
+    }
+}
+
+void TurnTexturesIntoColumns() {
+    const uint8_t* walls[] = {wallTextures.currentWallTexture, wallTextures.starsPixels, wallTextures.dropsPixels,
+                              wallTextures.hippertlPixels, wallTextures.bumpyPixels};
+    for (int i = 0; i < 5; ++i) {
+        turnedTextures.walls[i].rows = walls[i];
+        if (walls[i] != nullptr) TurnIntoColumns(walls[i], 128, turnedTextures.walls[i].columns);
+    }
+    TurnIntoColumns(wallTextures.mip128, 128, turnedTextures.mip128);
+    TurnIntoColumns(wallTextures.mip64, 64, turnedTextures.mip64);
+    TurnIntoColumns(wallTextures.mip32, 32, turnedTextures.mip32);
+    TurnIntoColumns(wallTextures.mip16, 16, turnedTextures.mip16);
+    TurnIntoColumns(wallTextures.mip8, 8, turnedTextures.mip8);
+}
+
+const uint8_t* TurnedColumns(const uint8_t* rows) {
+    for (const TurnedTexture& texture : turnedTextures.walls) {
+        if (texture.rows == rows && rows != nullptr) return texture.columns;
+    }
+    return nullptr;
 }
 
 bool CheckTextureBitmap(const BitmapRecord* bitmap, bool mipChain, char* message, size_t size) {

@@ -25,6 +25,33 @@ struct WallTextureSet {
 
 extern WallTextureSet wallTextures;
 
+// The textures the walls are drawn from, each also turned on its side, texel column after texel
+// column, the way the rasteriser reads them: a span down the screen then reads one run of bytes.
+// TurnTexturesIntoColumns fills them from the set as it stands (the texture of the default wall,
+// chrome at start-up, the four per-type textures and the mip levels down to 8 x 8); a texture
+// changed afterwards must be turned again.
+struct TurnedTexture {
+    const uint8_t* rows;   // the texture as the set holds it
+    uint8_t columns[128 * 128];
+};
+
+struct TurnedTextureSet {
+    TurnedTexture walls[5];
+    uint8_t mip128[128 * 128];
+    uint8_t mip64[64 * 64];
+    uint8_t mip32[32 * 32];
+    uint8_t mip16[16 * 16];
+    uint8_t mip8[8 * 8];
+};
+
+extern TurnedTextureSet turnedTextures;
+
+void TurnTexturesIntoColumns();
+// The turned copy of a 128 x 128 texture, or null for one never turned.
+const uint8_t* TurnedColumns(const uint8_t* rows);
+// A square texture of `size` rows of `size` bytes into `columns`, column after column.
+void TurnIntoColumns(const uint8_t* rows, int size, uint8_t* columns);
+
 // Cuts chrome_m.bmp's pixels (192 bytes a row, at least 128 rows) into the eight levels.
 void SliceMipChain(const uint8_t* pixels);
 

@@ -43,25 +43,30 @@ void TouchPiece(const WallPiece* piece) {
     }
 }
 
-}  // namespace
-
-void BspNode::DrawWalls() {
-    BspNode* node = this;
+// Far side first, then the pieces on the line that face the eye, then the near side.
+void Walk(BspNode* node) {
     while (node != nullptr) {
         if (OutsideEdge(node, player.leftEdgeNormal) || OutsideEdge(node, player.rightEdgeNormal)) {
             return;
         }
-        // Far side first, then the pieces on the line that face the eye, then the near side.
         if (PointSide(player.position, node->linePoint, node->lineNormal) == 1) {
-            if (node->back != nullptr) node->back->DrawWalls();
+            if (node->back != nullptr) Walk(node->back);
             DrawPieces(node, node->frontPieces);
             node = node->front;
         } else {
-            if (node->front != nullptr) node->front->DrawWalls();
+            if (node->front != nullptr) Walk(node->front);
             DrawPieces(node, node->backPieces);
             node = node->back;
         }
     }
+}
+
+}  // namespace
+
+void BspNode::DrawWalls() {
+    BeginWallSpans();
+    Walk(this);
+    FinishWallSpans();
 }
 
 void BspNode::CheckWallCollision() {

@@ -96,6 +96,7 @@ void StartGame(int argc, char** argv) {
     wallTextures.starsPixels = assets.texStars->surface;
     assets.texChromeMip = LoadTexture("chrome_m.bmp", true);
     SliceMipChain(assets.texChromeMip->surface);
+    TurnTexturesIntoColumns();
 
     Normalize(player.heading);
 

@@ -62,6 +62,7 @@ inline void InstallTextures() {
     wallTextures.hippertlPixels = hippertlTexture.texels;
     wallTextures.dropsPixels = dropsTexture.texels;
     wallTextures.starsPixels = starsTexture.texels;
+    TurnTexturesIntoColumns();
 }
 
 // The built-in tree in bspRoot, built once for the whole run (start-up builds it once too).

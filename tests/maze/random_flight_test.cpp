@@ -99,6 +99,7 @@ protected:
         size_t sizes[] = {sizeof wallTextures.mip128, sizeof wallTextures.mip64, sizeof wallTextures.mip32,
                           sizeof wallTextures.mip16, sizeof wallTextures.mip8};
         for (int i = 0; i < 5; ++i) std::memset(levels[i], mipTexelBase + i, sizes[i]);
+        TurnTexturesIntoColumns();
     }
 
     // What is wrong with the frame just drawn, or "" when nothing is.

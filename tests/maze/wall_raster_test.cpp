@@ -39,6 +39,7 @@ protected:
         std::memset(wallTextures.mip32, 32, sizeof wallTextures.mip32);
         std::memset(wallTextures.mip16, 16, sizeof wallTextures.mip16);
         std::memset(wallTextures.mip8, 8, sizeof wallTextures.mip8);
+        TurnTexturesIntoColumns();
     }
 };
 
