@@ -32,10 +32,15 @@ const ScreenInfo screenInfo[] = {
     {"end.bmp", "Couldn't find file end.bmp", "end", Picture::End},
 };
 
+// The retry and end pictures, read from their files the first time each is shown and kept: a
+// crash brings the retry picture up again without a trip to the disk. The title is shown once.
+BitmapRecord* keptPictures[3] = {};
+
 void ShowScreen(Screen screen) {
     const ScreenInfo& info = screenInfo[static_cast<int>(screen)];
     DeviceContext* dc = framework->drawDC;
-    BitmapRecord* picture = LoadBitmapOrFail(info.fileName, info.missingMessage);
+    BitmapRecord*& picture = keptPictures[static_cast<int>(screen)];
+    if (picture == nullptr) picture = LoadBitmapOrFail(info.fileName, info.missingMessage);
     SetPalette(dc, picture->palette, 256, 0);
     RealizePalette(dc, 256, 0, 1);
     PutBitmap(dc, 0, 0, picture, 0);
@@ -51,9 +56,10 @@ void ShowScreen(Screen screen) {
         if (ascii == asciiSpace) break;
         if (screen == Screen::End && ascii == asciiQ) ExitGame(0);
     }
-    UnloadBitmap(picture);
-
-    if (screen != Screen::Title) {
+    if (screen == Screen::Title) {
+        UnloadBitmap(picture);
+        picture = nullptr;
+    } else {
         RestoreGamePalette();
         ResetGame();
     }
