@@ -2,8 +2,9 @@
 # make check: the everyday check: build, then every test that needs no window, Wine or browser.
 # make test: build and run every test (headless) in three builds: the release build with GCC, the
 # Clang build, and the GCC build under AddressSanitizer and UndefinedBehaviorSanitizer; then check
-# that the three agree on every golden replay; then the packages (amd64 and arm64), their
-# reproducibility, the arm64 build under qemu-user, the Windows build and the web build.
+# that the three agree on every golden replay; then the Debian packages (amd64 and arm64) and
+# their tests, reprotest on the source package, the arm64 build under qemu-user, the Windows build
+# and the web build, and the Windows and web packages' reproducibility.
 # make windows: cross-build the Windows programs into build-windows/ and pack
 # build-windows/brindlemoor-VERSION-windows-x86_64.zip and the installer
 # build-windows/brindlemoor-VERSION-setup.exe; make test-windows: test them under Wine.
@@ -29,7 +30,7 @@ export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/system_library_leaks.supp
 
 .PHONY: play check test build bench clean test-release test-clang test-sanitize golden-agree \
-  package package-amd64 package-arm64 test-package test-reproducible test-arm64 test-arm64-if-cheap \
+  package package-amd64 package-arm64 debian test-package test-reproducible test-reprotest test-arm64 test-arm64-if-cheap \
   windows test-windows windows-checks \
   web native-artwork serve test-web test-web-units test-web-replays test-web-page bench-page
 
@@ -52,8 +53,8 @@ check:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE 'window|windows|web'
 
-test: test-release test-clang test-sanitize golden-agree test-package test-arm64-if-cheap test-windows \
-  test-reproducible test-web
+test: test-release test-clang test-sanitize golden-agree test-package test-reprotest test-arm64-if-cheap \
+  test-windows test-reproducible test-web
 
 test-release:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS)
@@ -138,36 +139,26 @@ windows-checks: windows
 	else echo "SKIPPED: the installer's test: no $(WINDOWS_SETUP) (makensis, Debian package nsis, is not installed)"; fi
 
 
-# The Debian packages, built in their own folders the way a distribution builds: installed under
-# /usr with the programs in /usr/games, hardened, stripped. Leaves build-package/brindlemoor_*.deb
-# (amd64) and build-package-arm64/brindlemoor_*.deb (cross-built; its artwork is the native
-# build's). Every file in them carries the time of the last commit, so the same sources give the
-# same bytes.
+# The Debian packages, built from debian/ by dpkg-buildpackage in a clean copy of the source tree,
+# each architecture in a folder of its own: build-package/ holds the source package
+# (brindlemoor_VERSION.dsc and .tar.xz) and brindlemoor_VERSION_amd64.deb with its -dbgsym
+# package; build-package-arm64/ the arm64 packages, cross-built (their artwork is made by a native
+# tree inside the build). lintian -EvIL +pedantic checks them all: no error, no warning.
 PACKAGE_BUILD = build-package
 ARM64_BUILD = build-package-arm64
 export SOURCE_DATE_EPOCH ?= $(shell packaging/source-date-epoch.sh)
-PACKAGE_CMAKE = -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
-  "-DCMAKE_CXX_FLAGS=-fstack-protector-strong -D_FORTIFY_SOURCE=2" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro -Wl,-z,now"
-package: package-amd64 package-arm64
+package: package-amd64
 
 package-amd64:
-	cmake -S . -B $(PACKAGE_BUILD) $(PACKAGE_CMAKE)
-	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	rm -f $(PACKAGE_BUILD)/brindlemoor_*.deb
-	cd $(PACKAGE_BUILD) && cpack
-	@ls $(PACKAGE_BUILD)/brindlemoor_*.deb
+	packaging/debian-build.sh $(PACKAGE_BUILD) $$(dpkg --print-architecture) $(JOBS)
 
-# Cross-built with Debian's g++-aarch64-linux-gnu against the arm64 libraries (multiarch); the
-# artwork and the screenshot are made by the amd64 package's build.
-package-arm64: package-amd64
-	cmake -S . -B $(ARM64_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
-	  -DBRINDLEMOOR_NATIVE_BUILD=$(abspath $(PACKAGE_BUILD)) $(PACKAGE_CMAKE)
-	cmake --build $(ARM64_BUILD) -j $(JOBS)
-	rm -f $(ARM64_BUILD)/brindlemoor_*.deb
-	cd $(ARM64_BUILD) && cpack
-	@ls $(ARM64_BUILD)/brindlemoor_*.deb
+package-arm64:
+	packaging/debian-build.sh $(ARM64_BUILD) arm64 $(JOBS)
+
+# debian/changelog from NEWS, and the maintainer and home page in debian/control and
+# debian/copyright from packaging/identity.cmake (ctest's debian_files checks they agree).
+debian:
+	cmake -P packaging/debian.cmake
 
 # The arm64 build's unit tests and golden replays under qemu-user, on the native build's artwork;
 # its golden frames must be the native build's, byte for byte. Left out: the window's tests, and
@@ -194,19 +185,26 @@ test-arm64-if-cheap:
 	else echo "SKIPPED: the arm64 unit tests and golden replays under qemu-user on $(JOBS) cores" \
 	     "(make test-arm64 runs them; the arm64 package's whole-game replay ran in make test-package)"; fi
 
-# The packages' contents, lintian, and the installed game run from a throw-away root (the arm64
-# one under qemu-user).
-test-package: package
+# The packages' contents and the installed game run from a throw-away root (the arm64 one under
+# qemu-user); then the package's own tests (debian/tests) by autopkgtest on this machine, and the
+# package purged again without a trace.
+test-package: package-amd64 package-arm64
 	tests/package/package_test.sh $(PACKAGE_BUILD)/brindlemoor_*_amd64.deb
 	tests/package/package_test.sh $(ARM64_BUILD)/brindlemoor_*_arm64.deb
+	tests/package/autopkgtest.sh $(PACKAGE_BUILD)/brindlemoor_*_amd64.changes
 
-# Each package made again from its build tree must be the same bytes, and so must the Windows zip
-# where the Windows build is there.
-test-reproducible: package
-	tests/package/reproducible_test.sh deb $(PACKAGE_BUILD)
-	tests/package/reproducible_test.sh deb $(ARM64_BUILD)
+# The Windows zip and installer, where the Windows build is there, must be the same bytes when
+# packed again from files of other times; the Debian packages' reproducibility is reprotest's
+# (make test-reprotest).
+test-reproducible:
 	@if [ -f $(WINDOWS_BUILD)/CMakeCache.txt ]; then tests/package/reproducible_test.sh zip $(WINDOWS_BUILD); \
 	else echo "SKIPPED: the Windows zip's reproducibility: no Windows build in $(WINDOWS_BUILD) (make windows)"; fi
+
+# Debian's reprotest on the source package: two builds varying the build path, the time, the
+# umask, the locale, the time zone, the user, the host name, the kernel and the environment must
+# give the same .deb files, byte for byte.
+test-reprotest: package-amd64
+	tests/package/reprotest.sh $(PACKAGE_BUILD)/brindlemoor_*.dsc
 
 # --- The web build ----------------------------------------------------------------------
 # The web build takes the native build's artwork.

@@ -4,19 +4,21 @@
 #   ./setup.sh build     the same without starting it
 #   ./setup.sh test      every test (headless): the release build, the Clang build and the GCC build
 #                        under AddressSanitizer and UndefinedBehaviorSanitizer, the golden replays
-#                        compared between them, the Debian packages (amd64 and arm64, built twice to
-#                        the same bytes), the arm64 build under qemu-user, the Windows build under
+#                        compared between them, the Debian packages (amd64 and arm64, with
+#                        autopkgtest and reprotest), the arm64 build under qemu-user, the Windows build under
 #                        Wine, the web build under node and in headless Chromium; then the fuzz
 #                        targets for 20 s each (what .ci/run runs)
 #   ./setup.sh check     the quick everyday check: build, then every test that needs no window,
 #                        Wine or browser
 #   ./setup.sh test-release | test-clang | test-sanitize | sanitize   one of the three test builds
 #   ./setup.sh bench     the benchmarks, the soak and the window measurements
-#   ./setup.sh package   the Debian packages, amd64 and arm64 (cross-built)
+#   ./setup.sh package [arm64]   the Debian packages (dpkg-buildpackage), for this machine's
+#                        architecture, or cross-built for arm64 (which alone adds arm64 to dpkg)
 #   ./setup.sh windows   the Windows programs and their zip (cross-built with mingw-w64)
 #   ./setup.sh web       the WebAssembly build; ./setup.sh serve serves the page on 127.0.0.1
 #   ./setup.sh fuzz [SECONDS]   each fuzz target for SECONDS (60 unless told)
-#   ./setup.sh deps [play|test|package|windows|web]   only install the packages (test unless told)
+#   ./setup.sh deps [play|test|package|package-arm64|windows|web]   only install the packages (test
+#                        unless told)
 # Packages come from apt-get, through sudo when not root.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -24,17 +26,20 @@ cd "$(dirname "$0")"
 # Building and playing: the compiler, the window library, and FreeType with the DejaVu fonts for
 # the artwork generator, libpng for the icons, screenshots and frame dumps.
 play_packages=(g++ cmake make pkg-config libsdl2-dev libfreetype-dev libpng-dev fonts-dejavu-core)
-# The Debian packages: dpkg-shlibdeps (and file, which CPack asks) for their dependencies, and the
-# checkers of the package, the menu entry and the metainfo; for the arm64 package the cross
-# compiler, the arm64 libraries beside the native ones (multiarch) and qemu-user to run its
-# programs and tests here.
-arm64_packages=(g++-aarch64-linux-gnu qemu-user libsdl2-dev:arm64 libpng-dev:arm64 libfreetype-dev:arm64
-                libgtest-dev:arm64)
-package_packages=("${play_packages[@]}" dpkg-dev file lintian desktop-file-utils appstream "${arm64_packages[@]}")
+# The Debian packages: debhelper and dpkg-dev build them from debian/ (its Build-Depends are the
+# play set), lintian checks them, and the package test checks the menu entry and the metainfo and
+# runs the package's own tests with autopkgtest. The arm64 packages add the cross compiler and the
+# arm64 libraries beside the native ones (multiarch); the arm64 tests add qemu-user to run its
+# programs here, and the arm64 GoogleTest.
+package_packages=("${play_packages[@]}" dpkg-dev debhelper lintian desktop-file-utils appstream file binutils autopkgtest)
+arm64_package_packages=(g++-aarch64-linux-gnu pkgconf:arm64 libsdl2-dev:arm64 libpng-dev:arm64 libfreetype-dev:arm64)
+arm64_packages=("${arm64_package_packages[@]}" qemu-user libgtest-dev:arm64)
+# Debian's reprotest and what its variations use (make test-reprotest).
+reprotest_packages=(reprotest faketime locales-all disorderfs sudo diffoscope-minimal)
 # Testing adds GoogleTest and Google Benchmark, Clang (the second compiler, and libFuzzer's runtime)
 # and an X server with a window manager that pings and the tools that drive and read the window;
 # sox measures the sounds' levels and draws their spectrograms (docs/sound.md).
-test_packages=("${package_packages[@]}" clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
+test_packages=("${package_packages[@]}" "${arm64_packages[@]}" "${reprotest_packages[@]}" clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
                libx11-dev xvfb xdotool x11-apps x11-utils openbox wmctrl sox)
 # The bench adds gnuplot (without X) for the plot of the frame times in its summary.
 bench_packages=("${test_packages[@]}" gnuplot-nox)
@@ -94,13 +99,14 @@ run_fuzz() {
 }
 
 
-usage="usage: ./setup.sh play|build|test|check|test-release|test-clang|test-sanitize|sanitize|bench|package|windows|web|serve|fuzz [SECONDS]|deps [play|test|package|windows|web]"
+usage="usage: ./setup.sh play|build|test|check|test-release|test-clang|test-sanitize|sanitize|bench|package [arm64]|windows|web|serve|fuzz [SECONDS]|deps [play|test|package|package-arm64|windows|web]"
 case "${1:-}" in
     deps)
         case "${2:-test}" in
             play) install_missing "${play_packages[@]}" ;;
             test) install_missing "${test_packages[@]}" ;;
             package) install_missing "${package_packages[@]}" ;;
+            package-arm64) install_missing "${package_packages[@]}" "${arm64_package_packages[@]}" ;;
             windows) install_missing "${play_packages[@]}" && install_missing "${windows_packages[@]}" ;;
             web) install_missing "${web_packages[@]}" "${web_test_packages[@]}" ;;
             *) echo "setup.sh: deps: unknown set '$2' (play, test, package, windows or web)" >&2; echo "$usage" >&2; exit 2 ;;
@@ -116,7 +122,12 @@ case "${1:-}" in
     bench) install_missing "${bench_packages[@]}" && exec make bench ;;
     check | test-release | test-clang | test-sanitize) install_missing "${test_packages[@]}" && exec make "$1" ;;
     sanitize) install_missing "${test_packages[@]}" && exec make test-sanitize ;;
-    package) install_missing "${package_packages[@]}" && exec make package ;;
+    package)
+        case "${2:-}" in
+            "" | "$(dpkg --print-architecture)") install_missing "${package_packages[@]}" && exec make package-amd64 ;;
+            arm64) install_missing "${package_packages[@]}" "${arm64_package_packages[@]}" && exec make package-arm64 ;;
+            *) echo "setup.sh: package: unknown architecture '$2' (arm64, or none for this machine's)" >&2; exit 2 ;;
+        esac ;;
     windows)
         install_missing "${play_packages[@]}" && install_missing "${windows_packages[@]}" && exec make windows ;;
     web) install_missing "${web_packages[@]}" "${web_test_packages[@]}" && exec make web ;;

@@ -2,11 +2,13 @@
 # The Debian package as a player gets it: what it holds, what lintian says of it, and the game run
 # from where the package puts it.
 #   tests/package/package_test.sh build-package/brindlemoor_VERSION_ARCH.deb
-# Lists the contents, fails on any lintian error (warnings are printed), unpacks the package into a
-# throw-away root with dpkg -x and plays the whole-game golden replay with the installed replay
-# tool, which must find the installed artwork from its own location and give the golden trace;
-# where Xvfb is installed, the installed game opens its window and ends on Escape. A package for
-# another architecture (arm64) has its programs run under qemu-user, and its window is not tried.
+# Lists the contents, unpacks the package into a throw-away root with dpkg -x and plays the golden
+# replays and the shipped demos with the installed replay tool (the package's own tests,
+# debian/tests), which must find the installed artwork from its own location; reads the compiler's
+# flags back from the -dbgsym package beside it; where Xvfb is installed, the installed game opens
+# its window and ends on Escape. A package for another architecture (arm64) has its programs run
+# under qemu-user, and its window is not tried. (lintian has checked the packages as they were
+# built: packaging/debian-build.sh.)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(cd "$here/../.." && pwd)"
@@ -16,7 +18,7 @@ fail() { echo "package test: $*" >&2; exit 1; }
 [ $# -eq 1 ] || fail "usage: package_test.sh PACKAGE.deb"
 deb="$1"
 [ -f "$deb" ] || fail "no package at $deb"
-for tool in dpkg-deb lintian desktop-file-validate appstreamcli file; do
+for tool in dpkg-deb desktop-file-validate appstreamcli file objcopy strings; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (./setup.sh deps installs it)"
 done
 # The application id, named once among the packaging's placeholders.
@@ -61,7 +63,7 @@ expected=(
     ./usr/share/applications/$app_id.desktop
     ./usr/share/metainfo/$app_id.metainfo.xml
 )
-for demo in "$source_dir"/demos/*.demo; do expected+=("./usr/share/doc/brindlemoor/examples/$(basename "$demo")"); done
+for demo in "$source_dir"/demos/*.demo; do expected+=("./usr/share/brindlemoor/demos/$(basename "$demo")"); done
 for size in 16 24 32 48 64 128 256; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/brindlemoor.png"); done
 for path in "${expected[@]}"; do
     grep -qxF "$path" <<<"$contents" || fail "the package lacks $path"
@@ -74,11 +76,6 @@ dpkg-deb --field "$deb" Package Version Architecture Section Depends
 depends="$(dpkg-deb --field "$deb" Depends)"
 grep -q 'libsdl2-2\.0-0' <<<"$depends" || fail "Depends does not name the SDL2 runtime library: $depends"
 ! grep -q -- '-dev' <<<"$depends" || fail "Depends names a development package: $depends"
-
-echo "== lintian"
-lintian_out="$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)"
-[ -z "$lintian_out" ] && echo "lintian: no errors, no warnings" || echo "$lintian_out"
-! grep -q '^E: ' <<<"$lintian_out" || fail "lintian found errors"
 
 echo "== installed into a throw-away root"
 dpkg -x "$deb" "$root/install"
@@ -121,20 +118,33 @@ for program in brindlemoor-replay brindlemoor-demo; do
     [ "$said" = "$program $version" ] || fail "$program --version says '$said', the package is $version"
 done
 
-# From an empty folder and without BRINDLEMOOR_ROOT, the only artwork is the installed one.
+# From the source tree's top (where the golden replays are) and without BRINDLEMOOR_ROOT, the only
+# artwork is the installed one.
+(cd "$source_dir" && env -u BRINDLEMOOR_ROOT debian/tests/golden-traces "${run[@]}" "$replay") \
+    || fail "the installed replay tool did not give the golden traces"
+env -u BRINDLEMOOR_ROOT BRINDLEMOOR_DEMOS="$share/brindlemoor/demos" "$source_dir/debian/tests/demos" "${run[@]}" "$replay" \
+    || fail "the installed replay tool did not reach the outcomes the shipped demos recorded"
 mkdir "$root/play"
 cp "$source_dir/tests/golden/full_game.script" "$root/play/"
-(cd "$root/play" && env -u BRINDLEMOOR_ROOT "${run[@]}" "$replay" --trace full_game.script >trace) \
-    || fail "the installed replay tool failed on full_game.script"
-diff -u "$source_dir/tests/golden/full_game.trace" "$root/play/trace" >"$root/trace.diff" \
-    || { head -20 "$root/trace.diff"; fail "the installed game's trace differs from the golden one"; }
-[ -s "$root/play/end_screen.bmp" ] || fail "the installed game dumped no end picture"
-echo "the installed replay tool played full_game.script to the golden trace"
-for demo in "$share"/doc/brindlemoor/examples/*.demo; do
-    (cd "$root/play" && env -u BRINDLEMOOR_ROOT "${run[@]}" "$replay" "$demo" 2>&1 | grep -qx 'demo: same outcome as recorded') \
-        || fail "the installed replay tool did not reach the outcome $(basename "$demo") recorded"
+
+# The compiler's own record of its options, in the debugging symbols: dpkg-buildflags' hardened
+# flags, and the game's -ffp-contract=off not undone by any of them.
+dbgsym="$(dirname "$deb")/brindlemoor-dbgsym_${version}_${arch}.deb"
+[ -f "$dbgsym" ] || fail "no -dbgsym package beside $(basename "$deb")"
+dpkg -x "$dbgsym" "$root/dbgsym"
+producer=""
+for debug_file in "$root"/dbgsym/usr/lib/debug/.dwz/*/*.debug "$root"/dbgsym/usr/lib/debug/.build-id/*/*.debug; do
+    [ -f "$debug_file" ] || continue
+    objcopy --decompress-debug-sections "$debug_file" "$root/debug"
+    producer="$(strings -a "$root/debug" | grep -m 1 '^GNU C++' || true)"
+    [ -n "$producer" ] && break
 done
-echo "the installed example demos replay to their recorded outcomes"
+[ -n "$producer" ] || fail "$(basename "$dbgsym") names no compiler's options"
+for flag in -O2 -g -fstack-protector-strong -ffp-contract=off; do
+    grep -q -- " $flag\b" <<<"$producer" || fail "the programs were not compiled with $flag: $producer"
+done
+! grep -q -- '-ffast-math\|-ffp-contract=fast\|-ffp-contract=on' <<<"$producer" || fail "a flag undoes -ffp-contract=off: $producer"
+echo "compiled with dpkg-buildflags' flags and -ffp-contract=off (read back from $(basename "$dbgsym"))"
 
 # The installed game itself, started as from a terminal, on a private X server where one is
 # installed: its window must open (so it found the installed artwork) and Escape must end it with 0.

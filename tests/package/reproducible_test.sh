@@ -2,12 +2,11 @@
 # The same sources give the same package, byte for byte: each is made a second time from its
 # build tree, with every file it packs touched to another time first, and must be the same bytes
 # (only the time of the last commit, SOURCE_DATE_EPOCH, may show in it).
-#   reproducible_test.sh deb BUILD_TREE       the .deb cpack makes in BUILD_TREE
 #   reproducible_test.sh zip BUILD_TREE       the Windows zip in BUILD_TREE
 #   reproducible_test.sh site BUILD_TREE      the page's site folder in BUILD_TREE (the web build)
 set -euo pipefail
 fail() { echo "reproducible test: $*" >&2; exit 1; }
-[ $# -eq 2 ] || fail "usage: reproducible_test.sh deb|zip|site BUILD_TREE"
+[ $# -eq 2 ] || fail "usage: reproducible_test.sh zip|site BUILD_TREE"
 kind=$1 tree=$2
 [ -d "$tree" ] || fail "no build tree $tree"
 [ "$kind" = site ] || : "${SOURCE_DATE_EPOCH:?the packages take their time stamp from SOURCE_DATE_EPOCH (the Makefile sets it)}"
@@ -15,21 +14,6 @@ saved="$(mktemp -d /tmp/brindlemoor-reproducible-XXXXXX)"
 trap 'rm -rf "$saved"' EXIT
 
 case "$kind" in
-    deb)
-        first=("$tree"/brindlemoor_*.deb)
-        [ -f "${first[0]}" ] || fail "no package in $tree (make package first)"
-        cp "${first[0]}" "$saved/first.deb"
-        # What cpack packs: the programs, the artwork, the icons and the documents; the second
-        # run sees them with a newer time stamp, as a build a day later would (the manual pages
-        # and documents are compressed again).
-        sleep 1
-        touch "$tree"/brindlemoor "$tree"/brindlemoor-replay "$tree"/brindlemoor-demo
-        find "$tree/artwork" "$tree/packaging" -type f -exec touch {} +
-        [ -d "$tree/icons" ] && find "$tree/icons" -type f -exec touch {} +
-        rm -rf "$tree/_CPack_Packages" "${first[0]}"
-        (cd "$tree" && cpack >/dev/null) || fail "cpack failed the second time"
-        again="$tree/$(basename "${first[0]}")"
-        ;;
     zip)
         [ -f "$tree/CMakeCache.txt" ] || fail "no Windows build in $tree (make windows first)"
         # The zip is named with the project's version.
@@ -55,14 +39,13 @@ case "$kind" in
         again="$saved/again.site"
         (cd "$tree/site" && tar --sort=name --mtime=@0 --owner=0 --group=0 --numeric-owner -cf "$again" .)
         ;;
-    *) fail "usage: reproducible_test.sh deb|zip|site BUILD_TREE" ;;
+    *) fail "usage: reproducible_test.sh zip|site BUILD_TREE" ;;
 esac
 
 if ! cmp -s "$saved/first.$kind" "$again"; then
     cmp "$saved/first.$kind" "$again" || true
     [ "$kind" = site ] && (mkdir -p "$saved/a" "$saved/b" && tar -xf "$saved/first.site" -C "$saved/a" &&
                            tar -xf "$again" -C "$saved/b" && diff -rq "$saved/a" "$saved/b")
-    [ "$kind" = deb ] && command -v diffoscope >/dev/null && diffoscope "$saved/first.$kind" "$again" | head -40
     fail "$(basename "$again") differs when made again from the same sources"
 fi
 if [ "$kind" = site ]; then
