@@ -10,9 +10,10 @@
 // On Windows the game's words come from the process's own command line, split by the start-up
 // rules (RunGameFromCommandLine); elsewhere main's words are the game's.
 int main(int argc, char** argv) {
-    // A screenshot past the largest file allowed is told, as any failed save is, rather than the
-    // system ending the game.
-    ReportOversizedWrites();
+    // A screenshot past the largest file allowed is told, as any failed save is, and a closed
+    // standard output (where a screenshot's path is printed) is told once, rather than the system
+    // ending the game.
+    ReportFailedWrites();
     UseDevice(WindowDevice());
     return RunGameFromCommandLine(argc, argv, GameMain);
 }

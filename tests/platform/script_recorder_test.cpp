@@ -93,6 +93,20 @@ TEST_F(Recording, ManyEventsBetweenTicksStillMakeAScriptTheToolTakes) {
     EXPECT_EQ(lines[256].count, 0u);
 }
 
+// Records one iteration under wanted and finishes: the name the demo was given, "" when it failed.
+std::string RecordOne(const std::string& wanted, std::string* error) {
+    ScriptRecorder recorder;
+    std::string used;
+    if (!recorder.Create(wanted, "", &used, error)) return std::string();
+    recorder.IterationBegins();
+    if (!recorder.Finish("tick 1 pos 1 2")) {
+        *error = recorder.Error();
+        return std::string();
+    }
+    if (recorder.Path() != used) *error = "recorded as " + recorder.Path() + ", announced as " + used;
+    return recorder.Path();
+}
+
 TEST_F(Recording, NeverWritesOverAFile) {
     struct Taken {
         const char* wanted;
@@ -100,25 +114,48 @@ TEST_F(Recording, NeverWritesOverAFile) {
         const char* third;
     };
     std::filesystem::create_directory(dir + "/a.b");
+    const std::string longStem(246, 'x');   // with ".demo", 251 bytes: room for no "-0001"
     const Taken cases[] = {
         {"play.demo", "play-0001.demo", "play-0002.demo"},
         {"play", "play-0001", "play-0002"},
         {".demo", ".demo-0001", ".demo-0002"},
         {"a.b/run", "a.b/run-0001", "a.b/run-0002"},
+#if defined(_WIN32)
+        {"a.b\\go", "a.b\\go-0001", "a.b\\go-0002"},
+#endif
     };
-    for (const Taken& c : cases) {
+    std::vector<Taken> all(std::begin(cases), std::end(cases));
+    const std::string longName = longStem + ".demo", longSecond = longStem.substr(1) + "-0001.demo",
+                      longThird = longStem.substr(1) + "-0002.demo";
+    all.push_back({longName.c_str(), longSecond.c_str(), longThird.c_str()});
+    for (const Taken& c : all) {
         const std::string wanted = dir + "/" + c.wanted;
         std::ofstream(wanted, std::ios::binary) << "someone's file\n";
         for (const char* expected : {c.second, c.third}) {
-            ScriptRecorder recorder;
-            std::string used, error;
-            ASSERT_TRUE(recorder.Create(wanted, "", &used, &error)) << error;
-            EXPECT_EQ(used, dir + "/" + expected) << c.wanted;
+            std::string error;
+            EXPECT_EQ(RecordOne(wanted, &error), dir + "/" + expected) << c.wanted;
+            EXPECT_EQ(error, "") << c.wanted;
         }
         EXPECT_EQ(ReadText(wanted), "someone's file\n") << c.wanted;
     }
+
+    // Two recordings at once under one name: both are kept, the one finished second under the next
+    // free name.
+    ScriptRecorder first, second;
+    std::string firstUsed, secondUsed, error;
+    ASSERT_TRUE(first.Create(dir + "/both.demo", "first", &firstUsed, &error)) << error;
+    ASSERT_TRUE(second.Create(dir + "/both.demo", "second", &secondUsed, &error)) << error;
+    EXPECT_EQ(secondUsed, dir + "/both.demo");
+    first.IterationBegins();
+    second.IterationBegins();
+    ASSERT_TRUE(first.Finish("tick 1"));
+    ASSERT_TRUE(second.Finish("tick 1"));
+    EXPECT_EQ(second.Path(), dir + "/both-0001.demo");
+    EXPECT_NE(ReadText(dir + "/both.demo").find("# game words: first\n"), std::string::npos);
+    EXPECT_NE(ReadText(dir + "/both-0001.demo").find("# game words: second\n"), std::string::npos);
+
     ScriptRecorder recorder;
-    std::string used, error;
+    std::string used;
     EXPECT_FALSE(recorder.Create(dir + "/missing/play.demo", "", &used, &error));
     EXPECT_EQ(error, dir + "/missing/play.demo: cannot write the demo (No such file or directory)");
 }
@@ -150,7 +187,7 @@ OutOfRoom RecordLongPlay(const std::string& path, long fileSizeLimit) {
     pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
-        ReportOversizedWrites();
+        ReportFailedWrites();
         struct rlimit limit = {rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
         if (fileSizeLimit > 0) setrlimit(RLIMIT_FSIZE, &limit);
         ScriptRecorder recorder;
@@ -175,7 +212,11 @@ OutOfRoom RecordLongPlay(const std::string& path, long fileSizeLimit) {
     int status = 0;
     waitpid(child, &status, 0);
     if (report.empty()) return {true, "the child said nothing", true};
-    return {report[0] == '1', report.substr(1), std::filesystem::exists(path)};
+    bool left = std::filesystem::exists(path);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+        left = left || entry.path().filename().string().rfind(".brindlemoor-", 0) == 0;   // a temporary file
+    }
+    return {report[0] == '1', report.substr(1), left};
 }
 
 TEST_F(Recording, ADemoThatCannotBeWrittenWholeIsToldAndLeavesNoFile) {

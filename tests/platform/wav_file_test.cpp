@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -140,19 +142,30 @@ TEST(WavFiles, AMissingFileIsNotFoundAndAWrittenOneReadsBack) {
     EXPECT_FALSE(ReadWavFile((dir + "/missing.wav").c_str(), &samples, nullptr, &why));
     EXPECT_EQ(why, "not found");
 
-    // Written in two blocks: the sizes in the header are filled in at the end; a file already there
-    // is replaced.
-    std::FILE* old = std::fopen((dir + "/mono.wav").c_str(), "wb");
-    ASSERT_NE(old, nullptr);
-    std::fputs("an older file", old);
-    std::fclose(old);
-    WavWriter writer;
-    ASSERT_TRUE(writer.Open((dir + "/mono.wav").c_str(), 1, wavRate, &why)) << why;
-    writer.Append(goodSamples.data(), 4);
-    writer.Append(goodSamples.data() + 4, 2);
-    ASSERT_TRUE(writer.Finish(&why)) << why;
-    EXPECT_TRUE(ReadWavFile((dir + "/mono.wav").c_str(), &samples, nullptr, &why)) << why;
-    EXPECT_EQ(samples, goodSamples);
+    // A file already there is replaced only when it is a WAV file itself.
+    std::FILE* notes = std::fopen((dir + "/mono.wav").c_str(), "wb");
+    ASSERT_NE(notes, nullptr);
+    std::fputs("the player's notes", notes);
+    std::fclose(notes);
+    WavWriter refused;
+    EXPECT_FALSE(refused.Open((dir + "/mono.wav").c_str(), 1, wavRate, &why));
+    EXPECT_EQ(why, "a file that is not a WAV file, which the sound never replaces");
+    std::ifstream kept(dir + "/mono.wav", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the player's notes");
+    kept.close();
+    std::filesystem::remove(dir + "/mono.wav");
+
+    // Written in two blocks: the sizes in the header are filled in at the end; written again, the
+    // WAV file there is replaced.
+    for (size_t frames : {size_t(2), size_t(6)}) {
+        WavWriter writer;
+        ASSERT_TRUE(writer.Open((dir + "/mono.wav").c_str(), 1, wavRate, &why)) << why;
+        writer.Append(goodSamples.data(), frames - 2);
+        writer.Append(goodSamples.data() + frames - 2, 2);
+        ASSERT_TRUE(writer.Finish(&why)) << why;
+        EXPECT_TRUE(ReadWavFile((dir + "/mono.wav").c_str(), &samples, nullptr, &why)) << why;
+        EXPECT_EQ(samples, std::vector<int16_t>(goodSamples.begin(), goodSamples.begin() + long(frames)));
+    }
     std::filesystem::remove_all(dir);
 }
 

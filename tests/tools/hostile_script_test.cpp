@@ -126,6 +126,25 @@ TEST_F(HostileScript, EveryBadFileIsOneLineNamingItAndExitTwo) {
     EXPECT_FALSE(std::ifstream(dir + "/frame.bmp").good());
 }
 
+// The demo program never writes a picture: a shared file with a dump line is refused before the
+// window opens, whatever its first line says it is.
+TEST_F(HostileScript, TheDemoProgramRefusesEveryDumpLine) {
+    std::ofstream(dir + "/notes.txt") << "my notes\n";
+    for (const std::string header : {"", "# brindlemoor demo 2\n", "# game words:\n"}) {
+        std::ofstream(dir + "/shared.demo", std::ios::binary) << header << "tick 1\ndump " << dir << "/notes.txt\n";
+        const std::string line = std::to_string(header.empty() ? 2 : 3);
+        for (const char* command : {"play", "time"}) {
+            Outcome o = Run({DEMO_TOOL, command, "shared.demo"});
+            EXPECT_EQ(o.code, 2) << header << command;
+            EXPECT_EQ(o.err, "shared.demo:" + line +
+                                 ": a 'dump' line (brindlemoor-demo never writes a picture; brindlemoor-replay writes frames)\n")
+                << header << command;
+            EXPECT_EQ(o.out, "") << header << command;
+        }
+    }
+    EXPECT_EQ(ReadWholeFile(dir + "/notes.txt"), "my notes\n");
+}
+
 TEST_F(HostileScript, WhatIsNotAScriptFileIsRefused) {
     const std::string big = dir + "/big.txt";
     ASSERT_EQ(truncate((std::ofstream(big), big.c_str()), (off_t(64) << 20) + 1), 0);   // sparse
@@ -182,10 +201,13 @@ TEST_F(DemoCommandLine, MistakesAreOneLineAndExitTwo) {
         {{"record", "new.demo", "--trace", "missing/t.txt"}, "missing/t.txt: cannot write the trace (No such file or directory)"},
         {{"record", "new.demo", "-novga\ntick 99"}, "brindlemoor-demo: a game word holds a line break: '-novga\\x0Atick 99'"},
         {{"record", "new.demo", "--max-iterations", "5"}, "brindlemoor-demo: record takes no --max-iterations"},
-        {{"play", "ok.demo", "--max-iterations"}, "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295"},
-        {{"time", "ok.demo", "--max-iterations", "0"}, "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295"},
-        {{"time", "ok.demo", "--max-iterations", "4294967296"}, "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295"},
-        {{"play", "ok.demo", "--max-iterations", "-1"}, "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295"},
+        {{"play", "ok.demo", "--max-iterations"}, "brindlemoor-demo: --max-iterations needs a count"},
+        {{"time", "ok.demo", "--max-iterations", "0"},
+         "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295, not '0'"},
+        {{"time", "ok.demo", "--max-iterations", "4294967296"},
+         "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295, not '4294967296'"},
+        {{"play", "ok.demo", "--max-iterations", "-1 \x1b[2J"},
+         "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295, not '-1 \\x1B[2J'"},
     };
     std::ofstream(dir + "/notes.txt") << "my notes\n";
     for (const Mistake& m : mistakes) {

@@ -61,11 +61,9 @@ TEST_F(ReplayTool, UsageErrorsExitWithTwo) {
         {{}, "brindlemoor-replay: no script given\n"},
         {{"--trace"}, "brindlemoor-replay: no script given\n"},
         {{"--root"}, "brindlemoor-replay: --root needs a directory\n"},
-        {{"--root", "/nonexistent/dir", "script.txt"}, "brindlemoor-replay: --root: not a directory: /nonexistent/dir\n"},
+        {{"--root", "/nonexistent/dir", "script.txt"}, "brindlemoor-replay: --root: not a directory: '/nonexistent/dir'\n"},
         {{"--fast", "script.txt"}, "brindlemoor-replay: unknown option --fast\n"},
         {{"--audio"}, "brindlemoor-replay: --audio needs a file\n"},
-        {{"--audio", "/nonexistent/dir/run.wav", "script.txt"},
-         "brindlemoor-replay: --audio: cannot write /nonexistent/dir/run.wav\n"},
     };
     for (const UsageCase& c : cases) {
         Outcome o = Run(c.words);

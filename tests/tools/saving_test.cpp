@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,42 @@ protected:
         return small;
     }
 
+    // Starts words in dir, its standard output into the descriptor out and its standard error into
+    // .stderr, without waiting for it.
+    pid_t Start(const std::vector<std::string>& words, int out) {
+        std::vector<std::string> all = words;
+        std::vector<char*> argv;
+        for (std::string& w : all) argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        const std::string errPath = dir + "/.stderr";
+        pid_t child = fork();
+        if (child == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(126);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(err, 2);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return child;
+    }
+    // The exit code of a child Start made, or 128 + the signal that ended it.
+    static int Wait(pid_t child) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    // The names in dir other than the test's own files.
+    std::vector<std::string> Left() {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (name != ".stdout" && name != ".stderr" && name != "script.txt") names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     std::string dir;
     std::string small;
 };
@@ -91,42 +128,135 @@ TEST_F(Saving, ATraceThatCannotBeWrittenIsToldWithExitOne) {
     EXPECT_EQ(Run({REPLAY_TOOL, "--version"}, "/dev/full").code, 1);
 }
 
-TEST_F(Saving, AFrameDumpGoesOnlyIntoARegularFileAndIsWholeOrNotThere) {
+// A script's dump lines are files someone else chose: each is checked before the game starts, and
+// one that would write through a link, into a folder, a FIFO or a device, or over a file that is
+// no picture, is refused then, at once, with the line that asked for it.
+TEST_F(Saving, AFrameDumpReplacesOnlyAPictureAndNeverWritesThroughALink) {
     fs::create_directory(dir + "/folder");
     ASSERT_EQ(mkfifo((dir + "/fifo.bmp").c_str(), 0644), 0);
     fs::create_symlink("/dev/null", dir + "/device.bmp");
+    std::ofstream(dir + "/notes.txt") << "my notes\n";
+    fs::create_symlink("notes.txt", dir + "/link.bmp");
+    fs::create_symlink("missing.bmp", dir + "/dangling.bmp");
     struct Target {
         const char* path;
         const char* why;
     };
-    const Target targets[] = {
+    const Target refused[] = {
         {"fifo.bmp", "not a regular file"},   // would wait for a reader for ever
         {"folder", "not a regular file"},
-        {"device.bmp", "not a regular file"},
-        {"missing/frame.bmp", "No such file or directory"},
+        {"device.bmp", "a symbolic link, which is never written through"},
+        {"link.bmp", "a symbolic link, which is never written through"},
+        {"dangling.bmp", "a symbolic link, which is never written through"},
+        {"notes.txt", "a file that is not a BMP or PNG picture, which a picture never replaces"},
     };
-    for (const Target& t : targets) {
+    for (const Target& t : refused) {
         Script(std::string("press space\ntick 2\ndump ") + t.path + "\n");
-        Outcome o = Run({REPLAY_TOOL, "script.txt"});
+        Outcome o = Run({REPLAY_TOOL, "--trace", "script.txt"});
         EXPECT_EQ(o.code, 2) << t.path;
         EXPECT_EQ(o.err, std::string("script.txt:3: couldn't write the frame to '") + t.path + "' (" + t.why + ")\n");
+        EXPECT_EQ(o.out, "") << t.path << ": the game started before the refusal";
     }
-    EXPECT_EQ(fs::status(dir + "/fifo.bmp").type(), fs::file_type::fifo);
-    EXPECT_EQ(fs::status(dir + "/device.bmp").type(), fs::file_type::character);
+    EXPECT_EQ(fs::symlink_status(dir + "/fifo.bmp").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::symlink_status(dir + "/device.bmp").type(), fs::file_type::symlink);
+    EXPECT_EQ(fs::symlink_status(dir + "/dangling.bmp").type(), fs::file_type::symlink);
+    EXPECT_FALSE(fs::exists(dir + "/missing.bmp"));
+    EXPECT_EQ(ReadWholeFile(dir + "/notes.txt"), "my notes\n");
+
+    // A folder that is not there is found when the frame is written.
+    Script("press space\ntick 2\ndump missing/frame.bmp\n");
+    Outcome missing = Run({REPLAY_TOOL, "script.txt"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_EQ(missing.err, "script.txt:3: couldn't write the frame to 'missing/frame.bmp' (No such file or directory)\n");
+
+    // A picture is replaced by the new frame, under any name a folder entry may have.
+    const std::string longName = std::string(251, 'f') + ".bmp";
+    std::ofstream(dir + "/old.bmp") << "BM an older frame\n";
+    Script("press space\ntick 2\ndump old.bmp\ndump " + longName + "\n");
+    Outcome replaced = Run({REPLAY_TOOL, "script.txt"});
+    EXPECT_EQ(replaced.code, 0) << replaced.err;
+    EXPECT_EQ(ReadWholeFile(dir + "/old.bmp").size(), 14u + 40u + 1024u + 640u * 480u);
+    EXPECT_EQ(ReadWholeFile(dir + "/" + longName), ReadWholeFile(dir + "/old.bmp"));
 
     // A dump onto a full disk leaves the frame that was there before, and nothing else.
     const std::string disk = SmallDisk();
     if (disk.empty()) GTEST_SKIP() << "no small file system to fill here";
-    std::ofstream(disk + "/frame.bmp") << "the frame before\n";
+    std::ofstream(disk + "/frame.bmp") << "BM the frame before\n";
     std::ofstream(disk + "/filler", std::ios::binary) << std::string(40000, 'x');
     Script("press space\ntick 2\ndump small/frame.bmp\n");
     Outcome o = Run({REPLAY_TOOL, "script.txt"});
     EXPECT_EQ(o.code, 2);
     EXPECT_EQ(o.err, "script.txt:3: couldn't write the frame to 'small/frame.bmp' (No space left on device)\n");
-    EXPECT_EQ(ReadWholeFile(disk + "/frame.bmp"), "the frame before\n");
+    EXPECT_EQ(ReadWholeFile(disk + "/frame.bmp"), "BM the frame before\n");
     std::vector<std::string> left;
     for (const fs::directory_entry& e : fs::directory_iterator(disk)) left.push_back(e.path().filename().string());
     EXPECT_EQ(left.size(), 2u) << "a partial frame was left behind";
+}
+
+// --audio names one file on the player's own command line: still never one written through a link,
+// never a FIFO or a device (refused at once, never waited on), never a file that is no WAV file; a
+// failure is one line with its reason, exit code 2.
+TEST_F(Saving, TheSoundOfARunGoesOnlyWhereItMay) {
+    Script("press space\ntick 5\n");
+    ASSERT_EQ(mkfifo((dir + "/fifo.wav").c_str(), 0644), 0);
+    std::ofstream(dir + "/notes.txt") << "my notes\n";
+    fs::create_symlink("notes.txt", dir + "/link.wav");
+    // A name beside the one asked for, as a writer through NAME.part once used: nothing goes there.
+    fs::create_symlink("notes.txt", dir + "/run.wav.part");
+    struct Target {
+        const char* path;
+        const char* why;
+    };
+    const Target refused[] = {
+        {"missing/run.wav", "No such file or directory"},
+        {"fifo.wav", "not a regular file"},
+        {"link.wav", "a symbolic link, which is never written through"},
+        {"notes.txt", "a file that is not a WAV file, which the sound never replaces"},
+    };
+    for (const Target& t : refused) {
+        Outcome o = Run({REPLAY_TOOL, "--audio", t.path, "script.txt"});
+        EXPECT_EQ(o.code, 2) << t.path;
+        EXPECT_EQ(o.err, std::string("brindlemoor-replay: --audio: cannot write '") + t.path + "' (" + t.why + ")\n");
+    }
+    EXPECT_EQ(fs::symlink_status(dir + "/fifo.wav").type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::symlink_status(dir + "/link.wav").type(), fs::file_type::symlink);
+
+    Outcome written = Run({REPLAY_TOOL, "--audio", "run.wav", "script.txt"});
+    EXPECT_EQ(written.code, 0) << written.err;
+    EXPECT_EQ(ReadWholeFile(dir + "/run.wav").size(), 44u + 5u * 800u * 4u);
+    EXPECT_EQ(ReadWholeFile(dir + "/notes.txt"), "my notes\n");
+    EXPECT_EQ(Left(), (std::vector<std::string>{"fifo.wav", "link.wav", "notes.txt", "run.wav", "run.wav.part"}));
+}
+
+// A stop request in the middle of a long run leaves nothing of the sound it was writing.
+TEST_F(Saving, AStopLeavesNoPartOfTheSound) {
+    Script("press space\ntick 100000000\n");
+    const int out = open((dir + "/.stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(out, 0);
+    const pid_t child = Start({REPLAY_TOOL, "--audio", "long.wav", "script.txt"}, out);
+    close(out);
+    // The sound is under way once its temporary file is there (bounded: 20 s on a busy machine).
+    bool begun = false;
+    for (int i = 0; i < 2000 && !begun; ++i) {
+        begun = !Left().empty();
+        if (!begun) usleep(10000);
+    }
+    kill(child, SIGTERM);
+    EXPECT_EQ(Wait(child), 128 + SIGTERM);
+    EXPECT_TRUE(begun) << "the sound was never begun";
+    EXPECT_EQ(Left(), std::vector<std::string>{});
+}
+
+// Standard output closed under the trace: told, with exit code 1, never a silent death.
+TEST_F(Saving, AClosedPipeUnderTheTraceIsToldWithExitOne) {
+    Script(longPlay);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    close(pipeEnds[0]);
+    const pid_t child = Start({REPLAY_TOOL, "--trace", "script.txt"}, pipeEnds[1]);
+    close(pipeEnds[1]);
+    EXPECT_EQ(Wait(child), 1);
+    EXPECT_EQ(ReadWholeFile(dir + "/.stderr"), "brindlemoor-replay: trace not written: standard output: Broken pipe\n");
 }
 
 TEST_F(Saving, MaxIterationsStopsAScriptFromElsewhere) {
@@ -146,11 +276,11 @@ TEST_F(Saving, MaxIterationsStopsAScriptFromElsewhere) {
     const Bad bad[] = {
         {{"--max-iterations"}, "brindlemoor-replay: --max-iterations needs a count"},
         {{"--max-iterations", "0", "script.txt"},
-         "brindlemoor-replay: --max-iterations needs a count from 1 to 4294967295, not 0"},
+         "brindlemoor-replay: --max-iterations needs a count from 1 to 4294967295, not '0'"},
         {{"--max-iterations", "4294967296", "script.txt"},
-         "brindlemoor-replay: --max-iterations needs a count from 1 to 4294967295, not 4294967296"},
+         "brindlemoor-replay: --max-iterations needs a count from 1 to 4294967295, not '4294967296'"},
         {{"--max-iterations", "12x", "script.txt"},
-         "brindlemoor-replay: --max-iterations needs a count from 1 to 4294967295, not 12x"},
+         "brindlemoor-replay: --max-iterations needs a count from 1 to 4294967295, not '12x'"},
     };
     for (const Bad& b : bad) {
         std::vector<std::string> words = {REPLAY_TOOL};

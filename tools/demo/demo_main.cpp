@@ -52,7 +52,6 @@ ScriptRecorder recorder;
 ScriptNotes notes;
 TimedemoClock timedemo;
 std::unique_ptr<TraceOutput> trace;
-std::string tracePathUsed;
 std::string demoPathUsed;
 std::string lastTickLine = noIterationOutcome;
 unsigned long maxIterations = 0;   // 0: no limit
@@ -81,11 +80,11 @@ void TellWriteFailures() {
 }
 
 // Closes the trace; false when it could not be written whole. A trace of a play that never ran
-// an iteration is removed (this run made it).
+// an iteration is thrown away.
 bool CloseTrace() {
     if (trace == nullptr) return true;
+    if (iterationsRun.load() == 0) trace->Discard();
     bool saved = trace->Close();
-    if (!saved || iterationsRun.load() == 0) RemoveFile(tracePathUsed);
     if (!saved) TellWriteFailures();
     return saved;
 }
@@ -123,11 +122,15 @@ void OnScreen(const char* screenName) {
 // what it has, and the program ends as the signal asked.
 void OnStopRequest(int signal) {
     stopping = true;
+    // A timedemo's warm-up pass, under way in a child, ends with this program.
+    EndChildProcess(signal);
     bool saved = true;
     if (command == Command::Record) saved = recorder.FinishOnStop(std::chrono::seconds(1));
     bool recorded = command == Command::Record && saved && iterationsRun.load() != 0;
     saved = CloseTrace() && saved;
     TellWriteFailures();
+    // Whatever else was being written (a screenshot) is not left half-made.
+    RemoveTemporaryFiles();
     std::fflush(stdout);
     std::fprintf(stderr, "demo: stopped by signal %d%s\n", signal, recorded ? "; the demo is complete" : "");
     std::fflush(stderr);
@@ -149,12 +152,15 @@ int OnGameEnd(int exitCode) {
         }
         if (!recorder.Finish()) saved = false;
         TellWriteFailures();
+        if (recorder.Path() != demoPathUsed && !recorder.Failed()) {
+            PrintLine(("demo: saved as " + recorder.Path() + " (" + demoPathUsed + " was taken meanwhile)").c_str());
+        }
         return saved || exitCode != 0 ? exitCode : notSavedExitCode;
     }
+    // The timedemo line is what time was asked for: a failure to print it is one.
     if (command == Command::Time) {
         timedemo.Stop();
-        std::printf("%s\n", timedemo.Summary().c_str());
-        std::fflush(stdout);
+        if (!PrintLine(timedemo.Summary().c_str())) saved = false;
     }
     if (!saved && exitCode == 0) exitCode = notSavedExitCode;
     if (ScriptStopped()) {
@@ -167,8 +173,17 @@ int OnGameEnd(int exitCode) {
     return same ? exitCode : 3;
 }
 
-int RunTheGame(int argc, char** argv) {
+// The warm-up pass ends where --max-iterations would end the timed one.
+void OnWarmUpIteration(unsigned long iteration) {
+    if (maxIterations != 0 && iteration >= maxIterations) {
+        SetGameEndHook(nullptr);
+        ExitGame(0);
+    }
+}
+
+int RunTheWarmUp(int argc, char** argv) {
     SetGameEndHook(nullptr);
+    SetIterationHook(OnWarmUpIteration);
     UseDevice(WindowDevice());
     return RunGame(argc, argv, GameMain);
 }
@@ -178,7 +193,19 @@ int RunTheGame(int argc, char** argv) {
 // the system cannot run the game in a child, the timed pass is the only one.)
 void WarmUp(char* program) {
     char* gameArgv[] = {program, nullptr};
-    RunQuietlyInChild(RunTheGame, 1, gameArgv);
+    RunQuietlyInChild(RunTheWarmUp, 1, gameArgv);
+}
+
+// Every line of a script played in the window: it may not write a picture (a file shared as a demo
+// could otherwise write over any file the player has; brindlemoor-replay is the tool for frames).
+bool RefuseDumps(const char* file, const std::vector<ScriptLine>& lines) {
+    for (const ScriptLine& line : lines) {
+        if (line.command != ScriptCommand::Dump) continue;
+        std::fprintf(stderr, "%s:%u: a 'dump' line (brindlemoor-demo never writes a picture; brindlemoor-replay "
+                             "writes frames)\n", file, unsigned(line.lineNumber));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -216,8 +243,9 @@ int Main(int argc, char** argv) {
             next += 2;
         } else if (next < argc && std::strcmp(argv[next], "--max-iterations") == 0) {
             if (command == Command::Record) return UsageError("record takes no --max-iterations");
-            if (!ParseIterationBound(next + 1 < argc ? argv[next + 1] : nullptr, &maxIterations)) {
-                return UsageError("--max-iterations needs a count from 1 to 4294967295");
+            if (next + 1 >= argc) return UsageError("--max-iterations needs a count");
+            if (!ParseIterationBound(argv[next + 1], &maxIterations)) {
+                return UsageError("--max-iterations needs a count from 1 to 4294967295, not " + QuotedWord(argv[next + 1]));
             }
             next += 2;
         } else {
@@ -243,6 +271,7 @@ int Main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
+        if (!RefuseDumps(file, lines)) return 2;
         PlayScript(std::move(lines), file, command == Command::Play);
     }
     if (command == Command::Record) {
@@ -253,26 +282,23 @@ int Main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        recorder.NoteOutcome(noIterationOutcome);
         demoPathUsed = used;
         RecordInto(&recorder);
     }
     // The trace is made once the run can start, never over another file (the demo played
     // included).
     if (tracePath != nullptr) {
-        std::FILE* traceFile = CreateNumberedFile(tracePath, "trace", &tracePathUsed, &error);
-        if (traceFile == nullptr) {
+        trace.reset(new TraceOutput());
+        if (!trace->Create(tracePath, NumberedName, maxNumberedNames, &error)) {
             recorder.Discard();
             std::fprintf(stderr, "%s\n", error.c_str());
             return 2;
         }
-        trace.reset(new TraceOutput(traceFile, tracePathUsed));
     }
-    if (command == Command::Record) std::printf("demo: recording to %s\n", demoPathUsed.c_str());
-    if (trace != nullptr && tracePathUsed != tracePath) {
-        std::printf("demo: trace to %s (%s exists)\n", tracePathUsed.c_str(), tracePath);
+    if (command == Command::Record) PrintLine(("demo: recording to " + demoPathUsed).c_str());
+    if (trace != nullptr && trace->Path() != tracePath) {
+        PrintLine(("demo: trace to " + trace->Path() + " (" + tracePath + " exists)").c_str());
     }
-    std::fflush(stdout);
     if (command == Command::Time) WarmUp(argv[0]);
     if (command == Command::Time) SetTimedemoClock(&timedemo);
     SetIterationHook(OnIteration);
@@ -290,8 +316,11 @@ int Main(int argc, char** argv) {
 }
 
 int main(int systemArgc, char** systemArgv) {
-    // A demo or trace cut short by a full disk or a size limit is told, not died of.
-    ReportOversizedWrites();
+    // The messages and the timedemo line read the same on every system, line feeds and all.
+    UseBinaryStandardStreams();
+    // A demo or trace cut short by a full disk or a size limit is told, not died of; so is a
+    // closed standard output, which never ends a recording.
+    ReportFailedWrites();
     // Before the window's threads start, so that a stop request reaches the watcher only.
     WatchStopRequests(OnStopRequest);
     try {

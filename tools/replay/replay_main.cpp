@@ -23,7 +23,10 @@
 #include "platform/contract/kit.h"
 #include "platform/files/wav_file.h"
 #include "platform/host/mixer.h"
+#include "platform/files/picture_file.h"
 #include "platform/os/os.h"
+#include "platform/os/whole_file.h"
+#include "platform/scripts/script.h"
 #include "platform/scripts/timedemo.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
@@ -59,6 +62,9 @@ int UsageError(const char* why, const char* what) {
     return 2;
 }
 
+// A value the player gave, as a message quotes it.
+std::string Quoted(const char* value) { return QuotedWord(value); }
+
 // Flushes the output; false, saying why, when anything written to it was lost.
 bool OutputWritten() {
     if (output.Close()) return true;
@@ -93,7 +99,7 @@ int OnGameEnd(int exitCode) {
     if (!OutputWritten()) return exitCode != 0 ? exitCode : notWrittenExitCode;
     std::string why;
     if (audioWanted && !audio.Finish(&why)) {
-        std::fprintf(stderr, "brindlemoor-replay: %s\n", why.c_str());
+        std::fprintf(stderr, "brindlemoor-replay: --audio: cannot write %s (%s)\n", Quoted(audioPath).c_str(), why.c_str());
         if (exitCode == 0) exitCode = 2;
     }
     if (exitCode != 0 || !notes.hasFinal) return exitCode;
@@ -115,11 +121,36 @@ std::vector<char*> GameArgv(char* program, int wordCount, char** words) {
 
 int RunTheGame(int argc, char** argv) { return RunGame(argc, argv, GameMain); }
 
+// The warm-up pass ends where --max-iterations would end the timed one.
+void OnWarmUpIteration(unsigned long iteration) {
+    if (maxIterations != 0 && iteration >= maxIterations) std::exit(0);
+}
+
+int RunTheWarmUp(int argc, char** argv) {
+    SetIterationHook(OnWarmUpIteration);
+    return RunTheGame(argc, argv);
+}
+
 // The untimed warm-up pass of a timedemo: the same play in a child process, its output dropped,
 // so that the files are read and the processor has settled before the timed pass.
 void WarmUp(char* program, int wordCount, char** words) {
     std::vector<char*> gameArgv = GameArgv(program, wordCount, words);
-    RunQuietlyInChild(RunTheGame, int(gameArgv.size() - 1), gameArgv.data());
+    RunQuietlyInChild(RunTheWarmUp, int(gameArgv.size() - 1), gameArgv.data());
+}
+
+// Every dump line's file is checked before the game starts: one that could never be written (a
+// folder, a FIFO, a device, a link, a file that is no picture) is refused at once, not after the
+// play up to it.
+bool CheckDumps(const char* script, const std::vector<ScriptLine>& lines) {
+    for (const ScriptLine& line : lines) {
+        if (line.command != ScriptCommand::Dump) continue;
+        const std::string why = WholeFile::Refusal(line.path, NotAPicture);
+        if (why.empty()) continue;
+        std::fprintf(stderr, "%s:%u: couldn't write the frame to %s (%s)\n", script, unsigned(line.lineNumber),
+                     QuotedWord(line.path).c_str(), why.c_str());
+        return false;
+    }
+    return true;
 }
 
 // The options, one row each: a new one is one more row. An option with a value says what it
@@ -149,8 +180,8 @@ const Option options[] = {
 int Main(int argc, char** argv) {
     // The trace and the messages are compared byte for byte with other systems'.
     UseBinaryStandardStreams();
-    // A trace cut short by a size limit is told, not died of.
-    ReportOversizedWrites();
+    // A trace cut short by a size limit or a closed pipe is told, not died of.
+    ReportFailedWrites();
     int next = 1;
     while (next < argc && argv[next][0] == '-' && argv[next][1] != '\0') {
         const char* word = argv[next];
@@ -172,23 +203,30 @@ int Main(int argc, char** argv) {
             if (next + 1 >= argc) return UsageError(option->name, (std::string(" needs ") + option->needs).c_str());
             value = argv[next + 1];
         }
-        if (const char* why = option->take(value)) return UsageError(why, value != nullptr ? value : "");
+        if (const char* why = option->take(value)) return UsageError(why, value != nullptr ? Quoted(value).c_str() : "");
         next += option->needs != nullptr ? 2 : 1;
     }
     if (next >= argc) return UsageError("no script given", "");
 
     std::string error;
     UseDevice(HeadlessDevice());
-    if (!PlayScriptFile(argv[next], false, &error, &notes)) {
+    std::vector<ScriptLine> lines;
+    if (!ReadScriptFile(argv[next], &lines, &error, &notes)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
+    if (!CheckDumps(argv[next], lines)) return 2;
+    PlayScript(std::move(lines), argv[next], false);
     ++next;
     if (root != nullptr) SetKitRootPath(root);
     if (timed) WarmUp(argv[0], argc - next, argv + next);
 
     if (audioPath != nullptr) {
-        if (!audio.Open(audioPath, mixChannels, mixRate, &error)) return UsageError("--audio: ", error.c_str());
+        if (!audio.Open(audioPath, mixChannels, mixRate, &error)) {
+            std::fprintf(stderr, "brindlemoor-replay: --audio: cannot write %s (%s)\n", Quoted(audioPath).c_str(),
+                         error.c_str());
+            return 2;
+        }
         audioWanted = true;
         SetSoundOutput(WriteAudio);
     }

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/files/picture_file.h"
 #include "platform/os/whole_file.h"
 
 std::vector<uint8_t> EncodeBitmap8(int width, int height, const uint8_t* pixels, const PaletteEntry* palette) {
@@ -44,10 +45,14 @@ std::vector<uint8_t> EncodeBitmap8(int width, int height, const uint8_t* pixels,
     return out;
 }
 
-bool WriteBitmapFile(const char* path, int width, int height, const uint8_t* pixels, const PaletteEntry* palette) {
+bool WriteBitmapFile(const char* path, int width, int height, const uint8_t* pixels, const PaletteEntry* palette,
+                     std::string* why) {
     std::vector<uint8_t> bytes = EncodeBitmap8(width, height, pixels, palette);
     WholeFile file;
-    if (!file.Open(path)) return false;
-    std::fwrite(bytes.data(), 1, bytes.size(), file.File());
-    return file.Commit();
+    if (file.Open(path, NotAPicture)) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file.File());
+        if (file.Commit()) return true;
+    }
+    if (why != nullptr) *why = file.Error();
+    return false;
 }

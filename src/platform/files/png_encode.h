@@ -12,8 +12,11 @@
 // pixels: width * height palette indices, top row first, pitch width; palette: 256 entries.
 // Writes to an open file; false when libpng or the file fails.
 bool WritePng(std::FILE* file, int width, int height, const uint8_t* pixels, const PaletteEntry* palette);
-// Writes path whole, or leaves no file there: false when it cannot be written completely.
-bool WritePngFile(const char* path, int width, int height, const uint8_t* pixels, const PaletteEntry* palette);
+// Writes path whole, or leaves what was there: false, with the reason in *why when given, when it
+// cannot be written completely. A file already at path is replaced only when it is a picture (see
+// picture_file.h).
+bool WritePngFile(const char* path, int width, int height, const uint8_t* pixels, const PaletteEntry* palette,
+                  std::string* why = nullptr);
 // Where libpng is the encoder (the builds the artwork generator runs in, for its icons and the
 // package's screenshot): an 8-bit-a-channel PNG of width x height pixels, top row first, channels
 // 3 (RGB) or 4 (RGBA) bytes a pixel, into out; compressionLevel 0 to 9, or -1 for libpng's own

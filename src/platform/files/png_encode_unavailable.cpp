@@ -7,7 +7,10 @@
 
 bool WritePng(std::FILE*, int, int, const uint8_t*, const PaletteEntry*) { return false; }
 
-bool WritePngFile(const char*, int, int, const uint8_t*, const PaletteEntry*) { return false; }
+bool WritePngFile(const char*, int, int, const uint8_t*, const PaletteEntry*, std::string* why) {
+    if (why != nullptr) *why = "this build writes no PNG files";
+    return false;
+}
 
 bool IsPngPath(const char* path) {
     size_t length = std::strlen(path);

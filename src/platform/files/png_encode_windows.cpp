@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/files/png_encode.h"
+#include "platform/files/picture_file.h"
 #include "platform/os/whole_file.h"
 
 namespace {
@@ -80,11 +81,14 @@ bool WritePng(std::FILE* file, int width, int height, const uint8_t* pixels, con
 
 // Through the same whole-file writer as every other build: nothing is written through a folder or a
 // device, and a failed picture leaves what was there before.
-bool WritePngFile(const char* path, int width, int height, const uint8_t* pixels, const PaletteEntry* palette) {
+bool WritePngFile(const char* path, int width, int height, const uint8_t* pixels, const PaletteEntry* palette,
+                  std::string* why) {
     WholeFile file;
-    if (path == nullptr || !file.Open(path)) return false;
-    if (WritePng(file.File(), width, height, pixels, palette)) return file.Commit();
-    return file.GiveUp("the picture could not be encoded");
+    const bool written = path != nullptr && file.Open(path, NotAPicture) &&
+                         (WritePng(file.File(), width, height, pixels, palette) ? file.Commit()
+                                                                                : file.GiveUp("the picture could not be encoded"));
+    if (!written && why != nullptr) *why = path == nullptr ? "no file name" : file.Error();
+    return written;
 }
 
 bool IsPngPath(const char* path) {

@@ -147,49 +147,49 @@ bool ReadWavFile(const char* path, std::vector<int16_t>* samples, int* rate, std
     return DecodeWav(bytes.data(), bytes.size(), samples, rate, why);
 }
 
-WavWriter::~WavWriter() {
-    if (file != nullptr) {
-        std::fclose(file);
-        RemoveFile(filePath + ".part");
+namespace {
+
+const char* NotAWav(const uint8_t* start, size_t size) {
+    if (size >= riffHeaderSize && std::memcmp(start, "RIFF", 4) == 0 && std::memcmp(start + 8, "WAVE", 4) == 0) {
+        return nullptr;
     }
+    return "a file that is not a WAV file, which the sound never replaces";
 }
 
+}  // namespace
+
 bool WavWriter::Open(const char* path, int channels, int rate, std::string* why) {
-    filePath = path;
     channelCount = channels;
     dataBytes = 0;
     failed = false;
-    file = OpenFile(filePath + ".part", "wb");
-    if (file == nullptr) return Fail(why, std::string("cannot write ") + path);
+    if (!file.Open(path, NotAWav)) return Fail(why, file.Error());
     const std::vector<uint8_t> header = Header(channels, rate, 0);
-    failed = std::fwrite(header.data(), 1, header.size(), file) != header.size();
+    failed = std::fwrite(header.data(), 1, header.size(), file.File()) != header.size();
     return true;
 }
 
 void WavWriter::Append(const int16_t* samples, size_t frames) {
-    if (file == nullptr || failed) return;
+    if (!file.IsOpen() || failed) return;
     std::vector<uint8_t> bytes;
     PutSamples(bytes, samples, frames * size_t(channelCount));
-    failed = std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size();
+    failed = std::fwrite(bytes.data(), 1, bytes.size(), file.File()) != bytes.size();
     dataBytes += bytes.size();
 }
 
 bool WavWriter::Finish(std::string* why) {
-    if (file == nullptr) return Fail(why, "no file open");
+    if (!file.IsOpen()) return Fail(why, file.Error().empty() ? "no file open" : file.Error());
     // The sizes are 32-bit: a longer mix (over six hours of stereo) cannot be written as WAV.
-    const bool fits = dataBytes <= 0xFFFFFFFFull - 64;
-    if (fits && !failed) {
+    if (dataBytes > 0xFFFFFFFFull - 64) {
+        file.Abandon();
+        return Fail(why, "longer than a WAV file can hold");
+    }
+    if (!failed) {
         const std::vector<uint8_t> header = Header(channelCount, 0, uint32_t(dataBytes));
         // Only the two sizes change: the RIFF size at 4 and the data size at 40.
-        failed = std::fseek(file, 4, SEEK_SET) != 0 || std::fwrite(header.data() + 4, 1, 4, file) != 4 ||
-                 std::fseek(file, 40, SEEK_SET) != 0 || std::fwrite(header.data() + 40, 1, 4, file) != 4;
+        std::FILE* out = file.File();
+        failed = std::fseek(out, 4, SEEK_SET) != 0 || std::fwrite(header.data() + 4, 1, 4, out) != 4 ||
+                 std::fseek(out, 40, SEEK_SET) != 0 || std::fwrite(header.data() + 40, 1, 4, out) != 4;
     }
-    failed = std::fclose(file) != 0 || failed;
-    file = nullptr;
-    const std::string part = filePath + ".part";
-    if (!fits || failed || !ReplaceFileWith(part.c_str(), filePath.c_str())) {
-        RemoveFile(part);
-        return Fail(why, "cannot write " + filePath + (fits ? "" : " (longer than a WAV file can hold)"));
-    }
-    return true;
+    if (failed ? file.GiveUp("a write failed") : file.Commit()) return true;
+    return Fail(why, file.Error());
 }

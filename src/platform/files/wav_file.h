@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/whole_file.h"
+
 constexpr int wavRate = 48000;       // frames a second of the mix
 constexpr int wavHalfRate = 24000;   // the other rate an effect may have: half the mix's
 constexpr size_t wavMaxFrames = size_t(wavRate) * 10;   // the longest effect the game reads
@@ -26,20 +28,20 @@ bool DecodeWav(const uint8_t* data, size_t size, std::vector<int16_t>* samples, 
 bool ReadWavFile(const char* path, std::vector<int16_t>* samples, int* rate, std::string* why);
 
 // A WAV file written a block at a time, its sizes filled in when it is finished: the replay
-// tool's --audio output. It is written as PATH.part and moved to PATH only when whole; a failure
-// removes PATH.part, so no partial file is left behind.
+// tool's --audio output. It is written whole or not at all (see whole_file.h), and replaces only a
+// WAV file.
 class WavWriter {
 public:
-    ~WavWriter();
-    // False with a reason when the file cannot be created.
+    // False with a reason when the file cannot be started ("a symbolic link, ...", "No such file
+    // or directory").
     bool Open(const char* path, int channels, int rate, std::string* why);
     void Append(const int16_t* samples, size_t frames);
-    // Writes the sizes; false with a reason (the file removed) when any write failed.
+    // Writes the sizes and gives the file its name; false with a reason (and no file left) when any
+    // write failed.
     bool Finish(std::string* why);
 
 private:
-    std::FILE* file = nullptr;
-    std::string filePath;
+    WholeFile file;
     int channelCount = 0;
     uint64_t dataBytes = 0;
     bool failed = false;

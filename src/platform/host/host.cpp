@@ -345,7 +345,7 @@ void HostFatalError(const char* message) {
 
 // --- Pictures ----------------------------------------------------------------------------------
 
-bool HostDumpFrame(const char* path, char* why, size_t whySize) {
+bool HostDumpFrame(const char* path, std::string* why) {
     static std::vector<uint8_t> black;
     const uint8_t* pixels = window.hasFrame ? window.frame.data() : nullptr;
     int width = window.width, height = window.height;
@@ -355,10 +355,8 @@ bool HostDumpFrame(const char* path, char* why, size_t whySize) {
         black.assign(size_t(width) * size_t(height), 0);
         pixels = black.data();
     }
-    const bool written = IsPngPath(path) ? WritePngFile(path, width, height, pixels, palette)
-                                         : WriteBitmapFile(path, width, height, pixels, palette);
-    if (!written && why != nullptr && whySize > 0) std::snprintf(why, whySize, "cannot write %s", path);
-    return written;
+    return IsPngPath(path) ? WritePngFile(path, width, height, pixels, palette, why)
+                           : WriteBitmapFile(path, width, height, pixels, palette, why);
 }
 
 void HostTakeScreenshot() {
@@ -381,15 +379,16 @@ void HostTakeScreenshot() {
             why = "the page could not offer it";
         }
     } else {
-        path = SaveScreenshot(ScreenshotFolder(PicturesFolder()), window.width, window.height, window.frame.data(),
-                              window.frameColours, &why);
+        std::string folder;
+        if (ScreenshotFolder(PicturesFolder(), &folder, &why)) {
+            path = SaveScreenshot(folder, window.width, window.height, window.frame.data(), window.frameColours, &why);
+        }
     }
     if (path.empty()) {
-        std::fprintf(stderr, "Screenshot not taken: %s\n", why.c_str());
+        std::fprintf(stderr, "Screenshot not saved: %s\n", why.c_str());
         device->showNotice(("Screenshot not saved: " + why).c_str());
     } else {
-        std::printf("%s\n", path.c_str());
-        std::fflush(stdout);
+        PrintLine(path.c_str());
         device->showNotice("Screenshot saved");
     }
     window.noticeUntil = device->now() + noticeNanos;

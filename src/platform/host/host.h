@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/contract/framework.h"
 #include "platform/contract/kit.h"
@@ -71,7 +72,8 @@ int HostGameEnds(int exitCode);
 
 // --- Pictures ------------------------------------------------------------------------------------
 // Writes the frame last shown (black before the first) with the palette in force: a PNG when path
-// ends in ".png" (any case), an 8-bit BMP otherwise. False with why (when given) on failure.
-bool HostDumpFrame(const char* path, char* why = nullptr, size_t whySize = 0);
+// ends in ".png" (any case), an 8-bit BMP otherwise. A file already there is replaced only when it
+// is a picture. False with the reason in why (when given) on failure.
+bool HostDumpFrame(const char* path, std::string* why = nullptr);
 // F12: the frame last shown as a PNG in the player's pictures folder.
 void HostTakeScreenshot();

@@ -1,20 +1,12 @@
 #include "platform/host/screenshots.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/files/png_encode.h"
 #include "platform/os/os.h"
 #include "platform/os/whole_file.h"
-
-#if defined(_WIN32)
-#include <io.h>
-#define CloseDescriptor _close
-#else
-#include <unistd.h>
-#define CloseDescriptor close
-#endif
 
 namespace {
 
@@ -25,46 +17,45 @@ constexpr char separator = '\\';
 constexpr char separator = '/';
 #endif
 
+std::string CurrentFolder() {
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error) return ".";
+    const auto text = current.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 }  // namespace
 
-std::string ScreenshotFolder(const std::string& picturesFolder) {
-    if (picturesFolder.empty()) return std::string();
-    const std::string folder = picturesFolder + separator + "Brindlemoor";
-    return MakeFolders(folder) ? folder : std::string();
+bool ScreenshotFolder(const std::string& picturesFolder, std::string* folder, std::string* why) {
+    if (picturesFolder.empty()) {
+        *folder = CurrentFolder();
+        return true;
+    }
+    *folder = picturesFolder + separator + "Brindlemoor";
+    int error = 0;
+    if (MakeFolders(*folder, &error)) return true;
+    *why = "cannot make the folder " + *folder + " (" + ErrorText(error) + ")";
+    return false;
 }
 
 std::string ScreenshotPath(const std::string& folder, int number) {
     char name[32];
     std::snprintf(name, sizeof name, "brindlemoor-%04d.png", number);
-    return folder.empty() ? std::string(name) : folder + separator + name;
+    return folder.empty() || folder.back() == separator ? folder + name : folder + separator + name;
 }
-
-namespace {
-
-std::string NumberedScreenshot(const std::string& folder, int number) { return ScreenshotPath(folder, number); }
-
-}  // namespace
 
 std::string SaveScreenshot(const std::string& folder, int width, int height, const uint8_t* pixels,
                            const PaletteEntry* palette, std::string* why) {
-    std::string path;
-    const int descriptor = OpenFirstFreeName(NumberedScreenshot, folder, 1, maxScreenshots, &path);
-    if (descriptor < 0 && errno == EEXIST) {
-        *why = ScreenshotPath(folder, 1) + " to " + ScreenshotPath(folder, maxScreenshots) + " all exist";
+    WholeFile file;
+    if (!file.OpenNew(folder, ScreenshotPath, 1, maxScreenshots)) {
+        *why = file.Path().empty() ? file.Error() : "cannot write " + file.Path() + " (" + file.Error() + ")";
         return std::string();
     }
-    if (descriptor < 0) {
-        *why = "cannot write " + path + " (" + std::strerror(errno) + ")";
-        return std::string();
+    if (WritePng(file.File(), width, height, pixels, palette) ? file.Commit()
+                                                              : file.GiveUp("the picture could not be encoded")) {
+        return file.Path();
     }
-    // The name is ours now; the whole picture is written to it, or nothing is left there.
-    CloseDescriptor(descriptor);
-    WholeFileErrorClear();
-    if (!WritePngFile(path.c_str(), width, height, pixels, palette)) {
-        const std::string reason = LastWholeFileError();
-        RemoveFile(path);
-        *why = "cannot write " + path + (reason.empty() ? "" : " (" + reason + ")");
-        return std::string();
-    }
-    return path;
+    *why = "cannot write " + file.Path() + " (" + file.Error() + ")";
+    return std::string();
 }

@@ -16,24 +16,52 @@ std::string ExecutableDirectory();
 // system.
 void UseBinaryStandardStreams();
 
+// Writes text and a line break to standard output and flushes it. A write there that fails (the
+// reader of a pipe gone, a full disk) never ends the program: the first is told once on standard
+// error, and false returned, as for every write after it.
+bool PrintLine(const char* text);
+// Whether a write to standard output through PrintLine has failed.
+bool StandardOutputFailed();
+
 // The full path of the running program and the part of the command line after the program's
 // own name, as the system started the process; false where the system keeps no such line (there
 // the program's main receives its words already split).
 bool ProcessCommandLine(std::string* programPath, std::string* words);
 
-// Creates path for writing, in binary mode, only when no file of that name exists: the file
-// descriptor, or -1 with errno set (EEXIST when the name is taken).
+// Creates path for writing, in binary mode, only when nothing of that name exists (a symbolic link
+// there is never followed): the file descriptor, or -1 with errno set (EEXIST when the name is
+// taken).
 int OpenNewFile(const char* path);
 
 // Moves the file from over to, replacing a file named to in one step: false with errno set.
 bool ReplaceFileWith(const char* from, const char* to);
 
+// Asks the system to put what was written to file (flushed) on the disk itself, so that a file
+// given its name afterwards is never found empty after a power cut: false with errno set.
+bool FlushToDisk(std::FILE* file);
+
+// Moves the file from to the name to only when nothing has that name, in one step where the file
+// system allows: false with errno set (EEXIST when the name is taken).
+bool MoveFileToFreeName(const char* from, const char* to);
+
 // Deletes the file at path (a UTF-8 path, as OpenFile takes): false with errno set.
 bool RemoveFile(const std::string& path);
 
-// A program that checks its own writes asks for their errors rather than for the system to stop it
-// when a write goes past the largest file allowed (POSIX sends a signal that ends the process).
-void ReportOversizedWrites();
+// A program that checks its own writes asks for their errors rather than for the system to stop it:
+// a write past the largest file allowed, or into a pipe whose reader has gone (POSIX sends a signal
+// that ends the process), fails and says why, as a full disk does.
+void ReportFailedWrites();
+
+// Files being written under a temporary name, which must not outlive the process: a stop request
+// (SIGTERM, SIGINT, SIGHUP; Ctrl+C or the console closing on Windows) that ends a program which
+// does not watch for them itself removes them before the process ends. TemporaryFileBegun returns
+// the number to give TemporaryFileEnded once the file has its name or is gone (-1 when too many are
+// open at once, and then that one is not removed on a stop).
+int TemporaryFileBegun(const std::string& path);
+void TemporaryFileEnded(int number);
+// Removes every temporary file still being written: a program that watches for stop requests
+// calls it before it ends.
+void RemoveTemporaryFiles();
 
 // Calls onStop(signal) on a thread of its own when the process is asked to stop from outside
 // (SIGTERM, SIGINT, SIGHUP; Ctrl+C or the console closing on Windows). Call it before any other
@@ -49,10 +77,30 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // What is at path, if anything; size is in bytes and only set for a regular file.
 struct FileStatus {
-    enum Kind { missing, regularFile, directory, other } kind = missing;
+    enum Kind { missing, regularFile, directory, other, link } kind = missing;
     uint64_t size = 0;
 };
+// What path leads to, a symbolic link followed (so never link).
 FileStatus StatusOf(const std::string& path);
+// What the name path itself is: a symbolic link (or another reparse point on Windows) is a link,
+// not what it points at.
+FileStatus StatusOfEntry(const std::string& path);
+
+// Up to size bytes from the start of the regular file at path, read without following a symbolic
+// link or waiting on a FIFO: how many were read, or -1 when path is no regular file or cannot be
+// read.
+long ReadFileStart(const std::string& path, uint8_t* bytes, size_t size);
+
+// The reason for the errno value error, in the same words on every system ("No space left on
+// device"), which the C libraries of the systems word differently.
+const char* ErrorText(int error);
+
+// Where the last part of path (the file's own name) starts: after its last separator ('/', and
+// '\\' or a drive's ':' on Windows); 0 when it has none.
+size_t FileNameStart(const std::string& path);
+// The longest name one folder entry may have, in bytes of UTF-8 (Windows counts 255 UTF-16 units,
+// never fewer than the bytes).
+constexpr size_t longestFileName = 255;
 
 // The longest path the program has to hold, in UTF-8 bytes with its terminating NUL (Windows
 // allows 32767 UTF-16 units, each at most three UTF-8 bytes).
@@ -65,8 +113,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // Runs body(argc, argv) once in a child process with its output thrown away, and waits for it: the
 // untimed warm-up pass of a timedemo. False where the system cannot run a function in a child
-// (Windows), in which case nothing runs.
+// (Windows), in which case nothing runs. The child ends when this process does (on Linux whatever
+// ends it; elsewhere through EndChildProcess).
 bool RunQuietlyInChild(int (*body)(int argc, char** argv), int argc, char** argv);
+// Sends signal to the child RunQuietlyInChild is waiting for, if any: a program that takes stop
+// requests itself passes them on before it ends.
+void EndChildProcess(int signal);
 
 // Whether a and b are the same text when ASCII letters are compared without regard to case (the
 // way the game matches its command-line switches).
@@ -81,11 +133,6 @@ int64_t MulDivRoundHalfUp(int64_t a, int64_t b, int64_t c);
 // system has none.
 std::string PicturesFolder();
 
-// Creates the folder path and any missing folders above it; true when it exists afterwards.
-bool MakeFolders(const std::string& path);
-
-// Creates the first free name of nameFor(first) to nameFor(last), as OpenNewFile does, never over
-// another file: the file descriptor, with chosen set to the name taken; or -1 with errno set (EEXIST
-// when every name is taken, with chosen the last one tried).
-int OpenFirstFreeName(std::string (*nameFor)(const std::string& base, int number), const std::string& base,
-                      int first, int last, std::string* chosen);
+// Creates the folder path and any missing folders above it; true when it exists afterwards, else
+// false with the reason's errno value in *error (when given).
+bool MakeFolders(const std::string& path, int* error = nullptr);

@@ -2,7 +2,9 @@
 // compiler (strcasecmp or _stricmp; a 128-bit integer type or intrinsics).
 #include "platform/os/os.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -15,6 +17,8 @@
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
 #endif
+
+#include "platform/os/os_internal.h"
 
 bool EqualIgnoringCase(const char* a, const char* b) {
     if (a == nullptr || b == nullptr) return a == b;
@@ -46,23 +50,90 @@ int64_t MulDivRoundHalfUp(int64_t a, int64_t b, int64_t c) {
 
 // Windows has its own, on wide-character paths.
 #if !defined(_WIN32)
-int OpenNewFile(const char* path) { return open(path, O_WRONLY | O_CREAT | O_EXCL, 0644); }
+int OpenNewFile(const char* path) { return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644); }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
 bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0; }
 
-FileStatus StatusOf(const std::string& path) {
+namespace {
+
+FileStatus StatusFrom(const struct stat& info) {
     FileStatus status;
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) return status;
     if (S_ISREG(info.st_mode)) {
         status.kind = FileStatus::regularFile;
         status.size = uint64_t(info.st_size);
     } else {
-        status.kind = S_ISDIR(info.st_mode) ? FileStatus::directory : FileStatus::other;
+        status.kind = S_ISDIR(info.st_mode) ? FileStatus::directory
+                      : S_ISLNK(info.st_mode) ? FileStatus::link
+                                              : FileStatus::other;
     }
     return status;
+}
+
+}  // namespace
+
+FileStatus StatusOf(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? StatusFrom(info) : FileStatus();
+}
+
+FileStatus StatusOfEntry(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0 ? StatusFrom(info) : FileStatus();
+}
+
+long ReadFileStart(const std::string& path, uint8_t* bytes, size_t size) {
+    // Non-blocking: a FIFO put there since it was looked at is not waited on.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    struct stat info;
+    long got = -1;
+    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+        got = 0;
+        while (size_t(got) < size) {
+            const ssize_t n = read(descriptor, bytes + got, size - size_t(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) got = -1;
+            if (n <= 0) break;
+            got += long(n);
+        }
+    }
+    close(descriptor);
+    return got;
+}
+
+bool FlushToDisk(std::FILE* file) {
+    if (fsync(fileno(file)) == 0) return true;
+    // A file system that keeps nothing to sync (node's, in the web build) has nothing to lose.
+    return errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
+}
+
+size_t FileNameStart(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+bool MoveFileToFreeName(const char* from, const char* to) {
+#if defined(__linux__)
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+#endif
+#if !defined(__EMSCRIPTEN__)
+    // A second name for the file, which fails when the name is taken, then the first one gone.
+    if (link(from, to) == 0) {
+        unlink(from);
+        return true;
+    }
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) return false;
+#endif
+    // A file system without hard links: looked at, then moved (a name taken in between is lost).
+    struct stat info;
+    if (lstat(to, &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from, to) == 0;
 }
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -72,19 +143,123 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 #endif
 
-int OpenFirstFreeName(std::string (*nameFor)(const std::string& base, int number), const std::string& base,
-                      int first, int last, std::string* chosen) {
-    for (int number = first; number <= last; ++number) {
-        *chosen = nameFor(base, number);
-        const int descriptor = OpenNewFile(chosen->c_str());
-        if (descriptor >= 0 || errno != EEXIST) return descriptor;
+const char* ErrorText(int error) {
+    // The C library's own words where the systems agree, written here once so that they do.
+    struct Reason {
+        int error;
+        const char* text;
+    };
+    static const Reason reasons[] = {
+        {EPERM, "Operation not permitted"},
+        {ENOENT, "No such file or directory"},
+        {EIO, "Input/output error"},
+        {EBADF, "Bad file descriptor"},
+        {ENOMEM, "Cannot allocate memory"},
+        {EACCES, "Permission denied"},
+        {EBUSY, "Device or resource busy"},
+        {EEXIST, "File exists"},
+        {EXDEV, "Invalid cross-device link"},
+        {ENOTDIR, "Not a directory"},
+        {EISDIR, "Is a directory"},
+        {EINVAL, "Invalid argument"},
+        {EMFILE, "Too many open files"},
+        {EFBIG, "File too large"},
+        {ENOSPC, "No space left on device"},
+        {EROFS, "Read-only file system"},
+        {EPIPE, "Broken pipe"},
+        {ENAMETOOLONG, "File name too long"},
+#if defined(ELOOP)
+        {ELOOP, "Too many levels of symbolic links"},
+#endif
+#if defined(EDQUOT)
+        {EDQUOT, "Disk quota exceeded"},
+#endif
+    };
+    for (const Reason& reason : reasons)
+        if (reason.error == error) return reason.text;
+    return std::strerror(error);
+}
+
+// --- Standard output ----------------------------------------------------------------------------
+
+namespace {
+
+std::atomic<bool> outputFailed(false);
+
+}  // namespace
+
+bool PrintLine(const char* text) {
+    if (outputFailed) return false;
+    errno = 0;
+    if (std::fputs(text, stdout) != EOF && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0) return true;
+    const int why = errno != 0 ? errno : EIO;
+    std::clearerr(stdout);
+    if (!outputFailed.exchange(true)) {
+        std::fprintf(stderr, "standard output: %s (what goes there from now on is lost)\n", ErrorText(why));
+        std::fflush(stderr);
     }
-    errno = EEXIST;
+    return false;
+}
+
+bool StandardOutputFailed() { return outputFailed; }
+
+// --- Temporary files removed on a stop -----------------------------------------------------------
+
+namespace {
+
+// The names of the files being written, each a copy of its own; read by a signal handler, so only
+// through atomics.
+constexpr int temporarySlots = 32;
+std::atomic<char*> temporaryNames[temporarySlots];
+
+}  // namespace
+
+int TemporaryFileBegun(const std::string& path) {
+    ArrangeTemporaryRemovalOnStop();
+    char* copy = new char[path.size() + 1];
+    std::memcpy(copy, path.c_str(), path.size() + 1);
+    for (int number = 0; number < temporarySlots; ++number) {
+        char* empty = nullptr;
+        if (temporaryNames[number].compare_exchange_strong(empty, copy)) return number;
+    }
+    delete[] copy;
     return -1;
 }
 
-bool MakeFolders(const std::string& path) {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::u8path(path), error);
-    return std::filesystem::is_directory(std::filesystem::u8path(path), error);
+void TemporaryFileEnded(int number) {
+    if (number < 0 || number >= temporarySlots) return;
+    delete[] temporaryNames[number].exchange(nullptr);
+}
+
+void RemoveTemporaryFiles() {
+    for (std::atomic<char*>& name : temporaryNames) {
+        char* path = name.exchange(nullptr);
+        if (path != nullptr) RemoveFile(path);
+        delete[] path;
+    }
+}
+
+void ForgetTemporaryFiles() {
+    for (std::atomic<char*>& name : temporaryNames) name = nullptr;
+}
+
+#if !defined(_WIN32)
+// From a signal handler: unlink is safe there, and nothing is freed.
+void RemoveTemporaryFilesFromHandler() {
+    for (std::atomic<char*>& name : temporaryNames) {
+        const char* path = name.load();
+        if (path != nullptr) unlink(path);
+    }
+}
+#endif
+
+bool MakeFolders(const std::string& path, int* error) {
+    std::error_code made, looked;
+    std::filesystem::create_directories(std::filesystem::u8path(path), made);
+    if (std::filesystem::is_directory(std::filesystem::u8path(path), looked)) return true;
+    if (error != nullptr) {
+        const std::error_condition why = made.default_error_condition();
+        *error = !made ? ENOTDIR : why.category() == std::generic_category() ? why.value() : EIO;
+    }
+    return false;
 }

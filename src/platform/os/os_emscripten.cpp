@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/os/os.h"
+#include "platform/os/os_internal.h"
 
 namespace {
 
@@ -46,6 +47,11 @@ std::string PicturesFolder() { return std::string(); }
 
 bool ReplaceFileWith(const char* from, const char* to) { return std::rename(from, to) == 0; }
 
-void ReportOversizedWrites() {}
+void ReportFailedWrites() {}
 
 bool WatchStopRequests(void (*)(int)) { return false; }
+
+// Node ends the program on a signal without a word to it: nothing to arrange.
+void ArrangeTemporaryRemovalOnStop() {}
+
+void EndChildProcess(int) {}

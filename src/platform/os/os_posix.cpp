@@ -4,12 +4,20 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
+#include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "platform/os/os.h"
+#include "platform/os/os_internal.h"
+#include "platform/os/pictures_folder.h"
 
 std::string ExecutableDirectory() {
     char exe[PATH_MAX];
@@ -27,12 +35,28 @@ void UseBinaryStandardStreams() {}
 
 bool ProcessCommandLine(std::string*, std::string*) { return false; }
 
+namespace {
+
+std::atomic<pid_t> quietChild(0);
+std::atomic<bool> stopsWatched(false);
+
+}  // namespace
+
 bool RunQuietlyInChild(int (*body)(int argc, char** argv), int argc, char** argv) {
     std::fflush(stdout);
     std::fflush(stderr);
+    const pid_t parent = getpid();
     pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
+#if defined(__linux__)
+        // Ended with its parent, however the parent ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(1);
+#endif
+        (void)parent;
+        // The parent's files being written are the parent's to finish or remove.
+        ForgetTemporaryFiles();
         // The child stops as a plain program does when it is asked to (the parent may have left
         // the stop requests to a watcher thread, which a child does not have).
         sigset_t stopSignals;
@@ -48,49 +72,80 @@ bool RunQuietlyInChild(int (*body)(int argc, char** argv), int argc, char** argv
         }
         _exit(body(argc, argv));
     }
+    quietChild = child;
     int status = 0;
-    waitpid(child, &status, 0);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    quietChild = 0;
     return true;
+}
+
+void EndChildProcess(int signal) {
+    const pid_t child = quietChild.load();
+    if (child > 0) kill(child, signal);
 }
 
 namespace {
 
-// The value of XDG_PICTURES_DIR in a user-dirs.dirs file: a line XDG_PICTURES_DIR="$HOME/Pictures".
-std::string PicturesFromUserDirs(const std::string& file, const std::string& home) {
-    std::FILE* dirs = std::fopen(file.c_str(), "r");
-    if (dirs == nullptr) return std::string();
-    char line[4096];
-    std::string found;
-    while (std::fgets(line, sizeof line, dirs) != nullptr) {
-        std::string text(line);
-        const std::string key = "XDG_PICTURES_DIR=\"";
-        if (text.compare(0, key.size(), key) != 0) continue;
-        size_t end = text.find('"', key.size());
-        if (end == std::string::npos) continue;
-        found = text.substr(key.size(), end - key.size());
-        if (found.compare(0, 5, "$HOME") == 0) found = home + found.substr(5);
-    }
-    std::fclose(dirs);
-    return found;
+std::string WholeTextFile(const std::string& path) {
+    std::string text;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return text;
+    char block[4096];
+    // A user-dirs.dirs file is a few hundred bytes; what is past 64 kB is not read.
+    for (size_t got; text.size() < 65536 && (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
+    std::fclose(file);
+    return text;
 }
 
 }  // namespace
 
 std::string PicturesFolder() {
-    const char* pictures = std::getenv("XDG_PICTURES_DIR");
-    if (pictures != nullptr && pictures[0] == '/') return pictures;
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') return std::string();
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string configDir = config != nullptr && config[0] == '/' ? std::string(config) : std::string(home) + "/.config";
-    std::string fromFile = PicturesFromUserDirs(configDir + "/user-dirs.dirs", home);
-    if (!fromFile.empty() && fromFile[0] == '/') return fromFile;
-    return std::string(home) + "/Pictures";
+    const char* home = std::getenv("HOME");
+    const std::string userDirs = (config != nullptr && config[0] == '/' ? std::string(config)
+                                  : home != nullptr && home[0] == '/'   ? std::string(home) + "/.config"
+                                                                        : std::string()) +
+                                 "/user-dirs.dirs";
+    return PicturesFolderFrom(std::getenv("XDG_PICTURES_DIR"), home, userDirs[0] == '/' ? WholeTextFile(userDirs) : "");
 }
 
 bool ReplaceFileWith(const char* from, const char* to) { return ::rename(from, to) == 0; }
 
-void ReportOversizedWrites() { ::signal(SIGXFSZ, SIG_IGN); }
+void ReportFailedWrites() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+namespace {
+
+const int stopRequests[] = {SIGTERM, SIGINT, SIGHUP};
+
+void RemoveTemporariesAndStop(int signal) {
+    RemoveTemporaryFilesFromHandler();
+    // The handler was for once: the signal now ends the process as it would have.
+    raise(signal);
+}
+
+}  // namespace
+
+void ArrangeTemporaryRemovalOnStop() {
+    static std::once_flag arranged;
+    std::call_once(arranged, [] {
+        if (stopsWatched) return;
+        for (int signal : stopRequests) {
+            struct sigaction before;
+            if (sigaction(signal, nullptr, &before) != 0 || (before.sa_flags & SA_SIGINFO) != 0 ||
+                before.sa_handler != SIG_DFL)
+                continue;   // ignored, or the program's own
+            struct sigaction removing = {};
+            removing.sa_handler = RemoveTemporariesAndStop;
+            removing.sa_flags = SA_RESETHAND | SA_NODEFER;
+            sigemptyset(&removing.sa_mask);
+            sigaction(signal, &removing, nullptr);
+        }
+    });
+}
 
 namespace {
 
@@ -109,6 +164,7 @@ void* WaitForStopRequest(void*) {
 
 bool WatchStopRequests(void (*onStop)(int signal)) {
     stopHandler = onStop;
+    stopsWatched = true;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGINT);

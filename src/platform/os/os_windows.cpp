@@ -14,8 +14,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <atomic>
 
 #include "platform/os/os.h"
+#include "platform/os/os_internal.h"
 
 namespace {
 
@@ -66,6 +68,54 @@ bool SystemPath(const std::string& utf8, std::wstring* path) {
     else
         *path = prefix + full;
     return true;
+}
+
+// The errno value of the same meaning as a Windows error code, so that a reason reads the same on
+// every system (the C runtime, left to itself, calls a full disk and much else "Invalid argument").
+int ErrnoFromSystemError(DWORD code) {
+    switch (code) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_BAD_PATHNAME:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_NETWORK_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_BROKEN_PIPE:
+        case ERROR_NO_DATA:
+            return EPIPE;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        case ERROR_NOT_SAME_DEVICE:
+            return EXDEV;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
+        case ERROR_FILE_TOO_LARGE:
+            return EFBIG;
+        case ERROR_INVALID_NAME:
+        case ERROR_INVALID_PARAMETER:
+            return EINVAL;
+        default:
+            return EIO;
+    }
 }
 
 // The program's full path as the system knows it, whatever the command line called it.
@@ -138,13 +188,20 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
     return _wfopen(widePath.c_str(), wideMode.c_str());
 }
 
+namespace {
+
+bool Attributes(const std::string& path, WIN32_FILE_ATTRIBUTE_DATA* data) {
+    std::wstring widePath;
+    return SystemPath(path, &widePath) && !widePath.empty() &&
+           GetFileAttributesExW(widePath.c_str(), GetFileExInfoStandard, data);
+}
+
+}  // namespace
+
 FileStatus StatusOf(const std::string& path) {
     FileStatus status;
-    std::wstring widePath;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!SystemPath(path, &widePath) || widePath.empty() ||
-        !GetFileAttributesExW(widePath.c_str(), GetFileExInfoStandard, &data))
-        return status;
+    if (!Attributes(path, &data)) return status;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         status.kind = FileStatus::directory;
     } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
@@ -156,13 +213,54 @@ FileStatus StatusOf(const std::string& path) {
     return status;
 }
 
+FileStatus StatusOfEntry(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (Attributes(path, &data) && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        FileStatus status;
+        status.kind = FileStatus::link;
+        return status;
+    }
+    return StatusOf(path);
+}
+
+long ReadFileStart(const std::string& path, uint8_t* bytes, size_t size) {
+    std::wstring widePath;
+    if (StatusOfEntry(path).kind != FileStatus::regularFile || !SystemPath(path, &widePath)) return -1;
+    const int descriptor = _wopen(widePath.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (descriptor < 0) return -1;
+    long got = 0;
+    while (size_t(got) < size) {
+        const int n = _read(descriptor, bytes + got, unsigned(size - size_t(got)));
+        if (n < 0) got = -1;
+        if (n <= 0) break;
+        got += n;
+    }
+    _close(descriptor);
+    return got;
+}
+
+bool FlushToDisk(std::FILE* file) {
+    if (_commit(_fileno(file)) == 0) return true;
+    errno = ErrnoFromSystemError(GetLastError());
+    return false;
+}
+
+size_t FileNameStart(const std::string& path) {
+    const size_t separator = path.find_last_of("/\\:");
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
 int OpenNewFile(const char* path) {
     std::wstring widePath;
     if (path == nullptr || !SystemPath(path, &widePath)) {
         errno = EINVAL;
         return -1;
     }
-    return _wopen(widePath.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    // _O_EXCL: the system's CREATE_NEW, which fails on any name that is taken, a link included.
+    const int descriptor =
+        _wopen(widePath.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0 && errno != EEXIST) errno = ErrnoFromSystemError(GetLastError());
+    return descriptor;
 }
 
 // A child process here starts the program afresh rather than copying this one, so a timedemo on
@@ -184,16 +282,24 @@ std::string PicturesFolder() {
     return result;
 }
 
-bool ReplaceFileWith(const char* from, const char* to) {
+namespace {
+
+bool MoveFile(const char* from, const char* to, DWORD flags) {
     std::wstring wideFrom, wideTo;
     if (from == nullptr || to == nullptr || !SystemPath(from, &wideFrom) || !SystemPath(to, &wideTo)) {
         errno = EINVAL;
         return false;
     }
-    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-    errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(), flags)) return true;
+    errno = ErrnoFromSystemError(GetLastError());
     return false;
 }
+
+}  // namespace
+
+bool ReplaceFileWith(const char* from, const char* to) { return MoveFile(from, to, MOVEFILE_REPLACE_EXISTING); }
+
+bool MoveFileToFreeName(const char* from, const char* to) { return MoveFile(from, to, 0); }
 
 bool RemoveFile(const std::string& path) {
     std::wstring widePath;
@@ -204,7 +310,7 @@ bool RemoveFile(const std::string& path) {
     return _wremove(widePath.c_str()) == 0;
 }
 
-void ReportOversizedWrites() {}
+void ReportFailedWrites() {}
 
 namespace {
 
@@ -217,9 +323,23 @@ BOOL WINAPI OnConsoleStop(DWORD kind) {
     return TRUE;
 }
 
+// Where the program does not take stop requests itself: the temporary files go, and the process
+// ends as it would have.
+BOOL WINAPI RemoveTemporariesOnConsoleStop(DWORD) {
+    RemoveTemporaryFiles();
+    return FALSE;
+}
+
 }  // namespace
 
 bool WatchStopRequests(void (*onStop)(int signal)) {
     stopHandler = onStop;
     return SetConsoleCtrlHandler(OnConsoleStop, TRUE) != 0;
 }
+
+void ArrangeTemporaryRemovalOnStop() {
+    static std::atomic<bool> arranged(false);
+    if (!arranged.exchange(true) && stopHandler == nullptr) SetConsoleCtrlHandler(RemoveTemporariesOnConsoleStop, TRUE);
+}
+
+void EndChildProcess(int) {}

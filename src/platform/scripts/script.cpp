@@ -15,8 +15,6 @@ const std::string ScriptPath::none;
 
 namespace {
 
-constexpr size_t quotedWordLength = 80;
-
 std::vector<std::string> Words(const std::string& line) {
     std::vector<std::string> words;
     size_t i = 0;
@@ -64,23 +62,6 @@ bool StartsWith(const std::string& text, const char* prefix) {
 
 }  // namespace
 
-std::string QuotedWord(const std::string& word) {
-    std::string quoted = "'";
-    size_t shown = word.size() < quotedWordLength ? word.size() : quotedWordLength;
-    for (size_t i = 0; i < shown; ++i) {
-        unsigned char c = static_cast<unsigned char>(word[i]);
-        if (c < 0x20 || c >= 0x7F || c == '\\' || c == '\'') {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(c));
-            quoted += escaped;
-        } else {
-            quoted += char(c);
-        }
-    }
-    quoted += "'";
-    if (shown < word.size()) quoted += "... (" + std::to_string(word.size()) + " characters)";
-    return quoted;
-}
 
 bool FindScriptKey(const std::string& name, ScriptKey* key) {
     NamedKey named;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/quoted_word.h"
+
 enum class ScriptCommand : uint8_t {
     Tick,     // let count main-loop iterations run
     Down,     // key pressed: key state set, key-down event queued
@@ -99,6 +101,3 @@ bool ParseScript(const std::string& text, const std::string& scriptName, std::ve
 bool ReadScriptFile(const char* path, std::vector<ScriptLine>* lines, std::string* error,
                     ScriptNotes* notes = nullptr);
 
-// A word as an error message quotes it: at most its first 80 characters, anything unprintable as
-// \xNN, "..." when cut short.
-std::string QuotedWord(const std::string& word);

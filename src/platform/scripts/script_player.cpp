@@ -9,7 +9,6 @@
 
 #include "platform/host/host.h"
 #include "platform/contract/kit.h"
-#include "platform/os/whole_file.h"
 
 void ScriptPlayer::Use(std::vector<ScriptLine> lines, const std::string& name) {
     script = std::move(lines);
@@ -61,9 +60,8 @@ void ScriptPlayer::Apply(const ScriptLine& line) {
         }
         case ScriptCommand::Dump: {
             if (dumpFrame == nullptr) break;
-            WholeFileErrorClear();
-            if (dumpFrame(line.path.c_str())) break;
-            const std::string why = LastWholeFileError();
+            std::string why;
+            if (dumpFrame(line.path.c_str(), &why)) break;
             std::fflush(stdout);
             std::fprintf(stderr, "%s:%" PRIu64 ": couldn't write the frame to %s%s\n", scriptName.c_str(),
                          uint64_t(line.lineNumber), QuotedWord(line.path).c_str(),

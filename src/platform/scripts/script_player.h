@@ -11,8 +11,9 @@ class ScriptPlayer {
 public:
     // Installs parsed lines (name is used in messages) and starts again from the first line.
     void Use(std::vector<ScriptLine> lines, const std::string& name);
-    // dump lines call this with their path; null leaves them out.
-    void SetDumpHandler(bool (*handler)(const char* path)) { dumpFrame = handler; }
+    // dump lines call this with their path; false with the reason in why ends the play with a
+    // message. Null leaves them out.
+    void SetDumpHandler(bool (*handler)(const char* path, std::string* why)) { dumpFrame = handler; }
 
     // Before an iteration: carries out the lines up to the next tick with iterations in it.
     // False when the main loop must end (a close line, or the script is over).
@@ -35,5 +36,5 @@ private:
     uint32_t ticksLeft = 0;     // iterations still owed to the tick line last read
     uint32_t runLeft = 0;       // tick lines of its run still to come after it
     bool ended = false;
-    bool (*dumpFrame)(const char* path) = nullptr;
+    bool (*dumpFrame)(const char* path, std::string* why) = nullptr;
 };

@@ -1,58 +1,28 @@
 #include "platform/scripts/script_recorder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "platform/host/host.h"
 #include "platform/os/os.h"
-#include "platform/scripts/script.h"
 
-namespace {
-
-constexpr int maxNumberedNames = 9999;
-
-// NAME.ext -> NAME-0001.ext (number 0: NAME.ext itself); a dot that starts the file name is not an
-// extension.
 std::string NumberedName(const std::string& path, int number) {
     if (number == 0) return path;
-    size_t slash = path.find_last_of('/');
-    size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t nameStart = FileNameStart(path);
     size_t dot = path.find_last_of('.');
     if (dot == std::string::npos || dot <= nameStart) dot = path.size();
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "-%04d", number);
-    return path.substr(0, dot) + suffix + path.substr(dot);
-}
-
-}  // namespace
-
-std::FILE* CreateNumberedFile(const std::string& wanted, const char* what, std::string* usedPath, std::string* error) {
-    std::string candidate;
-    // Binary: a demo is the same bytes on every system.
-    int fd = OpenFirstFreeName(NumberedName, wanted, 0, maxNumberedNames, &candidate);
-    if (fd < 0 && errno == EEXIST) {
-        if (error != nullptr) *error = wanted + ": every name up to " + NumberedName(wanted, maxNumberedNames) + " is taken";
-        return nullptr;
+    std::string stem = path.substr(nameStart, dot - nameStart);
+    const std::string extension = path.substr(dot);
+    const size_t kept = std::strlen(suffix) + extension.size();
+    const size_t room = kept < longestFileName ? longestFileName - kept : 0;
+    if (stem.size() > room) {
+        size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;   // inside a character
+        stem.resize(cut);
     }
-    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "wb");
-    if (file == nullptr) {
-        int why = errno;
-        if (fd >= 0) {
-            close(fd);
-            RemoveFile(candidate);
-        }
-        if (error != nullptr) *error = candidate + ": cannot write the " + what + " (" + std::strerror(why) + ")";
-        return nullptr;
-    }
-    if (usedPath != nullptr) *usedPath = candidate;
-    return file;
-}
-
-ScriptRecorder::~ScriptRecorder() {
-    if (file != nullptr) std::fclose(file);
+    return path.substr(0, nameStart) + stem + suffix + extension;
 }
 
 bool ScriptRecorder::Create(const std::string& wanted, const std::string& gameWords, std::string* usedPath,
@@ -63,19 +33,22 @@ bool ScriptRecorder::Create(const std::string& wanted, const std::string& gameWo
         if (error != nullptr) *error = "a game word holds a line break (" + QuotedWord(gameWords) + ")";
         return false;
     }
-    std::string used;
-    file = CreateNumberedFile(wanted, "demo", &used, error);
-    if (file == nullptr) return false;
-    path = used;
-    if (usedPath != nullptr) *usedPath = used;
-    failure = 0;
+    if (!file.OpenNew(wanted, NumberedName, 0, maxNumberedNames)) {
+        if (error != nullptr) {
+            *error = (file.Path().empty() ? wanted : file.Path()) + ": cannot write the demo (" + file.Error() + ")";
+        }
+        return false;
+    }
+    path = file.Path();
+    if (usedPath != nullptr) *usedPath = path;
+    failure.clear();
     outcome.clear();
     outcomeNoted = false;
     iterationOpen = false;
     std::string header = std::string(demoHeader) + "\n# game words:" + (gameWords.empty() ? "" : " ") + gameWords + "\n";
     Write(header.c_str());
     Flush();
-    if (failure != 0) {
+    if (!failure.empty()) {
         if (error != nullptr) *error = Error();
         return false;
     }
@@ -84,30 +57,26 @@ bool ScriptRecorder::Create(const std::string& wanted, const std::string& gameWo
 
 bool ScriptRecorder::IsOpen() {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    return file != nullptr;
+    return file.IsOpen();
 }
 
 // The first failed write ends the recording: what is in the file is not the play, so it goes.
-void ScriptRecorder::Fail(int error) {
-    if (failure != 0) return;
-    failure = error != 0 ? error : EIO;
-    if (file != nullptr) {
-        std::fclose(file);
-        file = nullptr;
-        RemoveFile(path);
-    }
+void ScriptRecorder::Fail(const std::string& why) {
+    if (!failure.empty()) return;
+    failure = why;
+    file.Abandon();
 }
 
 void ScriptRecorder::Write(const char* text) {
-    if (file == nullptr) return;
-    if (std::fputs(text, file) == EOF) Fail(errno);
+    if (!file.IsOpen()) return;
+    if (std::fputs(text, file.File()) == EOF) Fail(ErrorText(errno != 0 ? errno : EIO));
 }
 
 void ScriptRecorder::WriteTicks() {
     if (ticksPending == 0) return;
-    // A tick line holds at most maxTickCount iterations.
+    // A tick line holds at most largestTick iterations.
     while (ticksPending > 0) {
-        uint64_t run = ticksPending > maxTickCount ? maxTickCount : ticksPending;
+        uint64_t run = ticksPending > largestTick ? largestTick : ticksPending;
         Write(("tick " + std::to_string(run) + "\n").c_str());
         ticksPending -= run;
     }
@@ -115,13 +84,13 @@ void ScriptRecorder::WriteTicks() {
 }
 
 void ScriptRecorder::Flush() {
-    if (file != nullptr && std::fflush(file) != 0) Fail(errno);
+    if (file.IsOpen() && std::fflush(file.File()) != 0) Fail(ErrorText(errno != 0 ? errno : EIO));
     lastFlush = std::chrono::steady_clock::now();
 }
 
 void ScriptRecorder::Event(const char* command, const char* key) {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    if (file == nullptr) return;
+    if (!file.IsOpen()) return;
     WriteTicks();
     // Events delivered one by one to a waiting screen never crowd the queue, but the replay tool
     // counts every line since the last tick: an empty tick starts the count again.
@@ -135,7 +104,7 @@ void ScriptRecorder::Event(const char* command, const char* key) {
 
 void ScriptRecorder::Close() {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    if (file == nullptr) return;
+    if (!file.IsOpen()) return;
     WriteTicks();
     Write("close\n");
     Flush();
@@ -149,7 +118,7 @@ void ScriptRecorder::IterationBegins() {
 
 void ScriptRecorder::IterationEnds() {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    if (file == nullptr) return;
+    if (!file.IsOpen()) return;
     if (std::chrono::steady_clock::now() - lastFlush < std::chrono::seconds(1)) return;
     WriteTicks();
     Flush();
@@ -157,7 +126,7 @@ void ScriptRecorder::IterationEnds() {
 
 void ScriptRecorder::ScreenShown() {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    if (file == nullptr) return;
+    if (!file.IsOpen()) return;
     WriteTicks();
     Flush();
 }
@@ -173,6 +142,7 @@ void ScriptRecorder::NoteOutcome(const std::string& finalOutcome) {
 bool ScriptRecorder::FinishOnStop(std::chrono::milliseconds patience) {
     std::unique_lock<std::recursive_mutex> hold(lock);
     iterationEnded.wait_for(hold, patience, [this] { return !iterationOpen; });
+    // Stopped on the title, before any iteration: a demo of nothing is not kept.
     if (!outcomeNoted) {
         Discard();
         return true;
@@ -187,38 +157,32 @@ bool ScriptRecorder::Finish() {
 
 bool ScriptRecorder::Finish(const std::string& finalOutcome) {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    if (file == nullptr) return failure == 0;
+    if (!file.IsOpen()) return failure.empty();
     WriteTicks();
     Write((std::string(demoFinalPrefix) + finalOutcome + "\n").c_str());
-    Flush();
-    if (file != nullptr) {
-        std::FILE* closing = file;
-        file = nullptr;
-        if (std::fclose(closing) != 0) {
-            file = nullptr;
-            failure = errno != 0 ? errno : EIO;
-            RemoveFile(path);
-        }
-    }
-    return failure == 0;
+    if (file.IsOpen() && !file.Commit()) Fail(file.Error());
+    path = file.Path();
+    return failure.empty();
 }
 
 void ScriptRecorder::Discard() {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    if (file == nullptr) return;
-    std::fclose(file);
-    file = nullptr;
-    RemoveFile(path);
+    file.Abandon();
+}
+
+std::string ScriptRecorder::Path() {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    return path;
 }
 
 bool ScriptRecorder::Failed() {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    return failure != 0;
+    return !failure.empty();
 }
 
 std::string ScriptRecorder::Error() {
     std::lock_guard<std::recursive_mutex> hold(lock);
-    return failure == 0 ? std::string() : "demo not saved: " + path + ": " + std::strerror(failure);
+    return failure.empty() ? std::string() : "demo not saved: " + path + ": " + failure;
 }
 
 uint32_t ScriptRecorder::EventsSinceTick() {

@@ -13,17 +13,25 @@
 #include <mutex>
 #include <string>
 
-// Creates a new file at wanted, or, when that name is taken, at wanted with -0001, -0002, ...
-// before its extension: never over another file. usedPath receives the name chosen; what ("demo",
-// "trace") is used in the message. Null with a message naming the file when none can be made.
-std::FILE* CreateNumberedFile(const std::string& wanted, const char* what, std::string* usedPath, std::string* error);
+#include "platform/scripts/script.h"
+
+#include "platform/os/whole_file.h"
+
+// The names a demo or a trace may take, never over another file: number 0 is wanted itself, then
+// wanted with -0001, -0002, ... up to -maxNumberedNames before its extension (a dot that starts the
+// file's name is no extension). A name that would be longer than a folder entry may be loses the
+// end of its stem instead (never a part of a character).
+constexpr int maxNumberedNames = 9999;
+std::string NumberedName(const std::string& wanted, int number);
 
 class ScriptRecorder {
 public:
-    ~ScriptRecorder();
-    // Creates the demo file (see CreateNumberedFile). Writes the header and a comment with the game
-    // words, which may hold no line break. False with a message naming the file when it cannot be
-    // made or written.
+    // largestTick: the most iterations one tick line holds (a longer run is split).
+    explicit ScriptRecorder(uint32_t largestTickCount = maxTickCount) : largestTick(largestTickCount) {}
+    // Starts the demo, under the first free NumberedName of path, written whole (see
+    // whole_file.h): the file has its name only once finished. Writes the header and a comment with
+    // the game words, which may hold no line break. usedPath receives the name it is to have. False
+    // with a message naming the file when it cannot be made or written.
     bool Create(const std::string& path, const std::string& gameWords, std::string* usedPath, std::string* error);
     bool IsOpen();
 
@@ -39,18 +47,20 @@ public:
     void ScreenShown();
     // The outcome so far: the last tick line, written as the demo's last line by Finish().
     void NoteOutcome(const std::string& outcome);
-    // The game ended: the last tick line, then "# final " and the outcome noted; the file is closed.
-    // False when the demo could not be saved (see Error()). Once finished, everything else does
-    // nothing.
+    // The game ended: the last tick line, then "# final " and the outcome noted; the file is closed
+    // and given its name (Path(): another one when the name was taken meanwhile). False when the
+    // demo could not be saved (see Error()). Once finished, everything else does nothing.
     bool Finish();
     bool Finish(const std::string& finalOutcome);
     // The program is told to stop, from another thread: an iteration under way is given up to
     // patience to end (one waiting for a key on a screen does not, and is kept as it is, as a
-    // replay would stop in it), then the demo is finished; with no outcome noted it is discarded.
-    // False when it could not be saved.
+    // replay would stop in it), then the demo is finished; with no iteration ended yet it is
+    // discarded. False when it could not be saved.
     bool FinishOnStop(std::chrono::milliseconds patience);
-    // The play never started: the file is closed and removed.
+    // The play never started: nothing is left of the file.
     void Discard();
+    // The name the demo has, or is to have.
+    std::string Path();
     bool Failed();
     // "demo not saved: x.demo: No space left on device"; empty while nothing has failed.
     std::string Error();
@@ -62,16 +72,17 @@ private:
     void Write(const char* text);
     void WriteTicks();
     void Flush();
-    void Fail(int error);
+    void Fail(const std::string& why);
 
+    const uint32_t largestTick;
     std::recursive_mutex lock;
     std::condition_variable_any iterationEnded;
     bool iterationOpen = false;   // begun, and its outcome not yet noted
     bool outcomeNoted = false;
-    std::FILE* file = nullptr;
+    WholeFile file;
     std::string path;
     std::string outcome;
-    int failure = 0;   // errno of the write that failed
+    std::string failure;   // why the write that failed did
     uint64_t ticksPending = 0;
     uint32_t eventsSinceTick = 0;
     std::chrono::steady_clock::time_point lastFlush;

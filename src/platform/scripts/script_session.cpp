@@ -13,7 +13,7 @@
 
 namespace {
 
-bool DumpFrame(const char* path) { return HostDumpFrame(path); }
+bool DumpFrame(const char* path, std::string* why) { return HostDumpFrame(path, why); }
 
 class ScriptSession : public Session {
 public:

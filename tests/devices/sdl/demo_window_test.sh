@@ -39,6 +39,12 @@ export SDL_RENDER_DRIVER=software
 export BRINDLEMOOR_ROOT="$artwork"
 cd "$work" || fail "cannot enter $work"
 
+# written_so_far FILE: FILE, or while it is being written the temporary files beside it (a demo and
+# its trace have their names only once the play ends; until then they grow under a temporary name).
+written_so_far() {
+    if [ -e "$1" ]; then cat "$1"; else cat "$(dirname "$1")"/.brindlemoor-*.tmp 2>/dev/null; fi
+}
+
 # start_recording NAME TRACE: starts recording in the background; true once the title picture is
 # in the window.
 start_recording() {
@@ -48,7 +54,7 @@ start_recording() {
     for _ in $(seq 100); do
         kill -0 "$game_pid" 2>/dev/null || return 1
         window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
-        [ -n "$window" ] && grep -q '^screen title$' "$2" 2>/dev/null && return 0
+        [ -n "$window" ] && written_so_far "$2" | grep -q '^screen title$' && return 0
         sleep 0.1
     done
     return 1
@@ -63,7 +69,7 @@ record() {
 # wait_for_line TRACE LINE: the window has written LINE to its trace (screens are written at once).
 wait_for_line() {
     for _ in $(seq 100); do
-        grep -qx "$2" "$1" && return 0
+        written_so_far "$1" | grep -qx "$2" && return 0
         sleep 0.1
     done
     fail "no '$2' in $1 within 10 seconds"
@@ -161,18 +167,24 @@ finished "ended on the retry picture"
 [ "$(tail -n 1 screen.trace)" = "screen retry" ] || fail "the play did not end on the retry picture"
 replays_exactly screen.demo screen.trace
 
-# A recording killed in flight has lost at most its last second, and is refused as cut short.
+# A recording killed in flight never gets its name; what it wrote, all but its last second, is left
+# in its temporary file, which the replay tool refuses as cut short.
 record killed.demo killed.trace
 xdotool key --window "$window" space
 sleep 1.2
 kill -KILL "$game_pid"
 wait "$game_pid" 2>/dev/null
 game_pid=""
-flown=$(awk '$1 == "tick" { n += $2 } END { print n + 0 }' killed.demo)
+[ -e killed.demo ] && fail "a killed recording was given its name"
+[ -e killed.trace ] && fail "a killed recording's trace was given its name"
+kept=$(grep -lx '# brindlemoor demo 1' .brindlemoor-*.tmp 2>/dev/null | head -n 1)
+[ -n "$kept" ] || fail "the killed recording left nothing of the play"
+flown=$(awk '$1 == "tick" { n += $2 } END { print n + 0 }' "$kept")
 [ "$flown" -ge 10 ] || fail "the killed recording kept only $flown iterations of about 70"
-"$replay" killed.demo >/dev/null 2>"$work/killed.err" && fail "the replay tool took a demo cut short"
-grep -q "^killed.demo:[0-9]*: the demo ends without its '# final' line" "$work/killed.err" ||
+"$replay" "$kept" >/dev/null 2>"$work/killed.err" && fail "the replay tool took a demo cut short"
+grep -q "^$kept:[0-9]*: the demo ends without its '# final' line" "$work/killed.err" ||
     fail "the replay tool did not say the demo was cut short: $(cat "$work/killed.err")"
+rm -f .brindlemoor-*.tmp
 
 # A recording told to stop (SIGTERM, Ctrl+C's SIGINT, a closed terminal's SIGHUP) finishes the demo
 # with its outcome and exits with 128 + the signal. The first holds Left past the keyboard's
@@ -204,7 +216,7 @@ game_pid=$!
 window=""
 for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && grep -q '^screen title$' limited.trace 2>/dev/null && break
+    [ -n "$window" ] && written_so_far limited.trace | grep -q '^screen title$' && break
     sleep 0.1
 done
 [ -n "$window" ] || fail "the limited recording opened no window"
@@ -224,6 +236,7 @@ await_game "the recording with a trace over the size limit"
 grep -qx 'trace not saved: limited.trace: File too large' "$work/limited.err" ||
     fail "the trace over the size limit was not told: $(cat "$work/limited.err")"
 [ -e limited.trace ] && fail "a part of the trace over the size limit was left"
+ls .brindlemoor-*.tmp >/dev/null 2>&1 && fail "the recording with a trace over the size limit left $(ls .brindlemoor-*.tmp)"
 
 # 4. The first recording played in the window traces the same; timed, it prints its timedemo line.
 "$demo" play flight.demo --trace played.trace >"$work/play.out" 2>"$work/play.err" || fail "demo play failed"

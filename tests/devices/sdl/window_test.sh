@@ -72,11 +72,11 @@ xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" F12
 shot="$work/pictures/Brindlemoor/brindlemoor-0001.png"
 for _ in $(seq 50); do
-    grep -q '^Screenshot not taken: ' "$work/game.err" && break
+    grep -q '^Screenshot not saved: ' "$work/game.err" && break
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended on F12 under a file-size limit"
     sleep 0.1
 done
-grep -qx "Screenshot not taken: cannot write $shot (File too large)" "$work/game.err" ||
+grep -qx "Screenshot not saved: cannot write $shot (File too large)" "$work/game.err" ||
     fail "F12 past the file-size limit did not say why the screenshot was not saved"
 [ -z "$(ls -A "$work/pictures/Brindlemoor")" ] || fail "a failed screenshot left $(ls "$work/pictures/Brindlemoor") behind"
 

@@ -54,11 +54,12 @@ tr -d '\r' <"$work/record.out" | grep -q 'Pictures\\Brindlemoor\\brindlemoor-000
     fail "the screenshot's path was not printed: $(cat "$work/record.out")"
 xdotool key --window "$window" space
 # Straight on, the craft reaches the wall ahead in about a second and a half.
+# (The trace has its name once the play ends: until then it grows under a temporary name beside it.)
 for _ in $(seq 100); do
-    grep -q '^screen retry' closed.trace 2>/dev/null && break
+    cat closed.trace .brindlemoor-*.tmp 2>/dev/null | grep -q '^screen retry' && break
     sleep 0.1
 done
-grep -q '^screen retry' closed.trace || fail "the retry picture did not come"
+cat closed.trace .brindlemoor-*.tmp 2>/dev/null | grep -q '^screen retry' || fail "the retry picture did not come"
 xdotool windowfocus --sync "$window" 2>/dev/null
 xdotool key --window "$window" alt+F4
 question=$(find_window "Confirm Exit")
