@@ -158,8 +158,11 @@ TEST(Mixer, VolumeIsAWholeNumberFrom0To100) {
         const char* text;
         bool ok;
         int percent;
-    } cases[] = {{"0", true, 0},    {"100", true, 100}, {"55", true, 55},   {"101", false, -1}, {"-1", false, -1},
-                 {"", false, -1},   {"5x", false, -1},  {" 5", false, -1}, {"0100", false, -1}, {"1e2", false, -1}};
+    } cases[] = {{"0", true, 0},      {"100", true, 100},   {"55", true, 55},     {"50%", true, 50},
+                 {" 50", true, 50},   {"50 \t", true, 50},  {"0050", true, 50},   {"0100%", true, 100},
+                 {"101", false, -1},  {"1000", false, -1},  {"-1", false, -1},    {"", false, -1},
+                 {" ", false, -1},    {"%", false, -1},     {"5x", false, -1},    {"1e2", false, -1},
+                 {"50 %", false, -1}, {"50%%", false, -1},  {"5 0", false, -1},   {"+5", false, -1}};
     for (const auto& c : cases) {
         int percent = -1;
         EXPECT_EQ(ParseVolume(c.text, &percent), c.ok) << '"' << c.text << '"';

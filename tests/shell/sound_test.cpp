@@ -78,7 +78,7 @@ TEST(Sound, TheVolumeScalesTheWholeMix) {
         EnvironmentVolume volume("loud");
         const ReplayResult bad = RunReplay(script, options);
         EXPECT_EQ(bad.exitCode, 0);
-        EXPECT_EQ(bad.err, "BRINDLEMOOR_VOLUME=loud is not a volume from 0 to 100; playing at full volume\n");
+        EXPECT_EQ(bad.err, "BRINDLEMOOR_VOLUME='loud' is left out: a volume is a whole number from 0 to 100 (such as 50 or 50%)\n");
         EXPECT_EQ(ReadBytes(options.audio), fullMix);
     }
     fs::remove_all(options.root);

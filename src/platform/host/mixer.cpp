@@ -13,6 +13,7 @@
 #include "platform/contract/kit.h"
 #include "platform/files/artwork_search.h"
 #include "platform/files/wav_file.h"
+#include "platform/os/quoted_word.h"
 
 namespace {
 
@@ -190,13 +191,18 @@ void LoadSound(int index) {
 }  // namespace
 
 bool ParseVolume(const char* text, int* percent) {
-    if (text == nullptr || text[0] == '\0' || std::strlen(text) > 3) return false;
+    if (text == nullptr) return false;
+    const char* c = text;
+    while (*c == ' ' || *c == '\t') ++c;
+    if (*c < '0' || *c > '9') return false;
     int value = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') return false;
+    for (; *c >= '0' && *c <= '9'; ++c) {
         value = value * 10 + (*c - '0');
+        if (value > 100) return false;
     }
-    if (value > 100) return false;
+    if (*c == '%') ++c;
+    while (*c == ' ' || *c == '\t') ++c;
+    if (*c != '\0') return false;
     *percent = value;
     return true;
 }
@@ -211,7 +217,8 @@ void LoadGameSounds() {
     const char* volume = std::getenv("BRINDLEMOOR_VOLUME");
     int percent = 100;
     if (volume != nullptr && !ParseVolume(volume, &percent)) {
-        std::fprintf(stderr, "BRINDLEMOOR_VOLUME=%s is not a volume from 0 to 100; playing at full volume\n", volume);
+        std::fprintf(stderr, "BRINDLEMOOR_VOLUME=%s is left out: a volume is a whole number from 0 to 100 (such as 50 or 50%%)\n",
+                     QuotedWord(volume).c_str());
         percent = 100;
     }
     mixer.SetVolume(percent);

@@ -102,5 +102,7 @@ void LoadGameSounds();
 // The mute the host's key switches.
 void SetSoundMuted(bool muted);
 bool SoundMuted();
-// Reads a volume in 0..100 from text; false (and *percent untouched) for anything else.
+// Reads a volume in 0..100 from text: a whole number, leading zeros allowed, with a % after it or
+// not, blanks around it or not ("50", "050", "50%", " 50 "); false (and *percent untouched) for
+// anything else ("101", "-1", "5x", "1e2", "", "50 %").
 bool ParseVolume(const char* text, int* percent);
