@@ -664,6 +664,9 @@ async function main() {
     });
     await check("the favicon is the craft icon", async () => {
         await openPage(tools, pageUrl);
+        // openPage returns once the navigation has begun: asked at once, the question could reach
+        // the blank page before it, or the page before its head was read, with no icon link yet.
+        await waitFor(tools, `document.querySelector("link[rel~=icon]") !== null`, "the page's icon link");
         const icon = await tools.evaluate(`fetch(document.querySelector("link[rel~=icon]").href).then((r) => r.arrayBuffer())
             .then((b) => btoa(String.fromCharCode(...new Uint8Array(b))))`);
         const want = readFileSync(join(artworkDir, "..", "icons", "hicolor", "32x32", "apps", "brindlemoor.png"));
