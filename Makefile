@@ -166,7 +166,7 @@ debian:
 # test that starts the replay tool itself under a memory limit, since qemu-user runs an arm64
 # program only when it is started through it.
 ARM64_TEST_BUILD = build-arm64
-ARM64_FRESH_COPY_TESTS = ^(SetModeDeathTest\.BeforeFrameworkInitFailsWithACode|Host\.TheCloseBoxWhileAPictureWaitsRunsTheHookThenClosesTheWindow|Host\.AFatalErrorShowsTheBoxThenRunsTheHookAndEndsWithOne|Saving\.ALongScriptFitsInLittleMemoryOrIsAMessage)$$
+ARM64_FRESH_COPY_TESTS = ^(SetModeDeathTest\.BeforeFrameworkInitFailsWithACode|Saving\.ALongScriptFitsInLittleMemoryOrIsAMessage)$$
 test-arm64:
 	@[ -f $(BUILD)/tests/golden/golden-accepted/full_game/title.bmp ] || $(MAKE) --no-print-directory test-release
 	cmake -S . -B $(ARM64_TEST_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=Release \

@@ -82,6 +82,28 @@ int OnGameEnd(int exitCode) {
     return exitCode;
 }
 
+// What the page's address asked for, made ready inside the game, so that a demo or recording that
+// cannot be had ends it as a fatal error does; then the game itself.
+const char* scriptPath = nullptr;
+std::string gameWords;
+
+int PlayedGame(int argc, char** argv) {
+    std::string error;
+    if (recording) {
+        std::string used;
+        if (!recorder.Create(scriptPath, gameWords, &used, &error)) HostFatalError(error.c_str());
+        RecordInto(&recorder);
+    } else {
+        const bool watched = !traced && !timed;
+        if (!PlayScriptFile(scriptPath, watched, &error, &notes)) HostFatalError(error.c_str());
+        WebDevicePlaysScript(true);
+        if (timed) SetTimedemoClock(&timedemo);
+    }
+    SetIterationHook(OnIteration);
+    screenShownHook = OnScreen;
+    return GameMain(argc, argv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,29 +115,16 @@ int main(int argc, char** argv) {
     SetGameEndHook(OnGameEnd);
     if (!played && !recording) return RunGameFromCommandLine(argc, argv, GameMain);
 
+    traced = std::strcmp(mode, "--script") == 0;
+    timed = std::strcmp(mode, "--timedemo") == 0;
+    scriptPath = argv[2];
     std::vector<char*> gameArgv = {argv[0]};
-    std::string gameWords;
     for (int i = 3; i < argc; ++i) {
         gameArgv.push_back(argv[i]);
         gameWords += std::string(gameWords.empty() ? "" : " ") + argv[i];
     }
     gameArgv.push_back(nullptr);
-    std::string error;
-    if (recording) {
-        std::string used;
-        if (!recorder.Create(argv[2], gameWords, &used, &error)) HostFatalError(error.c_str());
-        RecordInto(&recorder);
-    } else {
-        traced = std::strcmp(mode, "--script") == 0;
-        timed = std::strcmp(mode, "--timedemo") == 0;
-        const bool watched = std::strcmp(mode, "--watch") == 0;
-        if (!PlayScriptFile(argv[2], watched, &error, &notes)) HostFatalError(error.c_str());
-        WebDevicePlaysScript(true);
-        if (timed) SetTimedemoClock(&timedemo);
-    }
-    SetIterationHook(OnIteration);
-    screenShownHook = OnScreen;
-    const int result = RunGame(int(gameArgv.size() - 1), gameArgv.data(), GameMain);
+    const int result = RunGame(int(gameArgv.size() - 1), gameArgv.data(), PlayedGame);
     std::fflush(stdout);
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
@@ -50,9 +51,10 @@ void CheckTexture(const BitmapRecord* bitmap, const char* fileName, bool mipChai
 BitmapRecord* LoadTexture(const char* fileName, bool mipChain = false) {
     char missing[128];
     std::snprintf(missing, sizeof missing, "Couldn't find file %s", fileName);
-    BitmapRecord* bitmap = LoadBitmapOrFail(fileName, missing);
-    CheckTexture(bitmap, fileName, mipChain);
-    return bitmap;
+    // Let go of when it is refused, as the game ends.
+    std::unique_ptr<BitmapRecord, void (*)(BitmapRecord*)> bitmap(LoadBitmapOrFail(fileName, missing), UnloadBitmap);
+    CheckTexture(bitmap.get(), fileName, mipChain);
+    return bitmap.release();
 }
 
 TurnRotation MakeTurn(double angle) {

@@ -15,6 +15,7 @@
 #include "platform/scripts/script_session.h"
 #include "platform/contract/kit.h"
 #include "platform/host/host.h"
+#include "stderr_of.h"
 
 namespace {
 
@@ -251,7 +252,7 @@ int GameWhoseScriptEndsOnAScreen(int, char**) {
     UseDevice(HeadlessDevice());
     PlayScript({}, "t", false);
     KeyEvent event;
-    GetEvent(&event, EVT_EVERYTHING);   // nothing in the script: the process ends here
+    GetEvent(&event, EVT_EVERYTHING);   // nothing in the script: the game ends here
     return 7;
 }
 
@@ -264,12 +265,20 @@ TEST(GameEndHook, RunsOnceOnEveryWayOutAndGivesTheExitCode) {
     EXPECT_EQ(endsHeard, std::vector<int>{0});
     EXPECT_EQ(RunGame(1, argv, GameReturning), 0);   // once: the hook is spent
     EXPECT_EQ(endsHeard, std::vector<int>{0});
+    // The ways out from inside the game come back to RunGame too, through the hook.
+    for (GameEntry game : {GameExiting, GameWhoseScriptEndsOnAScreen}) {
+        SetGameEndHook(HearEnd);
+        EXPECT_EQ(RunGame(1, argv, game), 3);
+    }
+    UseSession(nullptr);
     SetGameEndHook(HearEnd);
-#if GTEST_HAS_DEATH_TEST   // the ways out that end the process (not under node)
-    EXPECT_EXIT(RunGame(1, argv, GameExiting), testing::ExitedWithCode(3), "hook heard 0");
-    EXPECT_EXIT(RunGame(1, argv, GameFailing), testing::ExitedWithCode(1), "chrome.bmp\nhook heard 1");
-    EXPECT_EXIT(RunGame(1, argv, GameWhoseScriptEndsOnAScreen), testing::ExitedWithCode(3), "hook heard 0");
-#endif
+    int ended = -1;
+    const std::optional<std::string> said = StderrOf([&] { ended = RunGame(1, argv, GameFailing); });
+    EXPECT_EQ(ended, 1);
+    if (said) {
+        EXPECT_EQ(*said, "Couldn't find file chrome.bmp\nhook heard 1\n");
+    }
+    EXPECT_EQ(endsHeard, (std::vector<int>{0, 0, 0, 1}));
     SetGameEndHook(nullptr);
     EXPECT_EQ(RunGame(1, argv, GameReturningAfterHookGone), 3);
     SetGameEndHook(nullptr);

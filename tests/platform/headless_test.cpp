@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "platform/contract/display.h"
 #include "platform/contract/framework.h"
 #include "platform/devices/headless/headless_device.h"
@@ -25,6 +24,7 @@
 #include "platform/contract/kit.h"
 #include "platform/host/host.h"
 #include "platform/files/png_encode.h"
+#include "stderr_of.h"
 #include "test_system.h"
 
 namespace {
@@ -85,9 +85,6 @@ void OnLogic() {
 }
 
 void OnIteration(unsigned long iteration) { Log("T" + std::to_string(iteration)); }
-
-// The log so far goes to stderr when the process ends inside the run (screen cases).
-[[maybe_unused]] void PrintLogAtExit() { std::fprintf(stderr, "log: %s\n", gameLog.c_str()); }
 
 void Prepare(const char* text, std::set<int> screens) {
     std::vector<ScriptLine> lines;
@@ -167,35 +164,37 @@ TEST(HeadlessTiming, IterationsEventsAndScreensFollowTheScript) {
     }
 }
 
-// The process ends with exit code 0 as soon as a waiting screen meets close or the script's end.
+// The game ends with exit code 0 as soon as a waiting screen meets close or the script's end: the
+// run comes back to RunGame at once, nothing after the screen runs.
 struct EndOnScreenCase {
     const char* name;
     const char* script;
     const char* log;   // what ran before the end
 };
 
-[[maybe_unused]] const EndOnScreenCase endOnScreenCases[] = {
-    {"close while a screen waits", "tick 3\nclick\nclose\npress space\ntick", "log: L1 T1 L2\n$"},
-    {"script ends while a screen waits", "tick 2\ntick 4", "log: L1 T1 L2\n$"},
-    {"script ends after a key-up on the screen", "tick 2\nup space\n", "log: L1 T1 L2\n$"},
+const EndOnScreenCase endOnScreenCases[] = {
+    {"close while a screen waits", "tick 3\nclick\nclose\npress space\ntick", "L1 T1 L2"},
+    {"script ends while a screen waits", "tick 2\ntick 4", "L1 T1 L2"},
+    {"script ends after a key-up on the screen", "tick 2\nup space\n", "L1 T1 L2"},
 };
 
-TEST(HeadlessTimingDeathTest, CloseOrTheEndOfTheScriptOnAScreenEndsTheProcess) {
-#if GTEST_HAS_DEATH_TEST
+const char* endOnScreenScript = nullptr;
+
+int GameWithAScreenAtTheSecondTick(int, char**) {
+    Prepare(endOnScreenScript, {2});
+    MainLoop();
+    Log("after");   // never here
+    return 3;
+}
+
+TEST(HeadlessTiming, CloseOrTheEndOfTheScriptOnAScreenEndsTheGame) {
+    static char program[] = "brindlemoor";
+    char* argv[] = {program, nullptr};
     for (const EndOnScreenCase& c : endOnScreenCases) {
-        EXPECT_EXIT(
-            {
-                Prepare(c.script, {2});
-                std::atexit(PrintLogAtExit);
-                MainLoop();
-                std::exit(3);   // never here
-            },
-            testing::ExitedWithCode(0), c.log)
-            << c.name;
+        endOnScreenScript = c.script;
+        EXPECT_EQ(RunGame(1, argv, GameWithAScreenAtTheSecondTick), 0) << c.name;
+        EXPECT_EQ(gameLog, c.log) << c.name;
     }
-#else
-    SKIP_WITHOUT_CHILD_PROCESSES();
-#endif
 }
 
 TEST(HeadlessTiming, GetEventOutsideTheLoopReadsTheScript) {
@@ -322,19 +321,25 @@ TEST_F(HeadlessDump, APngPathWritesThePictureInRgb) {
 }
 #endif
 
+std::string dumpScript;
+
+int GameDumpingWhereItCannot(int, char**) {
+    Prepare(dumpScript.c_str(), {});
+    MainLoop();
+    return 0;
+}
+
 TEST_F(HeadlessDump, AFrameThatCannotBeWrittenIsAnError) {
-#if GTEST_HAS_DEATH_TEST
-    std::string script = "tick\ndump " + dir + "/missing/folder/x.bmp\ntick";
-    EXPECT_EXIT(
-        {
-            Prepare(script.c_str(), {});
-            MainLoop();
-            std::exit(0);
-        },
-        testing::ExitedWithCode(2), "t:2: couldn't write the frame to '.*/missing/folder/x.bmp'");
-#else
-    SKIP_WITHOUT_CHILD_PROCESSES();
-#endif
+    static char program[] = "brindlemoor";
+    char* argv[] = {program, nullptr};
+    dumpScript = "tick\ndump " + dir + "/missing/folder/x.bmp\ntick";
+    int ended = -1;
+    const std::optional<std::string> said = StderrOf([&] { ended = RunGame(1, argv, GameDumpingWhereItCannot); });
+    EXPECT_EQ(ended, 2);
+    if (said) {
+        EXPECT_NE(said->find("t:2: couldn't write the frame to '" + dir + "/missing/folder/x.bmp'"), std::string::npos) << *said;
+    }
+    EXPECT_EQ(gameLog, "L1 T1");   // the tick after the dump never ran
 }
 
 TEST(HeadlessLoadScript, ReportsAMissingFileAndBadLines) {

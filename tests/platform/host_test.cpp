@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "platform/contract/keys.h"
 #include "platform/host/device.h"
 #include "platform/host/host.h"
 #include "platform/host/mixer.h"
 #include "platform/host/session.h"
+#include "stderr_of.h"
 
 namespace {
 
@@ -66,7 +66,8 @@ const SoundOutputDevice fakeSound = {FakeSoundOpen, FakeSoundClose, FakeSoundQue
 
 const Device fakeDevice = {"fake",         ColourOrder::Argb, FakeOpen,        FakeClose,      FakePresent,
                            FakeTakeEvents, FakeNow,           FakeSleepUntil,  FakeConfirmExit, FakeFatalBox,
-                           FakeFullScreen, FakeOutputSize,    FakeNotice,      nullptr,         &fakeSound};
+                           FakeFullScreen, FakeOutputSize,    FakeNotice,      nullptr,         &fakeSound,
+                           nullptr};
 
 std::string modeSwitches;
 void NoSuspend(int) {}
@@ -282,48 +283,67 @@ TEST_F(Host, TheCloseBoxAnsweredNoChangesNothingAndYesEndsTheLoop) {
     EXPECT_EQ(deviceLog, "asked:no asked:yes");
 }
 
-// The one way out, on every path that ends the process: the hook, then the window closed, then the
-// exit code the hook answered.
+// The one way out, on every path: the hook, then the window closed, then the device's end, and the
+// exit code the hook answered back where the game was started.
 int HookSaysSeven(int code) {
     Note("hook:" + std::to_string(code));
-    std::fprintf(stderr, "%s\n", deviceLog.c_str());
     return 7;
 }
 
-int HookThenClose(int code) {
-    HookSaysSeven(code);
-    std::atexit([] { std::fprintf(stderr, "%s\n", deviceLog.c_str()); });
-    return 7;
+int CloseBoxOnAWaitingPicture(int, char**) {
+    HostSetGameEndHook(HookSaysSeven);
+    HostCloseRequested();
+    HostWaitForEvent();
+    Note("after");   // never here
+    return 0;
+}
+
+int FatalErrorInTheGame(int, char**) {
+    HostSetGameEndHook(HookSaysSeven);
+    HostFatalError("Couldn't find file chrome.bmp");
 }
 
 TEST_F(Host, TheCloseBoxWhileAPictureWaitsRunsTheHookThenClosesTheWindow) {
-#if GTEST_HAS_DEATH_TEST
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            HostSetGameEndHook(HookThenClose);
-            HostCloseRequested();
-            HostWaitForEvent();
-        },
-        testing::ExitedWithCode(7), "asked:yes hook:0\nasked:yes hook:0 close");
-#else
-    SKIP_WITHOUT_CHILD_PROCESSES();
-#endif
+    EXPECT_EQ(HostRunGame(CloseBoxOnAWaitingPicture, 0, nullptr), 7);
+    EXPECT_EQ(deviceLog, "asked:yes hook:0 close");
 }
 
 TEST_F(Host, AFatalErrorShowsTheBoxThenRunsTheHookAndEndsWithOne) {
-#if GTEST_HAS_DEATH_TEST
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            HostSetGameEndHook(HookThenClose);
-            HostFatalError("Couldn't find file chrome.bmp");
-        },
-        testing::ExitedWithCode(1),
-        "Couldn't find file chrome.bmp\nbox:Couldn't find file chrome.bmp hook:1\n.*hook:1 close");
-#else
-    SKIP_WITHOUT_CHILD_PROCESSES();
-#endif
+    int ended = -1;
+    const std::optional<std::string> said = StderrOf([&] { ended = HostRunGame(FatalErrorInTheGame, 0, nullptr); });
+    EXPECT_EQ(ended, 1);
+    if (said) {
+        EXPECT_EQ(*said, "Couldn't find file chrome.bmp\n");
+    }
+    EXPECT_EQ(deviceLog, "box:Couldn't find file chrome.bmp hook:1 close");
+}
+
+// A device whose process outlives the game (a core inside a front end) hears that the game is over,
+// with the exit code, once the hook has run and the window is closed, and then has control back
+// where it started the game.
+void EndNoted(int exitCode) { Note("end:" + std::to_string(exitCode)); }
+
+int GameThatQuits(int, char**) {
+    HostSetGameEndHook(HookSaysSeven);
+    HostEndGame(0);
+}
+
+int ScriptRefusedMidway(int, char**) {
+    HostSetGameEndHook(HookSaysSeven);
+    HostAbandonGame(2);
+}
+
+TEST_F(Host, ADeviceHearsTheEndAfterTheHookAndTheCloseThenHasControlBack) {
+    Device noting = fakeDevice;
+    noting.endGame = EndNoted;
+    UseDevice(&noting);
+    ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
+    deviceLog.clear();
+    EXPECT_EQ(HostRunGame(GameThatQuits, 0, nullptr), 7);
+    EXPECT_EQ(HostRunGame(ScriptRefusedMidway, 0, nullptr), 2);
+    // An abandoned run is no game's end: the hook is left out.
+    EXPECT_EQ(deviceLog, "hook:0 close end:7 end:2");
+    HostSetGameEndHook(nullptr);
 }
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "platform/contract/framework.h"
 #include "platform/contract/kit.h"
 #include "platform/host/host.h"
 #include "platform/kit/kit_internal.h"
+#include "stderr_of.h"
 
 namespace {
 
@@ -230,14 +231,26 @@ TEST(Errors, LastResultIsClearedOnReadAndEveryCodeHasItsOwnText) {
     EXPECT_STRNE(ErrorMessage(99), "");
 }
 
-TEST(FatalErrorDeathTest, PrintsTheMessageAsOneLineAndExitsWithOne) {
-#if GTEST_HAS_DEATH_TEST
-    EXPECT_EXIT(FatalError("Couldn't find file chrome.bmp"), testing::ExitedWithCode(1),
-                "^Couldn't find file chrome.bmp\n$");
-    EXPECT_EXIT(FatalError("two\nlines\r\n"), testing::ExitedWithCode(1), "^two lines  \n$");
-#else
-    SKIP_WITHOUT_CHILD_PROCESSES();
-#endif
+const char* fatalMessage = nullptr;
+int GameWithAFatalError(int, char**) { FatalError(fatalMessage); }
+
+TEST(FatalError, PrintsTheMessageAsOneLineAndEndsTheGameWithOne) {
+    struct Case {
+        const char* message;
+        const char* line;
+    };
+    static char program[] = "brindlemoor";
+    char* argv[] = {program, nullptr};
+    for (const Case& c : {Case{"Couldn't find file chrome.bmp", "Couldn't find file chrome.bmp\n"},
+                          Case{"two\nlines\r\n", "two lines  \n"}}) {
+        fatalMessage = c.message;
+        int ended = -1;
+        const std::optional<std::string> said = StderrOf([&] { ended = RunGame(1, argv, GameWithAFatalError); });
+        EXPECT_EQ(ended, 1) << c.message;
+        if (said) {
+            EXPECT_EQ(*said, c.line);
+        }
+    }
 }
 
 KeyEvent Event(uint16_t type, uint32_t message) {

@@ -1,6 +1,6 @@
-// The tests' main. A test whose code ends the process in its middle (the game's own way out calls
-// exit) would count as passed, since CTest reads only the exit code, and its checks after that
-// point would never run: such an end fails the test, saying so.
+// The tests' main. A test whose code ends the process in its middle would count as passed, since
+// CTest reads only the exit code, and its checks after that point would never run: such an end
+// fails the test, saying so. (The game's own way out comes back to RunGame and ends nothing.)
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -79,15 +79,15 @@ void OnIteration(unsigned long iteration) {
     if (maxIterations != 0 && iteration > maxIterations) {
         bool written = OutputWritten();
         std::fprintf(stderr, "brindlemoor-replay: stopped after %lu iterations (--max-iterations)\n", maxIterations);
-        std::exit(written ? iterationLimitExitCode : notWrittenExitCode);
+        HostAbandonGame(written ? iterationLimitExitCode : notWrittenExitCode);
     }
     lastTickLine = GameTraceLine(iteration);
     // A trace that cannot be written ends the run at once: the rest of it would be lost too.
-    if (trace && !output.Line(lastTickLine)) std::exit(OutputWritten() ? 0 : notWrittenExitCode);
+    if (trace && !output.Line(lastTickLine)) HostAbandonGame(OutputWritten() ? 0 : notWrittenExitCode);
 }
 
 void TraceScreen(const char* screenName) {
-    if (!output.Line(ScreenTraceLine(screenName))) std::exit(OutputWritten() ? 0 : notWrittenExitCode);
+    if (!output.Line(ScreenTraceLine(screenName))) HostAbandonGame(OutputWritten() ? 0 : notWrittenExitCode);
 }
 
 // The game is over: the timedemo line, and a demo's outcome against the one recorded.
@@ -236,7 +236,7 @@ int Main(int argc, char** argv) {
     SetGameEndHook(OnGameEnd);
     std::vector<char*> gameArgv = GameArgv(argv[0], argc - next, argv + next);
     int result = RunTheGame(int(gameArgv.size() - 1), gameArgv.data());
-    if (!OutputWritten() && result == 0) result = notWrittenExitCode;
+    if (result == 0 && !OutputWritten()) result = notWrittenExitCode;
     return result;
 }
 

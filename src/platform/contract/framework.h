@@ -80,8 +80,9 @@ typedef int (*GameEndHook)(int exitCode);
 void SetGameEndHook(GameEndHook hook);
 
 // The process entry: builds the game's argv (the program path and at most the first 18 words
-// after it) and runs entry with it. Each executable's main() hands the game's entry over here;
-// the framework itself never names the game.
+// after it), runs entry with it and gives the exit code the game ended with, by whatever path
+// (ExitGame and a fatal error come back here too). Each executable's main() hands the game's entry
+// over here and returns what it gives; the framework itself never names the game.
 int RunGame(int argc, char** argv, GameEntry entry);
 
 // The process entry where the system starts a program with one command line (Windows): argv[0] is

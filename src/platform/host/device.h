@@ -61,6 +61,14 @@ struct Device {
     bool (*saveScreenshot)(const char* name, const uint8_t* rgb, int width, int height);
     // The sound; null where the device has none (the game plays on silently).
     const SoundOutputDevice* sound;
+    // The game is over, by whatever path, with exitCode: the game-end hook has run, the window is
+    // closed and what was written is flushed. The host then unwinds to the HostRunGame (host.h)
+    // that started the game, which returns exitCode; a program's main returns what RunGame gives,
+    // so the process ends there. A device whose process outlives the game (a core inside a front
+    // end) starts the game on a stack of its own (a thread or a coroutine, with RunGame) and hears
+    // here that it is over, just before control is back where it started it; it may instead switch
+    // back to its front end from here for good. Null where the device has nothing to do then.
+    void (*endGame)(int exitCode);
 };
 
 // --- What a device reports --------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include "platform/host/host.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -40,7 +39,7 @@ void NoOutput(int* width, int* height) { *width = *height = 0; }
 void NoNotice(const char*) {}
 
 const Device noDevice = {"none", ColourOrder::Argb, NoWindow, NoClose, NoPresent, NoEvents, NoClock, NoSleep,
-                         AlwaysYes, NoFatalBox, NoFullScreen, NoOutput, NoNotice, nullptr, nullptr};
+                         AlwaysYes, NoFatalBox, NoFullScreen, NoOutput, NoNotice, nullptr, nullptr, nullptr};
 
 const Device* device = &noDevice;
 Session* session = nullptr;
@@ -312,21 +311,47 @@ void HostRedraw() {
 
 // --- The way the game ends ---------------------------------------------------------------------
 
-void HostSetGameEndHook(GameEndHook hook) { gameEndHook = hook; }
+namespace {
 
-int HostGameEnds(int exitCode) {
+// The host's own end of a game: what HostEndGame throws to reach the HostRunGame that started it.
+struct GameOver {
+    int exitCode;
+};
+
+[[noreturn]] void ReturnToRunGame(int exitCode) { throw GameOver{exitCode}; }
+
+// Runs the hook (once, even when the hook itself ends the game) and gives the exit code it answers.
+int RunGameEndHook(int exitCode) {
     GameEndHook hook = gameEndHook;
-    gameEndHook = nullptr;   // once, even when the hook itself ends the game
+    gameEndHook = nullptr;
     return hook != nullptr ? hook(exitCode) : exitCode;
 }
 
-void HostEndGame(int exitCode) {
-    exitCode = HostGameEnds(exitCode);
+// What is written is out, the window is closed, the device hears of the end, and the game is
+// over: back to the HostRunGame that started it.
+[[noreturn]] void EndThroughTheDevice(int exitCode) {
     std::fflush(stdout);
     std::fflush(stderr);
     HostCloseWindow();
-    std::exit(exitCode);
+    if (device->endGame != nullptr) device->endGame(exitCode);
+    ReturnToRunGame(exitCode);
 }
+
+}  // namespace
+
+int HostRunGame(GameEntry entry, int argc, char** argv) {
+    try {
+        return RunGameEndHook(entry != nullptr ? entry(argc, argv) : 0);
+    } catch (const GameOver& over) {
+        return over.exitCode;
+    }
+}
+
+void HostSetGameEndHook(GameEndHook hook) { gameEndHook = hook; }
+
+void HostEndGame(int exitCode) { EndThroughTheDevice(RunGameEndHook(exitCode)); }
+
+void HostAbandonGame(int exitCode) { EndThroughTheDevice(exitCode); }
 
 void HostFatalError(const char* message) {
     if (message == nullptr) message = "";
@@ -336,11 +361,8 @@ void HostFatalError(const char* message) {
     std::fputc('\n', stderr);
     std::fflush(stderr);
     device->showFatalError(message);
-    HostGameEnds(1);   // a fatal error ends with 1 whatever the hook answers
-    std::fflush(stdout);
-    std::fflush(stderr);
-    HostCloseWindow();
-    std::exit(1);
+    RunGameEndHook(1);   // a fatal error ends with 1 whatever the hook answers
+    EndThroughTheDevice(1);
 }
 
 // --- Pictures ----------------------------------------------------------------------------------

@@ -61,13 +61,21 @@ bool HostKeyDown(uint8_t scanCode);
 void HostResetInput();
 
 // --- The way the game ends -----------------------------------------------------------------------
+// Runs the game, entry(argc, argv), and gives the exit code it ends with by any path: entry's
+// return (through the game-end hook), or a HostEndGame, HostAbandonGame or HostFatalError on the
+// way, which come back here. The framework's RunGame starts every game here; the game ends
+// through only these calls, and they only while a game runs.
+int HostRunGame(GameEntry entry, int argc, char** argv);
 // The game-end hook (framework.h): run once when the game ends by any path.
 void HostSetGameEndHook(GameEndHook hook);
-// Runs the hook (once) and gives the exit code it answers.
-int HostGameEnds(int exitCode);
-// Every way out that ends the process goes here: the hook, then the window closed, then the exit.
+// Every way out goes here: the hook, then the window closed, then the device's end (device.h),
+// which hands control back to whoever started the game.
 [[noreturn]] void HostEndGame(int exitCode);
-// One line on stderr, the device's error box, then HostEndGame(1).
+// Ends a run that cannot go on, which has said why on stderr (a script refused midway, a trace that
+// cannot be written), with exitCode and without the hook: it is not the end of a game to report.
+[[noreturn]] void HostAbandonGame(int exitCode);
+// One line on stderr, the device's error box, then the game ends with 1 (the hook runs, its answer
+// aside).
 [[noreturn]] void HostFatalError(const char* message);
 
 // --- Pictures ------------------------------------------------------------------------------------

@@ -191,8 +191,7 @@ int RunGame(int argc, char** argv, GameEntry entry) {
     for (int i = 1; i < argc && count <= maxWords; ++i) gameArgv[count++] = argv[i];
     gameArgv[count] = nullptr;
     ListenToTheHost();
-    int result = entry != nullptr ? entry(count, gameArgv) : 0;
-    return HostGameEnds(result);
+    return HostRunGame(entry, count, gameArgv);
 }
 
 int RunGameFromCommandLine(int argc, char** argv, GameEntry entry) {

@@ -4,7 +4,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/host/host.h"
@@ -29,7 +28,7 @@ void ScriptPlayer::Post(const ScriptLine& line, uint16_t type) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s:%" PRIu64 ": more than %d events queued before one iteration (the game's event queue holds %d)\n",
                  scriptName.c_str(), uint64_t(line.lineNumber), hostEventCapacity, hostEventCapacity);
-    std::exit(2);
+    HostAbandonGame(2);
 }
 
 // Carries out a line that is neither tick nor close.
@@ -66,7 +65,7 @@ void ScriptPlayer::Apply(const ScriptLine& line) {
             std::fprintf(stderr, "%s:%" PRIu64 ": couldn't write the frame to %s%s\n", scriptName.c_str(),
                          uint64_t(line.lineNumber), QuotedWord(line.path).c_str(),
                          why.empty() ? "" : (" (" + why + ")").c_str());
-            std::exit(2);
+            HostAbandonGame(2);
         }
         case ScriptCommand::Tick:
         case ScriptCommand::Close:

@@ -128,7 +128,7 @@ TEST(AccessibilityShortcuts, TheSystemsSettingsComeBack) {
     calls.set(before);
 }
 
-// A game that ends by exit() (q on the end picture, a fatal error) gives the settings back too.
+// A process that ends with the shortcuts off, its window never closed, gives the settings back too.
 TEST(AccessibilityShortcutsDeathTest, RestoredWhenTheProcessExits) {
     AccessibilityCalls calls = SystemAccessibilityCalls();
     AccessibilityFlags before;

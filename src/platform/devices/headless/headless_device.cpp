@@ -35,7 +35,7 @@ void ShowNotice(const char*) {}
 
 const Device headless = {"headless", ColourOrder::Argb, Open,          Close,      Present,    TakeEvents, Now,
                          SleepUntil, ConfirmExit,       ShowFatalError, SetFullScreen, OutputSize, ShowNotice, nullptr,
-                         nullptr};
+                         nullptr, nullptr};
 
 }  // namespace
 

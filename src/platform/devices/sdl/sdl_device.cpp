@@ -562,7 +562,7 @@ void ShowNotice(const char* text) {
 
 const Device sdlDevice = {"sdl",        ColourOrder::Argb, OpenWindow,     CloseWindow,   Present,    TakeEvents,
                           ClockNow,     SleepUntilTime,    ConfirmExit,    ShowFatalError, SetFullScreen, OutputSize,
-                          ShowNotice,   nullptr,           &sdlSound};
+                          ShowNotice,   nullptr,           &sdlSound, nullptr};
 
 }  // namespace
 

@@ -59,6 +59,7 @@ const Device templateDevice = {
     SleepUntil, ConfirmExit,       ShowFatalError, SetFullScreen, OutputSize, ShowNotice,
     nullptr,   // saveScreenshot: only where the device saves pictures its own way (a page's download)
     nullptr,   // sound: open, close and a queue for 48 kHz stereo blocks, where the device has sound
+    nullptr,   // endGame: told that the game is over, just before the host is back in RunGame
 };
 
 }  // namespace

@@ -430,9 +430,13 @@ bool SaveScreenshot(const char* name, const uint8_t* rgb, int width, int height)
     return PageSaveScreenshot(name, rgb, width, height) != 0;
 }
 
+// The page's game is over: its runtime ends here, as a program would, so that the page hears the
+// exit code (onExit) however the game ended, and offers to play again.
+void EndThePage(int exitCode) { emscripten_force_exit(exitCode); }
+
 const Device webDevice = {"web",      ColourOrder::Rgba, Open,           Close,         Present,    TakeEvents,
                           Now,        SleepUntil,        ConfirmExit,    ShowFatalError, SetFullScreen, OutputSize,
-                          ShowNotice, SaveScreenshot, &webSound};
+                          ShowNotice, SaveScreenshot, &webSound, EndThePage};
 
 }  // namespace
 

@@ -43,7 +43,7 @@ private:
 
 #if defined(_WIN32)
 // The game's one switch on the system's settings. TurnOffSystemShortcuts also makes sure that
-// they are restored when the process ends by exit() or by a crash.
+// they are restored when the process ends with them off (its window never closed) or crashes.
 void TurnOffSystemShortcuts();
 void RestoreSystemShortcuts();
 // The system's own calls, for AccessibilityShortcuts.

@@ -612,7 +612,7 @@ void ShowNotice(const char* text) {
 
 const Device win32Device = {"win32",     ColourOrder::Bgrx, OpenWindow,     CloseWindow,   Present,    TakeEvents,
                             Now,         SleepUntil,        ConfirmExit,    ShowFatalError, SetFullScreen, OutputSize,
-                            ShowNotice,  nullptr,          &win32Sound};
+                            ShowNotice,  nullptr,          &win32Sound, nullptr};
 
 }  // namespace
 
