@@ -5,9 +5,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <png.h>
+#endif
+
+#include "test_system.h"
 #include "platform/contract/keys.h"
 #include "platform/host/device.h"
 #include "platform/host/host.h"
@@ -53,7 +60,10 @@ void FakeOutputSize(int* width, int* height) {
     *width = 640;
     *height = 480;
 }
-void FakeNotice(const char*) {}
+std::string notices;   // what the window's title was given to show, one line each
+void FakeNotice(const char* text) {
+    if (text != nullptr) notices += std::string(text) + "\n";
+}
 
 // The fake device's sound: whether it opens, and the frames it was given.
 bool soundOpens = true;
@@ -83,6 +93,7 @@ protected:
         ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
         HostResetInput();
         deviceLog.clear();
+        notices.clear();
         modeSwitches.clear();
         answerYes = true;
     }
@@ -175,6 +186,93 @@ TEST_F(Host, AltEnterAndF12AreTheHostsOwnAndNeverReachTheGame) {
 
 // F9 mutes and unmutes the sound; like F12 it never reaches the game, and a key held down
 // switches once.
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)   // the pictures folder is the known folder on Windows
+// F12 as a player uses it: each press a new numbered PNG in the pictures folder, never over the one
+// before, with the colours of the palette the frame was shown with.
+class Screenshots : public Host {
+protected:
+    void SetUp() override {
+        Host::SetUp();
+        folder = MakeTemporaryFolder("bm-shots");
+        SetEnvironment("XDG_PICTURES_DIR", folder.c_str());
+    }
+    void TearDown() override {
+        SetEnvironment("XDG_PICTURES_DIR", nullptr);
+        std::filesystem::remove_all(folder);
+        Host::TearDown();
+    }
+    static void PressF12() {
+        HostKey(EVT_KEYDOWN, scanF12, 0, false);
+        HostKey(EVT_KEYUP, scanF12, 0, false);
+    }
+    std::string folder;
+};
+
+// The RGB of every pixel of the PNG at path; empty when it cannot be read.
+std::vector<uint8_t> ReadRgb(const std::string& path) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (image.width != 640 || image.height != 480 || png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+        return {};
+    }
+    return rgb;
+}
+
+TEST_F(Screenshots, EachPressIsANewPictureInThePaletteShown) {
+    PaletteEntry palette[256] = {};
+    palette[1].red = 200;   // red, green and blue all different: a swap shows
+    palette[1].green = 10;
+    palette[1].blue = 60;
+    palette[2].red = 5;
+    palette[2].green = 250;
+    palette[2].blue = 130;
+    HostRealizePalette(palette);
+    std::vector<uint8_t> frame(640 * 480, 1);
+    frame[640 * 479 + 639] = 2;   // the last pixel
+    HostPresent(frame.data(), 640, 480, 1);
+    PressF12();
+    const std::string first = folder + "/Brindlemoor/brindlemoor-0001.png";
+    const std::string firstBytes = ReadWholeFile(first);
+    ASSERT_FALSE(firstBytes.empty()) << "no " << first;
+    // The next frame is all colour 2; the palette in force later plays no part in it.
+    std::fill(frame.begin(), frame.end(), 2);
+    HostPresent(frame.data(), 640, 480, 1);
+    palette[2] = {0, 0, 0, 0};
+    HostRealizePalette(palette);
+    PressF12();
+    EXPECT_EQ(ReadWholeFile(first), firstBytes) << "the second press wrote over the first";
+    const std::vector<uint8_t> one = ReadRgb(first), two = ReadRgb(folder + "/Brindlemoor/brindlemoor-0002.png");
+    ASSERT_FALSE(one.empty());
+    ASSERT_FALSE(two.empty()) << "no second screenshot";
+    EXPECT_EQ(std::vector<uint8_t>(one.begin(), one.begin() + 3), (std::vector<uint8_t>{200, 10, 60}));
+    EXPECT_EQ(std::vector<uint8_t>(one.end() - 3, one.end()), (std::vector<uint8_t>{5, 250, 130}));
+    EXPECT_EQ(std::vector<uint8_t>(two.begin(), two.begin() + 3), (std::vector<uint8_t>{5, 250, 130}));
+    EXPECT_EQ(notices, "Screenshot saved\nScreenshot saved\n");
+}
+
+// A pictures folder that cannot hold the game's folder: nothing is saved anywhere else, and the
+// player is told why.
+TEST_F(Screenshots, AnUnusablePicturesFolderIsToldAndNothingIsSavedElsewhere) {
+    const std::string blocked = folder + "/Brindlemoor";
+    std::ofstream(blocked) << "a file where the folder would be\n";
+    std::vector<uint8_t> frame(640 * 480, 1);
+    HostPresent(frame.data(), 640, 480, 1);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    testing::internal::CaptureStderr();
+    PressF12();
+    const std::string told = testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(before);
+    const std::string why = "cannot make the folder " + blocked + " (Not a directory)";
+    EXPECT_EQ(told, "Screenshot not saved: " + why + "\n");
+    EXPECT_EQ(notices, "Screenshot not saved: " + why + "\n");
+    EXPECT_FALSE(std::filesystem::exists(folder + "/brindlemoor-0001.png")) << "saved into the current folder instead";
+}
+#endif
+
 TEST_F(Host, F9MutesAndUnmutesAndNeverReachesTheGame) {
     ASSERT_FALSE(SoundMuted());
     HostKey(EVT_KEYDOWN, scanF1 + 8, 0, false);

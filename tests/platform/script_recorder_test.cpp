@@ -76,6 +76,31 @@ TEST_F(Recording, WritesEventsBetweenMergedTicksAndTheOutcome) {
     EXPECT_EQ(notes.finalOutcome, "tick 5 pos 1 2");
 }
 
+// A run of iterations longer than a tick line may hold is split into full lines and the rest, and
+// reads back as every iteration it was (here with a largest count of 5 in place of 2147483647).
+TEST_F(Recording, ALongRunIsSplitIntoTickLinesOfTheLargestCountAndTheRest) {
+    const struct {
+        int iterations;
+        const char* ticks;
+    } runs[] = {{5, "tick 5\n"}, {6, "tick 5\ntick 1\n"}, {12, "tick 5\ntick 5\ntick 2\n"}, {15, "tick 5\ntick 5\ntick 5\n"}};
+    for (const auto& run : runs) {
+        ScriptRecorder recorder(5);
+        std::string used, error;
+        ASSERT_TRUE(recorder.Create(dir + "/long.demo", "", &used, &error)) << error;
+        for (int i = 0; i < run.iterations; ++i) recorder.IterationBegins();
+        ASSERT_TRUE(recorder.Finish("tick 1"));
+        const std::string text = ReadText(used);
+        EXPECT_EQ(text, std::string("# brindlemoor demo 1\n# game words:\n") + run.ticks + "# final tick 1\n")
+            << run.iterations;
+        std::vector<ScriptLine> lines;
+        ASSERT_TRUE(ParseScript(text, used, &lines, &error)) << error;
+        uint64_t replayed = 0;
+        for (const ScriptLine& line : lines) replayed += uint64_t(line.count) * line.repeats;
+        EXPECT_EQ(replayed, uint64_t(run.iterations));
+        std::filesystem::remove(used);
+    }
+}
+
 // Keys hammered while a picture waits reach it one by one, but the replay tool counts every line
 // since the last tick against the kit's queue: the recording starts the count again.
 TEST_F(Recording, ManyEventsBetweenTicksStillMakeAScriptTheToolTakes) {
