@@ -5,7 +5,14 @@
 // In play each iteration moves the craft one step along x, drains 10 energy and spins by 0.05;
 // x shows the retry screen at the next logic tick, Escape quits. The sound is a stand-in too: the
 // block of the n-th iteration holds n in every left sample and -n in every right one.
+//
+// With FAKE_GAME_CLOCK=FILE the timedemo reads a stand-in clock kept in FILE, which the warm-up
+// pass's process and the timed pass's share: it stands still but in each iteration's logic, which
+// moves it on by 100 us, and every seventh iteration by 5000 us (skewed times, whose median is not
+// their mean).
+#include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "objects/scene_object.h"
@@ -13,6 +20,7 @@
 #include "platform/contract/framework.h"
 #include "platform/contract/kit.h"
 #include "platform/host/mixer.h"
+#include "platform/scripts/timedemo.h"
 #include "shell/screens.h"
 #include "shell/startup.h"
 #include "world/game_state.h"
@@ -25,6 +33,25 @@ SceneObject guardian;
 namespace {
 
 bool retryWanted = false;
+const char* clockFile = nullptr;
+unsigned iterationsRun = 0;
+
+int64_t FakeClockNow() {
+    int64_t now = 0;
+    if (std::FILE* file = std::fopen(clockFile, "rb")) {
+        if (std::fscanf(file, "%" SCNd64, &now) != 1) now = 0;
+        std::fclose(file);
+    }
+    return now;
+}
+
+void FakeClockAdvance(int64_t nanoseconds) {
+    const int64_t now = FakeClockNow() + nanoseconds;
+    if (std::FILE* file = std::fopen(clockFile, "wb")) {
+        std::fprintf(file, "%" PRId64 "\n", now);
+        std::fclose(file);
+    }
+}
 SoundOutput soundOutput = nullptr;
 int16_t blocksMixed = 0;
 
@@ -33,9 +60,10 @@ void ShowScreen(const char* name, uint8_t colour) {
     std::memset(dc->surface, colour, screenWidth * screenHeight);
     SwapBuffers(1);
     if (screenShownHook != nullptr) screenShownHook(name);
+    // Waits for Space as the game's pictures do (a script that ends meanwhile ends the game).
     KeyEvent event;
-    while (GetEvent(&event, EVT_EVERYTHING)) {
-        if (event.type == EVT_KEYDOWN && EventAscii(event) == 32) return;
+    for (;;) {
+        if (GetEvent(&event, EVT_EVERYTHING) && event.type == EVT_KEYDOWN && EventAscii(event) == 32) return;
     }
 }
 
@@ -45,6 +73,7 @@ void OnKeyDown(KeyEvent* event) {
 }
 
 void LogicTick() {
+    if (clockFile != nullptr) FakeClockAdvance(++iterationsRun % 7 == 0 ? 5000000 : 100000);
     if (retryWanted) {
         retryWanted = false;
         ShowScreen("retry", 9);
@@ -79,6 +108,8 @@ void MixSoundIteration() {
 
 int GameMain(int argc, char** argv) {
     std::printf("game argc %d last %s\n", argc, argv[argc - 1]);
+    clockFile = std::getenv("FAKE_GAME_CLOCK");
+    if (clockFile != nullptr) SetTimedemoTime(FakeClockNow);
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "fatal") == 0) FatalError("Couldn't find file chrome.bmp");
         if (std::strcmp(argv[i], "find") == 0) {

@@ -259,6 +259,27 @@ TEST_F(Saving, AClosedPipeUnderTheTraceIsToldWithExitOne) {
     EXPECT_EQ(ReadWholeFile(dir + "/.stderr"), "brindlemoor-replay: trace not written: standard output: Broken pipe\n");
 }
 
+// A recording told to stop on the title picture, before it ran an iteration, leaves no file at all
+// (a demo of nothing would be refused, and would push the next recording to another name).
+TEST_F(Saving, ARecordingStoppedOnTheTitleLeavesNoFile) {
+    const int out = open((dir + "/.stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(out, 0);
+    const pid_t child = Start({DEMO_TOOL, "record", "title.demo"}, out);
+    close(out);
+    // The recording is begun once its temporary file is there; the title then waits for a key the
+    // stand-in window never gets (bounded: 20 s on a busy machine).
+    bool begun = false;
+    for (int i = 0; i < 2000 && !begun; ++i) {
+        begun = !Left().empty();
+        if (!begun) usleep(10000);
+    }
+    kill(child, SIGTERM);
+    EXPECT_EQ(Wait(child), 128 + SIGTERM);
+    EXPECT_TRUE(begun) << "the recording never began";
+    EXPECT_EQ(ReadWholeFile(dir + "/.stderr"), "demo: stopped by signal 15\n");
+    EXPECT_EQ(Left(), std::vector<std::string>{});
+}
+
 TEST_F(Saving, MaxIterationsStopsAScriptFromElsewhere) {
     Script("press space\ntick 5000\n");
     Outcome o = Run({REPLAY_TOOL, "--trace", "--max-iterations", "1000", "script.txt"});

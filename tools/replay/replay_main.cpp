@@ -123,7 +123,7 @@ int RunTheGame(int argc, char** argv) { return RunGame(argc, argv, GameMain); }
 
 // The warm-up pass ends where --max-iterations would end the timed one.
 void OnWarmUpIteration(unsigned long iteration) {
-    if (maxIterations != 0 && iteration >= maxIterations) std::exit(0);
+    if (maxIterations != 0 && iteration >= maxIterations) HostAbandonGame(0);
 }
 
 int RunTheWarmUp(int argc, char** argv) {

@@ -1,7 +1,21 @@
 #include "platform/scripts/timedemo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+
+namespace {
+
+int64_t SteadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t (*now)() = SteadyNanoseconds;
+
+}  // namespace
+
+void SetTimedemoTime(int64_t (*nanoseconds)()) { now = nanoseconds != nullptr ? nanoseconds : SteadyNanoseconds; }
 
 void TimedemoClock::Start() {
     iterationTimes.clear();
@@ -9,30 +23,29 @@ void TimedemoClock::Start() {
     inIteration = false;
     stopped = false;
     started = true;
-    passStart = Clock::now();
+    passStart = now();
 }
 
 void TimedemoClock::IterationBegins() {
     if (!started) Start();
-    iterationStart = Clock::now();
+    iterationStart = now();
     inIteration = true;
 }
 
 void TimedemoClock::IterationEnds() {
     if (!inIteration) return;
     inIteration = false;
-    iterationTimes.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - iterationStart).count());
+    iterationTimes.push_back(now() - iterationStart);
 }
 
 void TimedemoClock::Stop() {
     if (stopped) return;
     stopped = true;
-    passEnd = Clock::now();
+    passEnd = now();
 }
 
 std::string TimedemoClock::Summary() const {
-    const double seconds =
-        started ? std::chrono::duration<double>((stopped ? passEnd : Clock::now()) - passStart).count() : 0.0;
+    const double seconds = started ? double((stopped ? passEnd : now()) - passStart) / 1e9 : 0.0;
     const size_t count = iterationTimes.size();
     std::vector<int64_t> sorted = iterationTimes;
     std::sort(sorted.begin(), sorted.end());

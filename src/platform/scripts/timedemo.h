@@ -2,7 +2,6 @@
 // as fast as the machine allows, and the one line that sums it up.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,12 +17,15 @@ public:
     size_t Iterations() const { return iterationTimes.size(); }
 
 private:
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point passStart;
-    Clock::time_point passEnd;
-    Clock::time_point iterationStart;
+    int64_t passStart = 0;
+    int64_t passEnd = 0;
+    int64_t iterationStart = 0;
     bool started = false;
     bool inIteration = false;
     bool stopped = false;
     std::vector<int64_t> iterationTimes;   // nanoseconds
 };
+
+// Where every timedemo reads the time, in nanoseconds: the system's steady clock unless a test's
+// stand-in game gives another (null: the steady clock again).
+void SetTimedemoTime(int64_t (*nanoseconds)());
