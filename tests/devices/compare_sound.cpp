@@ -1,15 +1,15 @@
-// brindlemoor-compare-sound DEVICE.raw REPLAY.wav: the frames a window's sound device was given
-// (SDL's disk driver: 16-bit stereo, no header) against the replay tool's mix of the same keys.
-// The device may have played silence where its queue ran dry, and a frame twice to catch up with
-// its clock, so silent frames and repeats of the frame before are left out of both; everything
-// else must be the same frames in the same order, none missing, none added.
-// Exit code 0 when they are, 1 naming the first difference, 2 when a file cannot be read.
+// brindlemoor-compare-sound DEVICE.raw REPLAY.wav: the sound a window's sound device played (SDL's
+// disk driver: 16-bit stereo, no header) against the replay tool's mix of the same input. The
+// device's sound is steered, cut short when the player goes on and faded at every cut, so it is not
+// the mix frame for frame; but it must never step from one frame to the next by more than the mix
+// itself ever does: a larger step is a click the mix does not have.
+// Exit code 0 when it does not, 1 naming the largest step, 2 when a file cannot be read.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -22,25 +22,36 @@ bool ReadFile(const char* path, std::string* bytes) {
     return true;
 }
 
-struct Frame {
-    int16_t left;
-    int16_t right;
-    size_t at;   // its frame number in the file
-};
-
-int16_t Sample(const std::string& bytes, size_t at) {
+int Sample(const std::string& bytes, size_t at) {
     return int16_t(uint16_t(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8)));
 }
 
-std::vector<Frame> Sounding(const std::string& bytes, size_t from) {
-    std::vector<Frame> frames;
+struct Step {
+    int size = 0;
+    size_t frame = 0;
+    size_t frames = 0;   // how many frames the sound has
+    size_t sounding = 0; // how many of them are not silent
+};
+
+// The largest step from one frame to the next, either channel, the silence before the first frame
+// counted as a frame.
+Step LargestStep(const std::string& bytes, size_t from) {
+    Step largest;
+    int last[2] = {0, 0};
     for (size_t at = from, n = 0; at + 4 <= bytes.size(); at += 4, ++n) {
-        const Frame f{Sample(bytes, at), Sample(bytes, at + 2), n};
-        if (f.left == 0 && f.right == 0) continue;
-        if (!frames.empty() && frames.back().left == f.left && frames.back().right == f.right) continue;
-        frames.push_back(f);
+        const int frame[2] = {Sample(bytes, at), Sample(bytes, at + 2)};
+        for (int c = 0; c < 2; ++c) {
+            const int step = std::abs(frame[c] - last[c]);
+            if (step > largest.size) {
+                largest.size = step;
+                largest.frame = n;
+            }
+            last[c] = frame[c];
+        }
+        if (frame[0] != 0 || frame[1] != 0) ++largest.sounding;
+        ++largest.frames;
     }
-    return frames;
+    return largest;
 }
 
 }  // namespace
@@ -55,19 +66,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s or %s\n", argv[1], argv[2]);
         return 2;
     }
-    const std::vector<Frame> got = Sounding(device, 0);
-    const std::vector<Frame> want = Sounding(replay, wavHeaderSize);
-    for (size_t i = 0; i < got.size() && i < want.size(); ++i) {
-        if (got[i].left != want[i].left || got[i].right != want[i].right) {
-            std::printf("the device's frame %zu is (%d, %d); the replay's frame %zu is (%d, %d)\n", got[i].at,
-                        got[i].left, got[i].right, want[i].at, want[i].left, want[i].right);
-            return 1;
-        }
-    }
-    if (got.size() != want.size()) {
-        std::printf("the device was given %zu sounding frames, the replay mixed %zu\n", got.size(), want.size());
+    const Step got = LargestStep(device, 0);
+    const Step want = LargestStep(replay, wavHeaderSize);
+    std::printf("the device played %zu frames (%zu sounding), its largest step %d at frame %zu; the replay's mix %zu "
+                "frames, its largest step %d at frame %zu\n",
+                got.frames, got.sounding, got.size, got.frame, want.frames, want.size, want.frame);
+    if (got.sounding == 0) {
+        std::printf("the device played nothing but silence\n");
         return 1;
     }
-    std::printf("the device played the replay's %zu sounding frames, in order\n", want.size());
-    return 0;
+    return got.size <= want.size ? 0 : 1;
 }

@@ -19,6 +19,8 @@
 #include "platform/host/device.h"
 #include "platform/host/host.h"
 #include "platform/host/mixer.h"
+#include "platform/host/sound_feed.h"
+#include "platform/host/sound_output.h"
 #include "platform/host/session.h"
 #include "stderr_of.h"
 
@@ -71,8 +73,10 @@ int soundFrames = 0;
 int soundCloses = 0;
 bool FakeSoundOpen() { return soundOpens; }
 void FakeSoundClose() { ++soundCloses; }
-void FakeSoundQueue(const int16_t*, int frameCount, bool) { soundFrames += frameCount; }
-const SoundOutputDevice fakeSound = {FakeSoundOpen, FakeSoundClose, FakeSoundQueue};
+int FakeSoundQueued() { return soundFrames; }   // nothing is played
+void FakeSoundAppend(const int16_t*, int frameCount) { soundFrames += frameCount; }
+int FakeSoundDrop() { return 0; }
+const SoundOutputDevice fakeSound = {FakeSoundOpen, FakeSoundClose, FakeSoundQueued, FakeSoundAppend, FakeSoundDrop};
 
 const Device fakeDevice = {"fake",         ColourOrder::Argb, FakeOpen,        FakeClose,      FakePresent,
                            FakeTakeEvents, FakeNow,           FakeSleepUntil,  FakeConfirmExit, FakeFatalBox,
@@ -295,8 +299,8 @@ TEST_F(Host, F9MutesAndUnmutesAndNeverReachesTheGame) {
     EXPECT_EQ(Queued(), "");
 }
 
-// Each iteration hands the device's sound exactly 800 frames; a sound that cannot open leaves the
-// window open and the game going, silently.
+// Each iteration hands the device's sound its 800 frames (after a cushion of silence the first
+// time); a sound that cannot open leaves the window open and the game going, silently.
 TEST_F(Host, EachIterationGivesTheSound800FramesAndNoSoundIsNoFailure) {
     soundFrames = 0;
     soundCloses = 0;
@@ -304,7 +308,7 @@ TEST_F(Host, EachIterationGivesTheSound800FramesAndNoSoundIsNoFailure) {
         ASSERT_TRUE(HostBeginIteration());
         HostEndIteration();
     }
-    EXPECT_EQ(soundFrames, 3 * 800);
+    EXPECT_EQ(soundFrames, SoundFeed::cushionFrames + 3 * 800);
     HostCloseWindow();
     EXPECT_EQ(soundCloses, 1);
 

@@ -27,7 +27,6 @@ struct MixCase {
     const char* name;
     std::vector<Start> starts;
     std::vector<Expect> expects;
-    int volume = 100;
 };
 
 const MixCase mixCases[] = {
@@ -51,14 +50,11 @@ const MixCase mixCases[] = {
      {{100, 800, 320}, {200, 800, 320}, {300, 800, 320}, {400, 800, 320}, {500, 800, 320}, {600, 800, 320},
       {700, 800, 320}, {800, 800, 320}, {900, 800, 320}},
      {{0, 3111, 3111}}},
-    {"half volume", {{10000, 800, 320}}, {{0, 3535, 3535}}, 50},
-    {"volume 0", {{10000, 800, 320}}, {{0, 0, 0}}, 0},
 };
 
 TEST(Mixer, MixesEachCase) {
     for (const MixCase& c : mixCases) {
         Mixer mixer;
-        mixer.SetVolume(c.volume);
         std::vector<std::vector<int16_t>> clips;
         for (const Start& s : c.starts) clips.emplace_back(s.length, s.value);
         for (size_t i = 0; i < c.starts.size(); ++i) {
@@ -128,46 +124,12 @@ TEST(Mixer, LoopsFadeInWrapAndFadeOut) {
     EXPECT_EQ(out[2 * 799], 0);
 }
 
-TEST(Mixer, MuteSilencesAndGivesBackTheSameSounds) {
-    Mixer muted;
-    Mixer heard;
-    std::vector<int16_t> clip(1600, 8000);
-    for (Mixer* m : {&muted, &heard}) m->Play(SoundClip{clip.data(), 1600}, 100, unityGain);
-    muted.SetMuted(true);
-    std::vector<int16_t> a(framesPerIteration * mixChannels), b(framesPerIteration * mixChannels);
-    muted.Mix(a.data(), framesPerIteration);
-    heard.Mix(b.data(), framesPerIteration);
-    EXPECT_EQ(a, std::vector<int16_t>(a.size(), 0));
-    // Unmuted, it carries on where the unmuted one is: the sound went on while silent.
-    muted.SetMuted(false);
-    muted.Mix(a.data(), framesPerIteration);
-    heard.Mix(b.data(), framesPerIteration);
-    EXPECT_EQ(a, b);
-}
-
 TEST(Mixer, DepthSoftensToAnEighth) {
     const struct {
         uint32_t depth;
         int32_t gain;
     } cases[] = {{0, 32768}, {256, 16384}, {768, 8192}, {5000, 4096}, {0xFFFFFFFFu, 4096}};
     for (const auto& c : cases) EXPECT_EQ(DepthGain(c.depth), c.gain) << "depth " << c.depth;
-}
-
-TEST(Mixer, VolumeIsAWholeNumberFrom0To100) {
-    const struct {
-        const char* text;
-        bool ok;
-        int percent;
-    } cases[] = {{"0", true, 0},      {"100", true, 100},   {"55", true, 55},     {"50%", true, 50},
-                 {" 50", true, 50},   {"50 \t", true, 50},  {"0050", true, 50},   {"0100%", true, 100},
-                 {"101", false, -1},  {"1000", false, -1},  {"-1", false, -1},    {"", false, -1},
-                 {" ", false, -1},    {"%", false, -1},     {"5x", false, -1},    {"1e2", false, -1},
-                 {"50 %", false, -1}, {"50%%", false, -1},  {"5 0", false, -1},   {"+5", false, -1}};
-    for (const auto& c : cases) {
-        int percent = -1;
-        EXPECT_EQ(ParseVolume(c.text, &percent), c.ok) << '"' << c.text << '"';
-        EXPECT_EQ(percent, c.percent) << '"' << c.text << '"';
-    }
 }
 
 }  // namespace

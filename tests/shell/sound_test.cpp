@@ -1,6 +1,6 @@
 // The sound as the player meets it through the replay tool: a missing or bad sound file is one
-// line on stderr and silence for that sound, never a failed start, and BRINDLEMOOR_VOLUME sets the
-// level of the whole mix.
+// line on stderr and silence for that sound, never a failed start, and the player's volume leaves
+// the mix alone.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,25 +61,21 @@ TEST(Sound, AMissingOrBadFileIsOneWarningAndTheGamePlaysOn) {
     fs::remove_all(options.root);
 }
 
-TEST(Sound, TheVolumeScalesTheWholeMix) {
+// The player's volume is applied where the sound is played: the replay tool's mix is the game's
+// as every build makes it, whatever BRINDLEMOOR_VOLUME says.
+TEST(Sound, TheVolumeLeavesTheReplaysMixAsItIs) {
     ReplayOptions options;
     options.root = CopyArtwork();
     options.audio = options.root + "/mix.wav";
-    {
-        EnvironmentVolume volume("0");
-        const ReplayResult silent = RunReplay(script, options);
-        EXPECT_EQ(silent.err, "");
-        EXPECT_TRUE(AllSilent(ReadBytes(options.audio)));
-    }
     const ReplayResult full = RunReplay(script, options);
     const std::string fullMix = ReadBytes(options.audio);
     EXPECT_FALSE(AllSilent(fullMix));
-    {
-        EnvironmentVolume volume("loud");
-        const ReplayResult bad = RunReplay(script, options);
-        EXPECT_EQ(bad.exitCode, 0);
-        EXPECT_EQ(bad.err, "BRINDLEMOOR_VOLUME='loud' is left out: a volume is a whole number from 0 to 100 (such as 50 or 50%)\n");
-        EXPECT_EQ(ReadBytes(options.audio), fullMix);
+    for (const char* value : {"0", "loud"}) {
+        EnvironmentVolume volume(value);
+        const ReplayResult again = RunReplay(script, options);
+        EXPECT_EQ(again.exitCode, 0);
+        EXPECT_EQ(again.err, "") << value;
+        EXPECT_EQ(ReadBytes(options.audio), fullMix) << value;
     }
     fs::remove_all(options.root);
 }

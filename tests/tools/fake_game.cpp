@@ -10,6 +10,7 @@
 // pass's process and the timed pass's share: it stands still but in each iteration's logic, which
 // moves it on by 100 us, and every seventh iteration by 5000 us (skewed times, whose median is not
 // their mean).
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -93,8 +94,7 @@ void DrawFrame() {
 
 void SetSoundOutput(SoundOutput output) { soundOutput = output; }
 void SetSoundDevice(SoundDeviceQueue) {}
-void SetSoundMuted(bool) {}
-bool SoundMuted() { return false; }
+void MixSoundTail(int16_t* frames, int frameCount) { std::fill(frames, frames + frameCount * mixChannels, int16_t(0)); }
 
 void MixSoundIteration() {
     ++blocksMixed;

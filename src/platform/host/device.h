@@ -14,14 +14,20 @@ enum class ColourOrder {
     Bgrx,   // bytes blue, green, red, 0 in memory (a Windows colour table)
 };
 
-// A device's sound: 48,000 frames a second, stereo, 16 bits, left first.
+// A device's sound: 48,000 frames a second, stereo, 16 bits, left first. The device keeps a queue
+// that its player takes frames from; the host decides what goes into it and when (sound_feed.h).
 struct SoundOutputDevice {
     // False when there is no sound to be had; the device has then said why on stderr, in one line.
     bool (*open)();
+    // Lets the sound go at once (the host has let the queue play out first).
     void (*close)();
-    // Plays frames after those given before: 800 each iteration, or a picture's sting whole at once
-    // (picture true) while the picture waits for its key.
-    void (*queue)(const int16_t* frames, int frameCount, bool picture);
+    // Frames appended and not yet taken by the player.
+    int (*queuedFrames)();
+    // Adds frames at the back of the queue.
+    void (*append)(const int16_t* frames, int frameCount);
+    // Throws away, at once, every frame the player has not taken yet (what it has taken plays on):
+    // how many that was.
+    int (*drop)();
 };
 
 struct Device {

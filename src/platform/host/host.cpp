@@ -18,6 +18,7 @@
 #include "platform/host/scaling.h"
 #include "platform/host/screenshots.h"
 #include "platform/host/session.h"
+#include "platform/host/sound_output.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -67,7 +68,6 @@ struct Window {
     bool enterHeldWithAlt = false;   // the Enter of an Alt+Enter: its key-up is not passed on
     bool f12Held = false;
     bool f9Held = false;
-    bool soundOpen = false;
     bool shownSinceWait = false;     // a frame was shown since a played script's picture last waited
     int64_t noticeUntil = 0;         // when the notice in the title goes; 0 for none
     std::vector<uint8_t> frame;      // the frame last shown, black before the first
@@ -140,15 +140,16 @@ bool HostOpenWindow(const char* title, int width, int height) {
     pacer.Restart();
     // A timedemo (unpaced) mixes every iteration's sound as a played game does, but outputs
     // nothing: its iterations come faster than the sound could be heard.
-    window.soundOpen = paced && device->sound != nullptr && device->sound->open();
-    SetSoundDevice(window.soundOpen ? device->sound->queue : nullptr);
+    if (paced) {
+        ReadVolumeFromEnvironment();
+        OpenSoundOutput(device->sound, PacerClock{DeviceNow, DeviceSleepUntil});
+    }
     return true;
 }
 
 void HostCloseWindow() {
     if (!window.open) return;
-    SetSoundDevice(nullptr);
-    if (window.soundOpen) device->sound->close();
+    CloseSoundOutput();
     device->close();
     window = Window();
 }

@@ -1,19 +1,17 @@
 // The mixer and the game's sounds behind sound.h.
 //
-// Every voice adds sample * gain (fixed point, 15 fraction bits) into a 64-bit sum per channel;
-// the master volume scales the sum once, and the result is clamped to 16 bits. Right shifts of
+// Every voice adds sample * gain (fixed point, 15 fraction bits) into a 64-bit sum per channel,
+// and the sum is clamped to 16 bits. Right shifts of
 // negative sums round toward minus infinity (arithmetic shifts, as every compiler we build with
 // does them), so the samples are the same in every build.
 #include "platform/host/mixer.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/contract/kit.h"
 #include "platform/files/artwork_search.h"
 #include "platform/files/wav_file.h"
-#include "platform/os/quoted_word.h"
 
 namespace {
 
@@ -103,12 +101,6 @@ void Mixer::SetLoop(MixLoop loop, const SoundClip& clip, int32_t gain) {
 
 void Mixer::SetLoopOn(MixLoop loop, bool on) { loops[static_cast<int>(loop)].on = on; }
 
-void Mixer::SetVolume(int percent) {
-    if (percent < 0) percent = 0;
-    if (percent > 100) percent = 100;
-    volume = percent * unityGain / 100;
-}
-
 void Mixer::Mix(int16_t* out, int frames) {
     for (int f = 0; f < frames; ++f) {
         int64_t left = 0;
@@ -135,9 +127,8 @@ void Mixer::Mix(int16_t* out, int frames) {
             right += sample;
             if (++loop.position >= MixFrames(loop.clip)) loop.position = 0;
         }
-        const int32_t master = isMuted ? 0 : volume;
-        out[2 * f] = Saturate((left * master) >> 30);
-        out[2 * f + 1] = Saturate((right * master) >> 30);
+        out[2 * f] = Saturate(left >> 15);
+        out[2 * f + 1] = Saturate(right >> 15);
     }
 }
 
@@ -167,10 +158,11 @@ SoundDeviceQueue soundDevice = nullptr;
 bool loaded = false;
 int16_t block[framesPerIteration * mixChannels];
 
-void MixBlock(bool picture) {
+std::vector<int16_t> stingFrames;
+
+void MixBlock() {
     mixer.Mix(block, framesPerIteration);
     if (soundOutput != nullptr) soundOutput(block, framesPerIteration);
-    if (soundDevice != nullptr) soundDevice(block, framesPerIteration, picture);
 }
 
 void LoadSound(int index) {
@@ -190,23 +182,6 @@ void LoadSound(int index) {
 
 }  // namespace
 
-bool ParseVolume(const char* text, int* percent) {
-    if (text == nullptr) return false;
-    const char* c = text;
-    while (*c == ' ' || *c == '\t') ++c;
-    if (*c < '0' || *c > '9') return false;
-    int value = 0;
-    for (; *c >= '0' && *c <= '9'; ++c) {
-        value = value * 10 + (*c - '0');
-        if (value > 100) return false;
-    }
-    if (*c == '%') ++c;
-    while (*c == ' ' || *c == '\t') ++c;
-    if (*c != '\0') return false;
-    *percent = value;
-    return true;
-}
-
 void LoadGameSounds() {
     if (loaded) return;
     loaded = true;
@@ -214,14 +189,6 @@ void LoadGameSounds() {
     mixer.SetLoop(MixLoop::Engine, clips[static_cast<int>(SoundId::Engine)], loopGain);
     mixer.SetLoop(MixLoop::Firing, clips[static_cast<int>(SoundId::Firing)], loopGain);
     mixer.SetLoopOn(MixLoop::Engine, true);
-    const char* volume = std::getenv("BRINDLEMOOR_VOLUME");
-    int percent = 100;
-    if (volume != nullptr && !ParseVolume(volume, &percent)) {
-        std::fprintf(stderr, "BRINDLEMOOR_VOLUME=%s is left out: a volume is a whole number from 0 to 100 (such as 50 or 50%%)\n",
-                     QuotedWord(volume).c_str());
-        percent = 100;
-    }
-    mixer.SetVolume(percent);
 }
 
 void SetSoundOutput(SoundOutput output) { soundOutput = output; }
@@ -229,11 +196,17 @@ void SetSoundDevice(SoundDeviceQueue queue) { soundDevice = queue; }
 
 void MixSoundIteration() {
     LoadGameSounds();
-    MixBlock(false);
+    MixBlock();
+    if (soundDevice != nullptr) soundDevice(block, framesPerIteration, false);
 }
 
-void SetSoundMuted(bool muted) { mixer.SetMuted(muted); }
-bool SoundMuted() { return mixer.Muted(); }
+void MixSoundTail(int16_t* frames, int frameCount) {
+    if (loaded) {
+        mixer.Mix(frames, frameCount);
+    } else {
+        std::fill(frames, frames + size_t(frameCount) * mixChannels, int16_t(0));
+    }
+}
 
 void PlaySoundEffect(SoundId sound, int32_t column, uint32_t depth) {
     LoadGameSounds();
@@ -245,8 +218,13 @@ void PlayPictureSting(SoundId sting) {
     const SoundClip& clip = clips[static_cast<int>(sting)];
     mixer.Play(clip, soundCentreColumn, unityGain);
     mixer.HoldLoops(true);
-    for (uint32_t mixed = 0; mixed < MixFrames(clip); mixed += framesPerIteration) MixBlock(true);
+    stingFrames.clear();
+    for (uint32_t mixed = 0; mixed < MixFrames(clip); mixed += framesPerIteration) {
+        MixBlock();
+        stingFrames.insert(stingFrames.end(), block, block + framesPerIteration * mixChannels);
+    }
     mixer.HoldLoops(false);
+    if (soundDevice != nullptr && !stingFrames.empty()) soundDevice(stingFrames.data(), int(stingFrames.size() / mixChannels), true);
 }
 
 void SetFiringSound(bool on) {

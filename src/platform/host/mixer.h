@@ -51,10 +51,6 @@ public:
     void SetLoopOn(MixLoop loop, bool on);
     // While held, both loops fade out (and back in when let go) whatever they are set to.
     void HoldLoops(bool held) { loopsHeld = held; }
-    // The master volume, 0..100 (100 leaves the samples as mixed); mute silences it all.
-    void SetVolume(int percent);
-    void SetMuted(bool muted) { isMuted = muted; }
-    bool Muted() const { return isMuted; }
     // Mixes frames stereo frames (left first) into out, advancing every voice.
     void Mix(int16_t* out, int frames);
     // Effect voices still sounding.
@@ -79,8 +75,6 @@ private:
     Voice voices[effectVoices];
     LoopVoice loops[2];
     uint64_t startCount = 0;
-    int32_t volume = unityGain;
-    bool isMuted = false;
     bool loopsHeld = false;
 };
 
@@ -89,20 +83,15 @@ private:
 using SoundOutput = void (*)(const int16_t* frames, size_t frameCount);
 // Null for none (the mix is still made, as a timedemo does, and thrown away).
 void SetSoundOutput(SoundOutput output);
-// Where the device plays it (the host sets it); picture is true for a picture's sting, mixed
-// whole at once.
+// Where the device plays it (the host sets it): each iteration's frames, or a picture's sting whole
+// at once (picture true).
 using SoundDeviceQueue = void (*)(const int16_t* frames, int frameCount, bool picture);
 void SetSoundDevice(SoundDeviceQueue queue);
 // The iteration is over: mixes its framesPerIteration frames and hands them to the output.
 void MixSoundIteration();
-// Loads every sound from the artwork (once; later calls do nothing) and reads
-// BRINDLEMOOR_VOLUME (0..100). A missing or bad file is one line on stderr and silence for that
-// sound; a bad volume is one line on stderr and the full volume.
+// The game ends: frames more of the sound, as it goes on after the last iteration, for the device
+// to fade out with. Nothing else hears them.
+void MixSoundTail(int16_t* frames, int frameCount);
+// Loads every sound from the artwork (once; later calls do nothing). A missing or bad file is one
+// line on stderr and silence for that sound.
 void LoadGameSounds();
-// The mute the host's key switches.
-void SetSoundMuted(bool muted);
-bool SoundMuted();
-// Reads a volume in 0..100 from text: a whole number, leading zeros allowed, with a % after it or
-// not, blanks around it or not ("50", "050", "50%", " 50 "); false (and *percent untouched) for
-// anything else ("101", "-1", "5x", "1e2", "", "50 %").
-bool ParseVolume(const char* text, int* percent);

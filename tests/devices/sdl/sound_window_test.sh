@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The window's sound, the whole game's golden script played in the real window on a private X
-# server; two halves, each a test of its own:
-#   device: SDL's disk audio driver writes what the device was given. It must be the replay tool's
-#           mix of the same keys, frame for frame (silence where the device's queue ran dry aside).
+# The window's sound as a player hears it, in the real window on a private X server; two halves,
+# each a test of its own:
+#   device: the game recorded as a demo, with SDL's disk audio driver at its own pace (its default
+#           delay) writing what the device played. The player goes on from the title picture and
+#           from a retry picture 0.2 s after each appears, cutting their stings short; the device's
+#           sound must never step by more than the replay tool's mix of the same demo does (no click).
 #   none:   no sound device at all, and a sound library that finds no sound card: the game says so
 #           in one line of its own and plays on.
 #   sound_window_test.sh device|none DEMO REPLAY ARTWORK_DIR COMPARE SCRIPT SHORT_SCRIPT
@@ -22,7 +24,9 @@ require_tools Xvfb xdotool
 
 work=$(mktemp -d)
 xvfb_pid=""
+game_pid=""
 cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
     stop_x_server
     rm -rf "$work"
 }
@@ -38,19 +42,46 @@ start_x_server "$work"
 export SDL_VIDEODRIVER=x11
 export SDL_RENDER_DRIVER=software
 export BRINDLEMOOR_ROOT="$artwork"
-mkdir -p "$work/window" "$work/replay"
+# No settings of the machine's player.
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$work/window"
+cd "$work/window" || fail "cannot enter $work/window"
+
+# wait_for_line LINE: the window has written LINE to its trace (screens are written at once).
+wait_for_line() {
+    for _ in $(seq 150); do
+        grep -qx "$1" trace && return 0
+        kill -0 "$game_pid" 2>/dev/null || fail "the game ended before '$1'"
+        sleep 0.1
+    done
+    fail "no '$1' in the trace within 15 seconds"
+}
 
 case "$half" in
 device)
-    # The disk driver takes a buffer every millisecond, far faster than it plays: its queue runs dry
-    # rather than growing, so that nothing is left out to keep up and every frame the game gave
-    # reaches the file.
-    (cd "$work/window" && SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" SDL_DISKAUDIODELAY=1 \
-        timeout 120 "$demo" play "$script" >"$work/play.out" 2>"$work/play.err") || fail "the window's play failed"
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" BRINDLEMOOR_SOUND_STATS=1 \
+        "$demo" record play.demo --trace trace >"$work/play.out" 2>"$work/play.err" &
+    game_pid=$!
+    wait_for_line 'screen title'
+    window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || fail "no window titled Brindlemoor"
+    xdotool windowfocus --sync "$window" 2>/dev/null
+    sleep 0.2
+    xdotool key --window "$window" space
+    wait_for_line 'screen retry'
+    sleep 0.2
+    xdotool key --window "$window" space
+    sleep 1
+    escape_in "$window"
+    for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game_pid" 2>/dev/null && fail "the game did not end on Escape"
+    wait "$game_pid" || fail "the game's exit code was not 0"
+    game_pid=""
+    grep '^sound: ' "$work/play.err"
+    grep -q '^sound: .* 2 stings cut short' "$work/play.err" || fail "the stings were not both cut short"
     [ -s "$work/device.raw" ] || fail "the disk audio driver wrote nothing"
-    (cd "$work/replay" && "$replay" --root "$artwork" --audio "$work/replay.wav" "$script" >/dev/null) ||
-        fail "the replay tool failed"
-    "$compare" "$work/device.raw" "$work/replay.wav" || fail "the window's sound is not the replay's"
+    "$replay" --root "$artwork" --audio "$work/replay.wav" play.demo >/dev/null 2>&1 || fail "the replay tool failed"
+    "$compare" "$work/device.raw" "$work/replay.wav" || fail "the window's sound steps further than the replay's mix"
     ;;
 none)
     # No sound device at all: one line on stderr, and the game plays on.

@@ -58,7 +58,8 @@ const Device templateDevice = {
     "template", ColourOrder::Argb, Open,          Close,      Present,    TakeEvents, Now,
     SleepUntil, ConfirmExit,       ShowFatalError, SetFullScreen, OutputSize, ShowNotice,
     nullptr,   // saveScreenshot: only where the device saves pictures its own way (a page's download)
-    nullptr,   // sound: open, close and a queue for 48 kHz stereo blocks, where the device has sound
+    nullptr,   // sound: open, close, and a queue of 48 kHz stereo frames its player takes from
+               // (count, append, drop: see host/device.h), where the device has sound
     nullptr,   // endGame: told that the game is over, just before the host is back in RunGame
 };
 

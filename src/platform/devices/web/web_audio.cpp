@@ -1,11 +1,10 @@
 // The page's sound through Web Audio. Browsers start sound only after the player has pressed a
-// key or tapped, so the audio context is made (or resumed) by the first key or tap; until then the
-// blocks go nowhere. Each block becomes a buffer played right after the one before. Its start time
-// is held within maxAheadSeconds of the context's clock (the clock and the game's pacer drift
-// apart): a block that would start later than that is left out, and one whose time has already
-// passed starts at once (an underrun, counted). What is left of a picture's sting when the game
-// goes on is stopped. Module.gameSoundTap, when the page sets it, is given every block as 16-bit
-// samples before Web Audio gets it, so that a test can compare them with the replay tool's.
+// key or tapped, so the audio context is made (or resumed) by the first key or tap; until then
+// what the host appends goes nowhere. The queue is the buffers scheduled on the context's clock,
+// one after another to the frame, each at most pieceFrames long: what the context has not reached
+// yet is queued, and a drop stops every piece it has not started. Module.gameSoundTap, when the
+// page sets it, is given every piece as 16-bit samples before Web Audio gets it, so that a test can
+// compare them with the replay tool's.
 #include "platform/devices/web/web_audio.h"
 
 #include <emscripten.h>
@@ -17,7 +16,8 @@ namespace {
 EM_JS(int, PageOpenSound, (), {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
-    var sound = {context: null, next: 0, playing: [], underruns: 0, dropped: 0, started: false};
+    // Pieces are scheduled at start + frames / 48000, counted in whole frames from start.
+    var sound = {context: null, frames: 0, pieces: []};
     Module.gameSound = sound;
     sound.start = function () {
         if (!sound.context) {
@@ -25,6 +25,8 @@ EM_JS(int, PageOpenSound, (), {
         }
         if (sound.context.state === "suspended") sound.context.resume();
     };
+    // The frame the context plays now, counted as the pieces are.
+    sound.now = function () { return Math.floor((sound.context.currentTime - sound.origin) * 48000); };
     window.addEventListener("keydown", sound.start, true);
     window.addEventListener("pointerdown", sound.start, true);
     return 1;
@@ -39,45 +41,64 @@ EM_JS(void, PageCloseSound, (), {
     Module.gameSound = null;
 });
 
-EM_JS(void, PageQueueSound, (const int16_t* frames, int count, int picture), {
+EM_JS(int, PageQueuedSound, (), {
+    var sound = Module.gameSound;
+    if (!sound || !sound.context || sound.context.state !== "running" || sound.origin === undefined) return 0;
+    return Math.max(0, sound.frames - sound.now());
+});
+
+EM_JS(void, PageAppendSound, (const int16_t* frames, int count), {
     var sound = Module.gameSound;
     if (!sound) return;
-    var samples = HEAP16.subarray(frames >> 1, (frames >> 1) + 2 * count);
-    if (Module.gameSoundTap) Module.gameSoundTap(Int16Array.from(samples), picture !== 0);
+    var pieceFrames = 800;
     var context = sound.context;
-    if (!context || context.state !== "running") return;
-    var maxAheadSeconds = 0.05, stingLeftSeconds = 0.1;
-    var now = context.currentTime;
-    if (!picture && sound.next - now > stingLeftSeconds) {
-        sound.playing.forEach(function (node) { try { node.stop(); } catch (e) {} });
-        sound.playing = [];
-        sound.next = now;
+    var running = context && context.state === "running";
+    if (running) {
+        if (sound.origin === undefined) { sound.origin = context.currentTime; sound.frames = 0; }
+        // Run dry: the next piece starts now.
+        if (sound.frames < sound.now()) sound.frames = sound.now();
     }
-    if (sound.next < now) {
-        if (sound.started) sound.underruns++;
-        sound.next = now + 0.01;
+    for (var at = 0; at < count; at += pieceFrames) {
+        var n = Math.min(pieceFrames, count - at);
+        var samples = HEAP16.subarray((frames >> 1) + 2 * at, (frames >> 1) + 2 * (at + n));
+        if (Module.gameSoundTap) Module.gameSoundTap(Int16Array.from(samples));
+        if (!running) continue;
+        var buffer = context.createBuffer(2, n, 48000);
+        var left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+        for (var i = 0; i < n; i++) {
+            left[i] = samples[2 * i] / 32768;
+            right[i] = samples[2 * i + 1] / 32768;
+        }
+        var node = context.createBufferSource();
+        node.buffer = buffer;
+        node.connect(context.destination);
+        var piece = {node: node, first: sound.frames, frames: n};
+        node.onended = function () {
+            var i = sound.pieces.indexOf(this);
+            if (i >= 0) sound.pieces.splice(i, 1);
+        }.bind(piece);
+        node.start(sound.origin + sound.frames / 48000);
+        sound.pieces.push(piece);
+        sound.frames += n;
     }
-    sound.started = true;
-    if (!picture && sound.next - now > maxAheadSeconds) {
-        sound.dropped += count;
-        return;
-    }
-    var buffer = context.createBuffer(2, count, 48000);
-    var left = buffer.getChannelData(0), right = buffer.getChannelData(1);
-    for (var i = 0; i < count; i++) {
-        left[i] = samples[2 * i] / 32768;
-        right[i] = samples[2 * i + 1] / 32768;
-    }
-    var node = context.createBufferSource();
-    node.buffer = buffer;
-    node.connect(context.destination);
-    node.onended = function () {
-        var at = sound.playing.indexOf(node);
-        if (at >= 0) sound.playing.splice(at, 1);
-    };
-    node.start(sound.next);
-    sound.playing.push(node);
-    sound.next += count / 48000;
+});
+
+// Every piece that starts after the context's next render quantum (128 frames) is stopped.
+EM_JS(int, PageDropSound, (), {
+    var sound = Module.gameSound;
+    if (!sound || !sound.context || sound.origin === undefined) return 0;
+    var from = sound.now() + 128, dropped = 0, kept = [];
+    sound.pieces.forEach(function (piece) {
+        if (piece.first >= from) {
+            try { piece.node.stop(); } catch (e) {}
+            dropped += piece.frames;
+        } else {
+            kept.push(piece);
+        }
+    });
+    sound.pieces = kept;
+    sound.frames -= dropped;
+    return dropped;
 });
 
 bool Open() {
@@ -87,9 +108,12 @@ bool Open() {
 }
 
 void Close() { PageCloseSound(); }
-
-void Queue(const int16_t* frames, int frameCount, bool picture) { PageQueueSound(frames, frameCount, picture ? 1 : 0); }
+int QueuedFrames() { return PageQueuedSound(); }
+void Append(const int16_t* frames, int frameCount) {
+    if (frameCount > 0) PageAppendSound(frames, frameCount);
+}
+int Drop() { return PageDropSound(); }
 
 }  // namespace
 
-const SoundOutputDevice webSound = {Open, Close, Queue};
+const SoundOutputDevice webSound = {Open, Close, QueuedFrames, Append, Drop};

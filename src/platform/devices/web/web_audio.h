@@ -1,5 +1,4 @@
-// The page's sound: Web Audio, started by the first key or tap (as browsers require), fed the mix
-// 800 frames an iteration.
+// The page's sound: Web Audio, started by the first key or tap (as browsers require).
 #pragma once
 
 #include "platform/host/device.h"

@@ -1,4 +1,4 @@
-// The Windows window's sound: waveOut in winmm.dll, fed the mix, 800 frames an iteration.
+// The Windows window's sound: waveOut in winmm.dll, behind a queue of the device's own.
 #pragma once
 
 #include "platform/host/device.h"
