@@ -198,10 +198,8 @@ void SoundFeed::GiveSting(const int16_t* frames, int frameCount) {
         ++counts.stingsCut;
         Cut();
     }
-    if (!stingQueued && !fadeInNext && device.queuedFrames() == 0) {
-        fadeInNext = started;
-        Cushion();
-    }
+    // Found dry after play, it fades in; a sting is long enough to need no cushion before it.
+    if (started && !stingQueued && device.queuedFrames() == 0) fadeInNext = true;
     work.assign(frames, frames + size_t(frameCount) * channels);
     Append(work.data(), frameCount, fadeInNext);
     fadeInNext = false;

@@ -422,6 +422,9 @@ async function main() {
             if (taps.length < 5) throw new Error(`only ${taps.length} blocks handed over`);
             return taps.reduce((count, block) => count + block.filter((sample) => sample !== 0).length, 0);
         };
+        // The sound fades out over 5 ms (240 frames) when it is turned off, and that fade may come
+        // after the button said so.
+        const fadeSamples = 2 * 240;
         const says = (text, what) => waitFor(tools, `document.getElementById('mute').textContent === ${JSON.stringify(text)}`, what, 2000)
             .catch(async () => { throw new Error(`the button says "${await label()}" ${what}`); });
         await click();
@@ -430,7 +433,7 @@ async function main() {
         await click();
         await says("Sound off", "pressed again");
         const afterwards = await sounding();
-        if (whileMuted !== 0) throw new Error(`${whileMuted} samples were not silent with the sound off`);
+        if (whileMuted > fadeSamples) throw new Error(`${whileMuted} samples were not silent with the sound off`);
         if (afterwards === 0) throw new Error("nothing was heard with the sound on again");
     });
     await check("nothing went wrong in the page", async () => {
