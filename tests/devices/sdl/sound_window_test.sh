@@ -44,13 +44,14 @@ export SDL_RENDER_DRIVER=software
 export BRINDLEMOOR_ROOT="$artwork"
 # No settings of the machine's player.
 export XDG_CONFIG_HOME="$work/config"
-mkdir -p "$work/window"
+mkdir -p "$work/window" "$work/trace"
 cd "$work/window" || fail "cannot enter $work/window"
 
-# wait_for_line LINE: the window has written LINE to its trace (screens are written at once).
+# wait_for_line LINE: the window has written LINE to its trace (screens are written at once; the
+# trace grows under a temporary name in a folder of its own until the play ends).
 wait_for_line() {
     for _ in $(seq 150); do
-        grep -qx "$1" trace && return 0
+        cat "$work/trace"/* "$work/trace"/.brindlemoor-*.tmp 2>/dev/null | grep -qx "$1" && return 0
         kill -0 "$game_pid" 2>/dev/null || fail "the game ended before '$1'"
         sleep 0.1
     done
@@ -60,7 +61,7 @@ wait_for_line() {
 case "$half" in
 device)
     SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/device.raw" BRINDLEMOOR_SOUND_STATS=1 \
-        "$demo" record play.demo --trace trace >"$work/play.out" 2>"$work/play.err" &
+        "$demo" record play.demo --trace "$work/trace/trace" >"$work/play.out" 2>"$work/play.err" &
     game_pid=$!
     wait_for_line 'screen title'
     window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
