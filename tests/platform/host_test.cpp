@@ -69,9 +69,13 @@ void FakeNotice(const char* text) {
 
 // The fake device's sound: whether it opens, and the frames it was given.
 bool soundOpens = true;
+int soundOpenings = 0;
 int soundFrames = 0;
 int soundCloses = 0;
-bool FakeSoundOpen() { return soundOpens; }
+bool FakeSoundOpen() {
+    ++soundOpenings;
+    return soundOpens;
+}
 void FakeSoundClose() { ++soundCloses; }
 int FakeSoundQueued() { return soundFrames; }   // nothing is played
 void FakeSoundAppend(const int16_t*, int frameCount) { soundFrames += frameCount; }
@@ -299,27 +303,31 @@ TEST_F(Host, F9MutesAndUnmutesAndNeverReachesTheGame) {
     EXPECT_EQ(Queued(), "");
 }
 
-// Each iteration hands the device's sound its 800 frames (after a cushion of silence the first
-// time); a sound that cannot open leaves the window open and the game going, silently.
-TEST_F(Host, EachIterationGivesTheSound800FramesAndNoSoundIsNoFailure) {
-    soundFrames = 0;
-    soundCloses = 0;
-    for (int i = 0; i < 3; ++i) {
+// The sound opens once the first picture is shown, not before (however long it takes to open, the
+// title is not held back); then each iteration hands it its 800 frames (after a cushion of silence
+// the first time). A sound that cannot open leaves the window open and the game going, silently.
+TEST_F(Host, TheSoundOpensWithTheFirstPictureAndTakes800FramesAnIteration) {
+    const std::vector<uint8_t> picture(640 * 480, 3);
+    for (bool opens : {true, false}) {
+        HostCloseWindow();
+        soundOpens = opens;
+        soundOpenings = soundFrames = soundCloses = 0;
+        ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
         ASSERT_TRUE(HostBeginIteration());
         HostEndIteration();
+        EXPECT_EQ(soundOpenings, 0) << "before the first picture";
+        HostPresent(picture.data(), 640, 480, 1);
+        EXPECT_EQ(soundOpenings, 1);
+        HostPresent(picture.data(), 640, 480, 1);
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(HostBeginIteration());
+            HostEndIteration();
+        }
+        EXPECT_EQ(soundOpenings, 1) << "opened once";
+        EXPECT_EQ(soundFrames, opens ? SoundFeed::cushionFrames + 3 * 800 : 0);
+        HostCloseWindow();
+        EXPECT_EQ(soundCloses, opens ? 1 : 0) << "what never opened is not closed";
     }
-    EXPECT_EQ(soundFrames, SoundFeed::cushionFrames + 3 * 800);
-    HostCloseWindow();
-    EXPECT_EQ(soundCloses, 1);
-
-    soundOpens = false;
-    soundFrames = 0;
-    ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
-    ASSERT_TRUE(HostBeginIteration());
-    HostEndIteration();
-    EXPECT_EQ(soundFrames, 0);
-    HostCloseWindow();
-    EXPECT_EQ(soundCloses, 1);   // what never opened is not closed
     soundOpens = true;
 }
 
@@ -359,15 +367,17 @@ TEST_F(Host, ATimedemoOutputsNoSound) {
     HostCloseWindow();
     UnpacedSession timedemo;
     UseSession(&timedemo);
-    soundFrames = 0;
-    soundCloses = 0;
+    soundOpenings = soundFrames = soundCloses = 0;
+    const std::vector<uint8_t> picture(640 * 480, 3);
     ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(HostBeginIteration());
+        HostPresent(picture.data(), 640, 480, 1);
         HostEndIteration();
     }
     HostCloseWindow();
     UseSession(nullptr);
+    EXPECT_EQ(soundOpenings, 0);
     EXPECT_EQ(soundFrames, 0);
     EXPECT_EQ(soundCloses, 0);
 }

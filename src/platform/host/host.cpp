@@ -68,6 +68,7 @@ struct Window {
     bool enterHeldWithAlt = false;   // the Enter of an Alt+Enter: its key-up is not passed on
     bool f12Held = false;
     bool f9Held = false;
+    bool soundWanted = false;        // the sound opens once the first picture is shown
     bool shownSinceWait = false;     // a frame was shown since a played script's picture last waited
     int64_t noticeUntil = 0;         // when the notice in the title goes; 0 for none
     std::vector<uint8_t> frame;      // the frame last shown, black before the first
@@ -139,11 +140,11 @@ bool HostOpenWindow(const char* title, int width, int height) {
     BuildColourTable(nullptr, device->colourOrder, window.colours);
     pacer.Restart();
     // A timedemo (unpaced) mixes every iteration's sound as a played game does, but outputs
-    // nothing: its iterations come faster than the sound could be heard.
-    if (paced) {
-        ReadVolumeFromEnvironment();
-        OpenSoundOutput(device->sound, PacerClock{DeviceNow, DeviceSleepUntil});
-    }
+    // nothing: its iterations come faster than the sound could be heard. Otherwise the sound opens
+    // once the first picture is on the screen, so that however long the sound device takes to
+    // open (or to fail: a tenth of a second on a machine without one), the title is not held back.
+    if (paced) ReadVolumeFromEnvironment();
+    window.soundWanted = paced;
     return true;
 }
 
@@ -172,6 +173,10 @@ void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrac
     window.presentedThisIteration = true;
     window.shownSinceWait = true;
     if (!window.hidden || FollowsScript()) device->present(window.frame.data(), window.colours);
+    if (window.soundWanted) {
+        window.soundWanted = false;
+        OpenSoundOutput(device->sound, PacerClock{DeviceNow, DeviceSleepUntil});
+    }
     if (session != nullptr) session->FrameShown();
 }
 

@@ -73,6 +73,10 @@ int RunPace(double seconds) {
     int frames = 0;
     std::vector<double> intervals;
     intervals.reserve(size_t(seconds * 70) + 16);
+    // A first picture before the clock starts, as the game's title comes before its play: the
+    // window's sound opens once it is shown.
+    DrawPattern(pixels, 0);
+    Show(pixels.data(), palette);
     double start = Seconds(), last = start;
     while (Seconds() - start < seconds) {
         if (!HostBeginIteration()) {

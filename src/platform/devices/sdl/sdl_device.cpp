@@ -3,6 +3,11 @@
 // reported to the host.
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <dirent.h>
+#include <unistd.h>
+#endif
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -153,14 +158,36 @@ bool PlayerChoseRenderer() {
     return driver != nullptr && *driver != '\0';
 }
 
+// Whether OpenGL could draw on a graphics card here: on Linux, a graphics driver's device node (the
+// kernel's /dev/dri/card* or renderD*, or NVIDIA's own); elsewhere taken to be so.
+bool HasGraphicsDriver() {
+#if defined(__linux__)
+    if (access("/dev/nvidiactl", F_OK) == 0) return true;
+    DIR* nodes = opendir("/dev/dri");
+    if (nodes == nullptr) return false;
+    bool found = false;
+    while (const dirent* node = readdir(nodes)) {
+        if (std::strncmp(node->d_name, "card", 4) == 0 || std::strncmp(node->d_name, "renderD", 7) == 0) found = true;
+    }
+    closedir(nodes);
+    return found;
+#else
+    return true;
+#endif
+}
+
 // The host keeps the beat; the retrace wait is chosen for the display (see sdl_vsync.h). Where the
 // renderer SDL offers first is OpenGL on a software rasteriser (a machine without a graphics
 // driver), the software renderer takes its place: both show the picture fitted into the letterbox
 // on the processor, but the rasteriser then clears, samples and copies out a back buffer of the
 // window's size on every present, several times the processor time of the software renderer's
-// copy straight into the window. A renderer the player names in SDL_RENDER_DRIVER is kept.
+// copy straight into the window. Where there is no graphics driver at all the software renderer is
+// made at once: making an OpenGL renderer only to find it on the rasteriser costs some 40 ms of
+// the start. A renderer the player names in SDL_RENDER_DRIVER is kept.
 SDL_Renderer* CreateRenderer() {
-    SDL_Renderer* renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED);
+    SDL_Renderer* renderer = nullptr;
+    if (!PlayerChoseRenderer() && !HasGraphicsDriver()) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer && !PlayerChoseRenderer() && OpenGlOnTheProcessor(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_SOFTWARE);
