@@ -252,24 +252,24 @@ bench-page: web
 	websocket=$$(node --experimental-websocket -e 0 2>/dev/null && echo --experimental-websocket); \
 	node $$websocket bench/page_pacing.mjs $(WEB_SITE) 10 --timedemo demos/full_game.demo $(BUILD)/brindlemoor-replay
 
-# The frame benchmarks, the timedemos against the pixel floor, an hour of play through the replay
-# tool (memory must not grow), and the window set against the bare present probe under Xvfb in both
-# renderers at four sizes; then the summary: each ratio against its goal, and the plot of the whole
-# game's frame times, in $(BENCH_RESULTS). Every step runs even when one before it failed; the
-# target fails when any did.
+# The frame benchmarks; the timedemos, and random play and the whole game each against the pixel
+# floor measured in the same process; an hour of play through the replay tool (memory must not
+# grow); and the window set against the bare present probe under Xvfb in every renderer at four
+# sizes, and their start-up; then the summary: each figure against its goal, and the plot of every
+# iteration of random play and of the whole game, in $(BENCH_RESULTS). Every step runs even when
+# one before it failed; the target fails when any did, or when the plot could not be drawn.
 BENCH_RESULTS ?= $(BUILD)/bench-results
 BENCH_WINDOW_SECONDS ?= 5
 bench:
 	@start=$$(date +%s); failed=0; \
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_TESTS) && cmake --build $(BUILD) -j $(JOBS) || exit 1; \
 	rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS); \
-	./$(BUILD)/bench/brindlemoor-bench || failed=1; \
-	bench/timedemo.sh ./$(BUILD)/brindlemoor-replay ./$(BUILD)/bench/brindlemoor-bench demos \
-	  $(BENCH_RESULTS) ./$(BUILD)/bench/brindlemoor-frame-times || failed=1; \
+	./$(BUILD)/bench/brindlemoor-bench --benchmark_filter=-PixelFloor || failed=1; \
+	bench/timedemo.sh ./$(BUILD)/brindlemoor-replay demos ./$(BUILD)/bench/brindlemoor-frame-times $(BENCH_RESULTS) || failed=1; \
 	bash bench/soak.sh ./$(BUILD)/brindlemoor-replay || failed=1; \
 	bash bench/window_measure.sh ./$(BUILD)/brindlemoor ./$(BUILD)/bench/brindlemoor-present-probe ./$(BUILD)/artwork \
 	  $(BENCH_WINDOW_SECONDS) $(BENCH_RESULTS) || failed=1; \
-	echo; bash bench/summary.sh $(BENCH_RESULTS) $$(( $$(date +%s) - start )); \
+	echo; bash bench/summary.sh $(BENCH_RESULTS) $$(( $$(date +%s) - start )) || failed=1; \
 	exit $$failed
 
 # Every build folder: the native, Clang, sanitizer, fuzz, package, arm64, Windows and web trees.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pixel_floor.h"
 #include "maze/level_tree.h"
 #include "maze/wall_textures.h"
 #include "platform/contract/display.h"
@@ -95,29 +96,11 @@ void Logic(benchmark::State& state) {
 }
 BENCHMARK(Logic);
 
-// The least a frame's pixels can cost: the back buffer cleared, then every column of the screen
-// filled top to bottom from a texture column in 16.16 steps, as the wall rasteriser does, with no
-// walk, no projection and nothing else. The timedemo's frames are measured against this.
+// The yardstick the timedemo's frames are measured against (pixel_floor.h).
 void PixelFloor(benchmark::State& state) {
-    constexpr int textureSize = 64;
-    constexpr int shift = 6;
-    static uint8_t screen[screenPitch * screenHeight];
-    static uint8_t texture[textureSize * textureSize];
-    for (int i = 0; i < textureSize * textureSize; ++i) texture[i] = uint8_t(i * 7);
-    const int32_t step = int32_t((textureSize << 16) / screenHeight);
+    static ::PixelFloor floor;
     for (auto _ : state) {
-        std::memset(screen, 0, sizeof screen);
-        for (int c = 0; c < screenWidth; ++c) {
-            const uint8_t* texels = texture + (c & (textureSize - 1));
-            uint8_t* pixel = screen + c;
-            int32_t v = 0;
-            for (int y = 0; y < screenHeight; ++y) {
-                *pixel = texels[(v >> 16) << shift];
-                v += step;
-                pixel += screenPitch;
-            }
-        }
-        benchmark::DoNotOptimize(screen);
+        benchmark::DoNotOptimize(floor.Draw());
         benchmark::ClobberMemory();
     }
 }

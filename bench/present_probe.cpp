@@ -6,8 +6,9 @@
 //       with an absolute sleep. A key press changes the picture, as a turn changes the game's.
 //       Prints its processor time and the gaps between presents.
 //   brindlemoor-present-probe first [SIZE]
-//       opens the window, presents one frame, prints the moment of that present (CLOCK_REALTIME,
-//       in microseconds) and ends: the start-up yardstick.
+//       opens the window, presents it black and then the picture, as the game shows its window
+//       and then its title, prints the moment of the second present (CLOCK_REALTIME, in
+//       microseconds) and ends: the start-up yardstick.
 // SIZE is WIDTHxHEIGHT for the window (640x480 unless given) or "full" for full screen on the
 // desktop. The window is made the way the game makes its own (flags, renderer choice, logical
 // size), so the two can be set side by side in one X server: bench/window_measure.sh does. With
@@ -191,6 +192,9 @@ int main(int argc, char** argv) {
     }
     int result = 0;
     if (std::strcmp(what, "first") == 0) {
+        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(w.renderer);
+        SDL_RenderPresent(w.renderer);
         Present(w);
         std::printf("present %lld\n", (long long)(Now(CLOCK_REALTIME) / 1000));
     } else if (std::strcmp(what, "present") == 0) {

@@ -31,17 +31,18 @@ grep -v -e '^dump ' -e '^press q$' "$whole_game" >"$work/whole_game.lines" ||
 # a picture waits are skipped. Before the whole game again, the random keys are let go and the
 # craft flies one iteration a line into a wall: the retry picture skips the rest of the lines, and
 # its Space starts the fresh attempt the whole game is flown from.
-awk -v seed="$seed" -v total="$((iterations * 5))" -v minute="$minute" -v whole="$work/whole_game.lines" 'BEGIN {
+awk -v seed="$seed" -v total="$((iterations * 5))" -v minute="$minute" -v whole="$work/whole_game.lines" \
+    -f "$(dirname "$(realpath "$0")")/random_play.awk" -f /dev/stdin >"$work/soak.script" <<'EOF'
+BEGIN {
     srand(seed)
     while ((getline line < whole) > 0) {
         if (line ~ /^[ \t]*(#|$)/) continue
         game[++lines] = line
         if (line ~ /^tick/) gameTicks += (split(line, w, " ") > 1 ? w[2] : 1)
     }
-    n = split("left right lshift space", held, " ")
     for (round = 1; ticks < total; ++round) {
         if (round > 1) {
-            for (i = 1; i <= n; ++i) if (down[held[i]]) { print "up " held[i]; down[held[i]] = 0 }
+            LetGoOfRandomKeys()
             for (i = 0; i < 2400; ++i) print "tick"
             print "press space"
             ticks += 2400
@@ -50,20 +51,11 @@ awk -v seed="$seed" -v total="$((iterations * 5))" -v minute="$minute" -v whole=
         for (i = 1; i <= lines; ++i) print game[i]
         ticks += gameTicks
         print "press space"
-        for (played = 0; played < minute; ) {
-            r = rand()
-            if (r < 0.55) { k = held[int(rand() * n) + 1]; print (down[k] ? "up " : "down ") k; down[k] = !down[k] }
-            else if (r < 0.75) print "press space"
-            else if (r < 0.78) print "press m"
-            else if (r < 0.80) print "repeat space"
-            t = int(rand() * 40) + 1
-            print "tick " t
-            played += t
-        }
-        ticks += played
+        ticks += RandomPlay(minute)
     }
     print "close"
-}' >"$work/soak.script"
+}
+EOF
 
 mkfifo "$work/trace"
 "$replay" --trace "$work/soak.script" >"$work/trace" &

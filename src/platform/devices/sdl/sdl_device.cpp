@@ -70,8 +70,9 @@ void SleepUntilTime(int64_t due) {
 
 // --- Timing log --------------------------------------------------------------------------
 
-// With BRINDLEMOOR_TIMING_LOG=PATH the window writes one line per key press and per present to
-// PATH: "key MICROSECONDS SCANCODE" when a key-down reaches the back end, "present MICROSECONDS
+// With BRINDLEMOOR_TIMING_LOG=PATH the window writes "renderer NAME" (SDL's name of the renderer it
+// shows the picture with) and then one line per key press and per present to PATH: "key
+// MICROSECONDS SCANCODE" when a key-down reaches the back end, "present MICROSECONDS
 // CPU_MICROSECONDS PRESENT_CPU_MICROSECONDS" just after a frame was shown, with the processor time
 // the game has used so far and the part of it that showing this frame took (from the picture
 // handed over to the present done). Times are CLOCK_REALTIME, so that a script can set them
@@ -89,11 +90,17 @@ enum { CLOCK_REALTIME, CLOCK_PROCESS_CPUTIME_ID };
 int64_t ClockMicros(int clock) { return clock == CLOCK_REALTIME ? ClockNow() / 1000 : 0; }
 #endif
 
-void OpenTimingLog() {
+void OpenTimingLog(SDL_Renderer* renderer) {
     const char* path = SDL_getenv("BRINDLEMOOR_TIMING_LOG");
     if (!path || !*path || timingLog) return;
     timingLog = std::fopen(path, "w");
-    if (!timingLog) std::fprintf(stderr, "Cannot write the timing log %s\n", path);
+    if (!timingLog) {
+        std::fprintf(stderr, "Cannot write the timing log %s\n", path);
+        return;
+    }
+    SDL_RendererInfo info;
+    if (renderer != nullptr && SDL_GetRendererInfo(renderer, &info) == 0) std::fprintf(timingLog, "renderer %s\n", info.name);
+    std::fflush(timingLog);
 }
 
 void LogKey(int scanCode) {
@@ -513,7 +520,7 @@ bool OpenWindow(const char* title, int width, int height, bool paced) {
         return false;
     }
     game.place = CurrentPlace();
-    OpenTimingLog();
+    OpenTimingLog(game.renderer);
     ShowFrame();
     StartGamepads();
     return true;
