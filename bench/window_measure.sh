@@ -291,8 +291,7 @@ if [ -n "$results" ]; then
     printf '%s\n' "$start_header" "${starts[@]}" >"$results/startup.tsv"
 fi
 echo
-echo "The game's sound queue on SDL's disk driver, whose clock runs fast (underruns and the frames left"
-echo "out or played twice to follow the device's clock):"
+echo "The game's sound queue on SDL's disk driver, as BRINDLEMOOR_SOUND_STATS tells it:"
 sed 's/^/  /' "$work/sound.txt" 2>/dev/null
 if [ -n "$results" ]; then mkdir -p "$results" && cp "$work/sound.txt" "$results/sound.txt" 2>/dev/null; fi
 echo
