@@ -38,9 +38,9 @@ arm64_packages=("${arm64_package_packages[@]}" qemu-user libgtest-dev:arm64)
 reprotest_packages=(reprotest faketime locales-all disorderfs sudo diffoscope-minimal)
 # Testing adds GoogleTest and Google Benchmark, Clang (the second compiler, and libFuzzer's runtime)
 # and an X server with a window manager that pings and the tools that drive and read the window;
-# sox measures the sounds' levels and draws their spectrograms (docs/sound.md).
+# sox draws the sounds' spectrograms and libebur128 measures their loudness (docs/sound.md).
 test_packages=("${package_packages[@]}" "${arm64_packages[@]}" "${reprotest_packages[@]}" clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
-               libx11-dev xvfb xdotool x11-apps x11-utils openbox wmctrl sox)
+               libx11-dev xvfb xdotool x11-apps x11-utils openbox wmctrl sox libebur128-dev)
 # The bench adds gnuplot (without X) for the plot of the frame times in its summary.
 bench_packages=("${test_packages[@]}" gnuplot-nox)
 # The Windows programs: the mingw-w64 cross compiler (posix threads), Wine to run them here, zip

@@ -14,6 +14,8 @@
 #include "platform/host/host.h"
 #include "platform/scripts/script_session.h"
 #include "platform/contract/kit.h"
+#include "platform/contract/sound.h"
+#include "platform/host/mixer.h"
 #include "shell/frame.h"
 #include "shell/game_reset.h"
 #include "shell/player_control.h"
@@ -105,6 +107,25 @@ void PixelFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(PixelFloor);
+
+// An iteration's sound at its busiest: the music going, both loops, and every effect voice busy
+// (explosions started again whenever they end). Its budget is an iteration, 1/60 s; the counter
+// "budget%" is the share of it the mix takes, in per cent.
+void MixIteration(benchmark::State& state) {
+    StartOnce();
+    SetFiringSound(true);
+    int iteration = 0;
+    for (auto _ : state) {
+        if (iteration++ % 20 == 0) {
+            for (int v = 0; v < effectVoices; ++v) PlaySoundEffect(SoundId::GuardianDestroyed, 40 * v, 0);
+        }
+        MixSoundIteration();
+    }
+    state.counters["budget%"] =
+        benchmark::Counter(double(state.iterations()) / 6000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SetFiringSound(false);
+}
+BENCHMARK(MixIteration);
 
 }  // namespace
 

@@ -33,6 +33,7 @@ void InstallPalette(const BitmapRecord* bitmap) {
 
 void LogicTick() {
     if (session.energy <= 0) {
+        playNews.shotDown();
         ShowRetryScreen();
         ResetGame();
     }

@@ -12,6 +12,7 @@ void PickupCollected(int32_t column, uint32_t depth) { PlaySoundEffect(SoundId::
 void GuardianHit(int32_t column, uint32_t depth) { PlaySoundEffect(SoundId::GuardianHit, column, depth); }
 void GuardianDestroyed(int32_t column, uint32_t depth) { PlaySoundEffect(SoundId::GuardianDestroyed, column, depth); }
 void Crashed() { PlaySoundEffect(SoundId::Crash, soundCentreColumn, 0); }
+void ShotDown() { PlaySoundEffect(SoundId::ShotDown, soundCentreColumn, 0); }
 
 void PictureShown(Picture picture) {
     switch (picture) {
@@ -29,5 +30,5 @@ void FiringChanged(bool firing) { SetFiringSound(firing); }
 
 void ListenForSoundCues() {
     playNews = PlayNews{TargetDestroyed, CraftShot, PickupCollected, GuardianHit, GuardianDestroyed,
-                        Crashed,         PictureShown, MipSwitched, FiringChanged};
+                        Crashed,         ShotDown,          PictureShown,  MipSwitched, FiringChanged};
 }

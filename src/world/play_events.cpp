@@ -12,4 +12,4 @@ void IgnoreSwitch(bool) {}
 
 PlayEvents playEvents = {Ignore, IgnoreExit, Ignore};
 PlayNews playNews = {IgnorePlace, IgnorePlace, IgnorePlace, IgnorePlace, IgnorePlace,
-                     Ignore,      IgnorePicture, IgnoreSwitch, IgnoreSwitch};
+                     Ignore,      Ignore,      IgnorePicture, IgnoreSwitch, IgnoreSwitch};

@@ -29,6 +29,7 @@ struct PlayNews {
     void (*guardianHit)(int32_t column, uint32_t depth);
     void (*guardianDestroyed)(int32_t column, uint32_t depth);   // and the exits open
     void (*crashed)();                                   // into a wall, a target or the guardian
+    void (*shotDown)();                                  // the energy ran out
     void (*pictureShown)(Picture picture);
     void (*mipSwitched)(bool mipMapped);
     void (*firingChanged)(bool firing);

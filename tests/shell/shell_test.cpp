@@ -21,6 +21,7 @@
 #include "shell/screens.h"
 #include "shell/startup.h"
 #include "world/game_state.h"
+#include "world/play_events.h"
 
 namespace {
 
@@ -181,15 +182,25 @@ TEST_F(Shell, TwoHundredTenSlowLeftTurnsKeepTheViewConeInShape) {
     EXPECT_LT(h.x * player.rightEdgeNormal.y - h.y * player.rightEdgeNormal.x, 0.0f); // to the right
 }
 
+// What the sound is told: the craft shot down (energy at zero), which has its own cue, or crashed.
+std::string newsHeard;
+
 TEST_F(Shell, EnergyAtZeroShowsTheRetryScreenAtOneItDoesNot) {
+    const PlayNews listening = playNews;
+    playNews.shotDown = [] { newsHeard += "shot down "; };
+    playNews.crashed = [] { newsHeard += "crashed "; };
+    newsHeard.clear();
     session.energy = 1;
     LogicTick();
     EXPECT_TRUE(screensShown.empty());
     EXPECT_EQ(session.energy, 1);
+    EXPECT_EQ(newsHeard, "");
 
     UseScript("press space\n");
     session.energy = 0;
     LogicTick();
+    playNews = listening;
+    EXPECT_EQ(newsHeard, "shot down ");
     EXPECT_EQ(screensShown, std::vector<std::string>{"retry"});
     EXPECT_EQ(session.energy, 1000);
     EXPECT_EQ(player.position.x, 140.0f);

@@ -61,6 +61,34 @@ TEST(Sound, AMissingOrBadFileIsOneWarningAndTheGamePlaysOn) {
     fs::remove_all(options.root);
 }
 
+// A damaged score, or one naming an instrument that is not there, is one line on stderr and no
+// music; the game and its other sounds play on.
+TEST(Sound, ADamagedScoreIsOneWarningAndNoMusic) {
+    const struct {
+        const char* score;
+        const char* warning;
+    } cases[] = {
+        {"# brindlemoor score 1\nstep 7500\nlength 16\ninstrument music_bell.wav 69\nnote 4 0 69 2 100\nnote 2 0 69 2 100\n",
+         "Couldn't load music music.score (line 6: a note before the one before it); it stays silent\n"},
+        {"# brindlemoor score 1\nstep 7500\nlength 16\ninstrument gone.wav 69\nnote 0 0 69 2 100\n",
+         "Couldn't load music music.score (gone.wav: not found); it stays silent\n"},
+        {"a score\x1b[2J\n", "Couldn't load music music.score (line 1: not a score (no \"# brindlemoor score 1\")); it stays silent\n"},
+    };
+    ReplayOptions options;
+    options.audio = MakeTempDir() + "/mix.wav";
+    RunReplay(script, options);
+    const std::string withMusic = ReadBytes(options.audio);
+    for (const auto& c : cases) {
+        options.root = CopyArtwork();
+        WriteFile(options.root + "/SOUNDS/music.score", c.score);
+        const ReplayResult damaged = RunReplay(script, options);
+        EXPECT_EQ(damaged.exitCode, 0);
+        EXPECT_EQ(damaged.err, c.warning);
+        EXPECT_NE(ReadBytes(options.audio), withMusic);
+        fs::remove_all(options.root);
+    }
+}
+
 // The player's volume is applied where the sound is played: the replay tool's mix is the game's
 // as every build makes it, whatever BRINDLEMOOR_VOLUME says.
 TEST(Sound, TheVolumeLeavesTheReplaysMixAsItIs) {

@@ -62,6 +62,8 @@ bool BuildArtwork(const std::string& fontPath, std::vector<ArtworkFile>& files, 
     for (const SynthesisedSound& sound : SynthesiseSounds()) {
         files.push_back(ArtworkFile{"SOUNDS/" + sound.file, EncodeWav16(sound.samples.data(), sound.samples.size(), 1, soundFileRate)});
     }
+    const std::string score = MusicScore();
+    files.push_back(ArtworkFile{"SOUNDS/music.score", std::vector<uint8_t>(score.begin(), score.end())});
 
     files.push_back(ArtworkFile{"ICONS/brindlemoor.bmp",
                                 EncodeBitmap32(kWindowIconSize, kWindowIconSize, PaintIcon(kWindowIconSize))});

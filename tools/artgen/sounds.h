@@ -1,5 +1,6 @@
-// The game's sounds, synthesised in integer arithmetic so that every machine writes the same
-// bytes: mono, 24,000 frames a second, 16 bits, peaks at or below -1 dBFS.
+// The game's sounds and the flight music's instruments, synthesised in integer arithmetic so that
+// every machine writes the same bytes: mono, 24,000 frames a second, 16 bits, peaks at or below
+// -1 dBFS; and the music's score.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ struct SynthesisedSound {
     std::vector<int16_t> samples;
 };
 std::vector<SynthesisedSound> SynthesiseSounds();
+// The flight music's score (the text of SOUNDS/music.score), which plays the instruments among
+// the sounds above.
+std::string MusicScore();
 
 // The sine of phase (a whole turn is 2^32) with 15 fraction bits, from a table built with integer
 // arithmetic only.

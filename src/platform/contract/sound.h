@@ -18,8 +18,9 @@ enum class SoundId : int32_t {
     TitleSting,
     RetrySting,
     EndSting,
+    ShotDown,            // the energy ran out: the craft shot down
 };
-constexpr int soundCount = 12;
+constexpr int soundCount = 13;
 
 // The column an effect comes from when it has no place on the screen: the craft's own.
 constexpr int32_t soundCentreColumn = 320;

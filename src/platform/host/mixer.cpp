@@ -1,17 +1,19 @@
 // The mixer and the game's sounds behind sound.h.
 //
 // Every voice adds sample * gain (fixed point, 15 fraction bits) into a 64-bit sum per channel,
-// and the sum is clamped to 16 bits. Right shifts of
-// negative sums round toward minus infinity (arithmetic shifts, as every compiler we build with
-// does them), so the samples are the same in every build.
+// and the sum is clamped to 16 bits. Right shifts of negative sums round toward minus infinity
+// (arithmetic shifts, as every compiler we build with does them), so the samples are the same in
+// every build.
 #include "platform/host/mixer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "platform/contract/kit.h"
 #include "platform/files/artwork_search.h"
 #include "platform/files/wav_file.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -19,6 +21,19 @@ constexpr int32_t lastColumn = 639;
 constexpr int32_t panScale = 1024;        // a pan position runs 0 (left) .. panScale (right)
 constexpr int32_t panEdge = panScale / 8; // how far in from hard left and right the edges sit
 constexpr uint32_t halfGainDepth = 256;
+constexpr uint32_t forever = UINT32_MAX;
+// A note of the music is let go over 25 ms.
+constexpr uint32_t noteReleaseFrames = 1200;
+
+// The half-band filter that doubles a clip's rate: the odd taps of one side, nearest first, with
+// 15 fraction bits (a Kaiser window, beta 8.6, over 63 taps); the two sides together sum to
+// exactly 32768, so a steady sample stays as it is.
+constexpr int32_t halfBandTaps[16] = {20780, -6710, 3778, -2451, 1673, -1160, 801, -544,
+                                      359,   -229,  139,  -80,   42,   -20,   8,    -2};
+
+// 2^(n / 12) for n = 0..11, with 16 fraction bits: the step of a note n semitones up.
+constexpr uint32_t semitoneSteps[12] = {65536, 69433, 73562, 77936, 82570, 87480,
+                                        92682, 98193, 104032, 110218, 116772, 123715};
 
 uint32_t SquareRoot(uint64_t n) {
     uint64_t root = 0;
@@ -39,19 +54,37 @@ int16_t Saturate(int64_t value) {
     return int16_t(value);
 }
 
-// The clip's sample for a frame of the mix.
-int32_t ClipSample(const SoundClip& clip, uint32_t frame, bool loop) {
-    if (!clip.halfRate) return clip.samples[frame];
-    const uint32_t i = frame >> 1;
-    const int32_t here = clip.samples[i];
-    if ((frame & 1) == 0) return here;
-    const int32_t next = i + 1 < clip.length ? clip.samples[i + 1] : (loop ? clip.samples[0] : 0);
-    return (here + next) >> 1;
+// The rate at which an instrument sounds a note: its own rate for its own note.
+uint32_t NoteStep(int32_t note, int32_t instrumentNote) {
+    int32_t semitones = note - instrumentNote;
+    int32_t octaves = 0;
+    while (semitones < 0) {
+        semitones += 12;
+        --octaves;
+    }
+    octaves += semitones / 12;
+    const uint64_t step = semitoneSteps[semitones % 12];
+    if (octaves >= 0) return uint32_t(std::min<uint64_t>(step << std::min(octaves, 4), uint64_t(1) << 20));
+    return uint32_t(step >> std::min(-octaves, 12));
 }
 
 }  // namespace
 
-uint32_t MixFrames(const SoundClip& clip) { return clip.halfRate ? clip.length * 2 : clip.length; }
+std::vector<int16_t> DoubleRate(const int16_t* samples, size_t count, bool loop) {
+    std::vector<int16_t> out(count * 2);
+    const int64_t length = int64_t(count);
+    auto at = [&](int64_t i) -> int32_t {
+        if (loop && length > 0) return samples[((i % length) + length) % length];
+        return i >= 0 && i < length ? samples[i] : 0;
+    };
+    for (size_t n = 0; n < count; ++n) {
+        out[2 * n] = samples[n];
+        int64_t sum = 0;
+        for (int k = 0; k < 16; ++k) sum += int64_t(halfBandTaps[k]) * (at(int64_t(n) - k) + at(int64_t(n) + 1 + k));
+        out[2 * n + 1] = Saturate((sum + (1 << 14)) >> 15);
+    }
+    return out;
+}
 
 void PanGains(int32_t column, int32_t* left, int32_t* right) {
     if (column < 0) column = 0;
@@ -67,53 +100,178 @@ int32_t DepthGain(uint32_t depth) {
     return gain < unityGain / 8 ? unityGain / 8 : int32_t(gain);
 }
 
-void Mixer::Play(const SoundClip& clip, int32_t column, int32_t gain) {
-    if (clip.samples == nullptr || clip.length == 0) return;
-    Voice* chosen = nullptr;
-    for (Voice& voice : voices) {
-        if (!voice.busy) {
+void Mixer::SetClip(int clip, const SoundClip& sound) {
+    if (clip >= 0 && clip < mixClips) clips[clip] = sound;
+}
+
+void Mixer::SetScore(const Score* played) {
+    score = played;
+    state.score.step = 0;
+    state.score.frameInStep = 0;
+    state.score.nextNote = 0;
+}
+
+// A voice that must make way goes on in a fading voice, dying away over fadeFrames. Should every
+// fading voice be busy, the one nearest its end gives way.
+void Mixer::Fade(const MixVoice& voice, MixVoice* pool) {
+    if (voice.clip < 0) return;
+    MixVoice* chosen = &pool[0];
+    for (int i = 0; i < fadingVoices; ++i) {
+        MixVoice& fading = pool[i];
+        if (fading.clip < 0) {
+            chosen = &fading;
+            break;
+        }
+        if (fading.releaseLeft < chosen->releaseLeft) chosen = &fading;
+    }
+    *chosen = voice;
+    chosen->held = 0;
+    // Already dying away within fadeFrames, it keeps its own pace; else it fades from where it is.
+    if (voice.releaseLeft > 0 && voice.releaseLeft <= uint32_t(fadeFrames)) return;
+    if (voice.releaseLeft > 0) {
+        chosen->left = int32_t(int64_t(voice.left) * voice.releaseLeft / (voice.releaseFrames + 1));
+        chosen->right = int32_t(int64_t(voice.right) * voice.releaseLeft / (voice.releaseFrames + 1));
+    }
+    chosen->releaseFrames = uint32_t(fadeFrames);
+    chosen->releaseLeft = uint32_t(fadeFrames);
+}
+
+void Mixer::Play(int clip, int32_t column, int32_t gain) {
+    if (clip < 0 || clip >= mixClips || clips[clip].samples == nullptr || clips[clip].length == 0) return;
+    MixVoice* chosen = nullptr;
+    for (MixVoice& voice : state.effects) {
+        if (voice.clip < 0) {
             chosen = &voice;
             break;
         }
     }
     if (chosen == nullptr) {
-        chosen = &voices[0];
-        for (Voice& voice : voices) {
+        chosen = &state.effects[0];
+        for (MixVoice& voice : state.effects) {
             if (voice.started < chosen->started) chosen = &voice;
         }
+        Fade(*chosen, state.fading);
     }
     int32_t left, right;
     PanGains(column, &left, &right);
+    *chosen = MixVoice{};
     chosen->clip = clip;
-    chosen->position = 0;
-    chosen->leftGain = int32_t((int64_t(left) * gain) >> 15);
-    chosen->rightGain = int32_t((int64_t(right) * gain) >> 15);
-    chosen->started = startCount++;
-    chosen->busy = true;
+    chosen->left = int32_t((int64_t(left) * gain) >> 15);
+    chosen->right = int32_t((int64_t(right) * gain) >> 15);
+    chosen->held = forever;
+    chosen->started = state.startCount++;
 }
 
-void Mixer::SetLoop(MixLoop loop, const SoundClip& clip, int32_t gain) {
-    LoopVoice& voice = loops[static_cast<int>(loop)];
+void Mixer::StartNote(const ScoreNote& note) {
+    if (score == nullptr || note.instrument >= score->instruments.size()) return;
+    const int clip = soundCount + note.instrument;
+    if (clips[clip].samples == nullptr || clips[clip].length == 0) return;
+    const ScoreInstrument& instrument = score->instruments[note.instrument];
+    MixVoice* chosen = nullptr;
+    for (MixVoice& voice : state.music) {
+        if (voice.clip < 0) {
+            chosen = &voice;
+            break;
+        }
+    }
+    if (chosen == nullptr) {
+        chosen = &state.music[0];
+        for (MixVoice& voice : state.music) {
+            if (voice.started < chosen->started) chosen = &voice;
+        }
+        Fade(*chosen, state.musicFading);
+    }
+    *chosen = MixVoice{};
+    chosen->clip = clip;
+    chosen->step = NoteStep(note.note, instrument.note);
+    // The music is heard from the middle, at the equal-power centre gain.
+    chosen->left = chosen->right = int32_t((int64_t(23170) * note.level) >> 15);
+    if (instrument.loopEnd > 0 && instrument.loopEnd <= clips[clip].length) {
+        chosen->loopFirst = instrument.loopFirst;
+        chosen->loopEnd = instrument.loopEnd;
+    }
+    chosen->held = uint32_t(std::min<uint64_t>(uint64_t(note.steps) * score->stepFrames, forever - 1));
+    chosen->releaseFrames = instrument.release > 0 ? instrument.release : noteReleaseFrames;
+    chosen->started = state.startCount++;
+}
+
+void Mixer::SetLoop(MixLoop loop, int clip, int32_t gain) {
+    MixLoopVoice& voice = state.loops[static_cast<int>(loop)];
     voice.clip = clip;
     voice.gain = gain;
-    if (voice.position >= MixFrames(clip)) voice.position = 0;
+    const uint32_t length = clip >= 0 && clip < mixClips ? clips[clip].length : 0;
+    if (voice.position >= length) voice.position = 0;
 }
 
-void Mixer::SetLoopOn(MixLoop loop, bool on) { loops[static_cast<int>(loop)].on = on; }
+void Mixer::SetLoopOn(MixLoop loop, bool on) { state.loops[static_cast<int>(loop)].on = on; }
+
+// The voice's next sample, with its release, and the voice moved on (freed at its end).
+int32_t Mixer::Sample(MixVoice& voice) {
+    const SoundClip& clip = clips[voice.clip];
+    const uint32_t end = voice.loopEnd > 0 ? voice.loopEnd : clip.length;
+    const uint32_t i = uint32_t(voice.position >> 16);
+    if (clip.samples == nullptr || i >= end) {
+        voice.clip = -1;
+        return 0;
+    }
+    const int32_t here = clip.samples[i];
+    const int32_t next = i + 1 < end ? clip.samples[i + 1] : (voice.loopEnd > 0 ? clip.samples[voice.loopFirst] : 0);
+    int32_t value = here + int32_t((int64_t(next - here) * int64_t(voice.position & 0xFFFF)) >> 16);
+    if (voice.releaseLeft == 0 && voice.held != forever) {
+        if (voice.held == 0) {
+            voice.releaseLeft = voice.releaseFrames;
+            if (voice.releaseLeft == 0) {
+                voice.clip = -1;
+                return 0;
+            }
+        } else {
+            --voice.held;
+        }
+    }
+    if (voice.releaseLeft > 0) {
+        value = int32_t(int64_t(value) * voice.releaseLeft / (voice.releaseFrames + 1));
+        if (--voice.releaseLeft == 0) voice.clip = -1;
+    }
+    voice.position += voice.step;
+    if (voice.loopEnd > 0) {
+        while ((voice.position >> 16) >= voice.loopEnd) voice.position -= uint64_t(voice.loopEnd - voice.loopFirst) << 16;
+    } else if ((voice.position >> 16) >= clip.length) {
+        voice.clip = -1;
+    }
+    return value;
+}
 
 void Mixer::Mix(int16_t* out, int frames) {
+    MixMusic& music = state.score;
+    const bool scored = score != nullptr && score->stepFrames > 0 && score->lengthSteps > 0;
     for (int f = 0; f < frames; ++f) {
         int64_t left = 0;
         int64_t right = 0;
-        for (Voice& voice : voices) {
-            if (!voice.busy) continue;
-            const int64_t sample = ClipSample(voice.clip, voice.position, false);
-            left += sample * voice.leftGain;
-            right += sample * voice.rightGain;
-            if (++voice.position >= MixFrames(voice.clip)) voice.busy = false;
+        // The music: paused (with everything in it) while the loops are held, fading either way.
+        // Its notes start first, so that a voice one of them takes fades from this very frame.
+        bool musicMoves = false;
+        if (scored && music.playing) {
+            if (state.loopsHeld && music.pause > 0) --music.pause;
+            if (!state.loopsHeld && music.pause < fadeFrames) ++music.pause;
+            musicMoves = music.pause > 0;
+            if (musicMoves && music.frameInStep == 0) {
+                while (music.nextNote < score->notes.size() && score->notes[music.nextNote].step == music.step) {
+                    StartNote(score->notes[music.nextNote++]);
+                }
+            }
         }
-        for (LoopVoice& loop : loops) {
-            const bool sounding = loop.on && !loopsHeld;
+        for (MixVoice* group : {state.effects, state.fading}) {
+            const int count = group == state.effects ? effectVoices : fadingVoices;
+            for (int v = 0; v < count; ++v) {
+                MixVoice& voice = group[v];
+                if (voice.clip < 0) continue;
+                const int64_t sample = Sample(voice);
+                left += sample * voice.left;
+                right += sample * voice.right;
+            }
+        }
+        for (MixLoopVoice& loop : state.loops) {
+            const bool sounding = loop.on && !state.loopsHeld;
             if (sounding && loop.ramp < loopRampFrames) ++loop.ramp;
             if (!sounding && loop.ramp > 0) --loop.ramp;
             if (loop.ramp == 0) {
@@ -121,11 +279,40 @@ void Mixer::Mix(int16_t* out, int frames) {
                 loop.position = 0;
                 continue;
             }
-            if (loop.clip.samples == nullptr || loop.clip.length == 0) continue;
-            const int64_t sample = ClipSample(loop.clip, loop.position, true) * int64_t(loop.gain) * loop.ramp / loopRampFrames;
+            if (loop.clip < 0 || clips[loop.clip].samples == nullptr || clips[loop.clip].length == 0) continue;
+            const SoundClip& clip = clips[loop.clip];
+            const int64_t sample = int64_t(clip.samples[loop.position]) * loop.gain * loop.ramp / loopRampFrames;
             left += sample;
             right += sample;
-            if (++loop.position >= MixFrames(loop.clip)) loop.position = 0;
+            if (++loop.position >= clip.length) loop.position = 0;
+        }
+        if (musicMoves) {
+            {
+                const int32_t move = unityGain / fadeFrames + 1;
+                if (music.gain < music.level) music.gain = std::min(music.level, music.gain + move);
+                if (music.gain > music.level) music.gain = std::max(music.level, music.gain - move);
+                int64_t musicLeft = 0, musicRight = 0;
+                for (MixVoice* group : {state.music, state.musicFading}) {
+                  const int count = group == state.music ? musicVoices : fadingVoices;
+                  for (int v = 0; v < count; ++v) {
+                    MixVoice& voice = group[v];
+                    if (voice.clip < 0) continue;
+                    const int64_t sample = Sample(voice);
+                    musicLeft += sample * voice.left;
+                    musicRight += sample * voice.right;
+                  }
+                }
+                const int64_t gain = int64_t(music.gain) * music.pause / fadeFrames;
+                left += (musicLeft >> 15) * gain;
+                right += (musicRight >> 15) * gain;
+                if (++music.frameInStep >= score->stepFrames) {
+                    music.frameInStep = 0;
+                    if (++music.step >= score->lengthSteps) {
+                        music.step = 0;
+                        music.nextNote = 0;
+                    }
+                }
+            }
         }
         out[2 * f] = Saturate(left >> 15);
         out[2 * f + 1] = Saturate(right >> 15);
@@ -134,7 +321,7 @@ void Mixer::Mix(int16_t* out, int frames) {
 
 int Mixer::BusyVoices() const {
     int busy = 0;
-    for (const Voice& voice : voices) busy += voice.busy ? 1 : 0;
+    for (const MixVoice& voice : state.effects) busy += voice.clip >= 0 ? 1 : 0;
     return busy;
 }
 
@@ -144,20 +331,20 @@ namespace {
 
 const char* const soundFiles[soundCount] = {
     "engine.wav",  "firing.wav",  "target_destroyed.wav", "craft_shot.wav", "pickup.wav", "guardian_hit.wav",
-    "guardian_destroyed.wav", "crash.wav", "mip_switch.wav", "title.wav", "retry.wav", "end.wav",
+    "guardian_destroyed.wav", "crash.wav", "mip_switch.wav", "title.wav", "retry.wav", "end.wav", "shot_down.wav",
 };
+constexpr const char* scoreFile = "music.score";
 
 // The loops sit at the centre, at the equal-power centre gain, like an effect from column 320.
 constexpr int32_t loopGain = 23170;
 
 Mixer mixer;
-std::vector<int16_t> clipSamples[soundCount];
-SoundClip clips[soundCount];
+std::vector<int16_t> clipSamples[mixClips];
+Score music;
 SoundOutput soundOutput = nullptr;
 SoundDeviceQueue soundDevice = nullptr;
 bool loaded = false;
 int16_t block[framesPerIteration * mixChannels];
-
 std::vector<int16_t> stingFrames;
 
 void MixBlock() {
@@ -165,19 +352,84 @@ void MixBlock() {
     if (soundOutput != nullptr) soundOutput(block, framesPerIteration);
 }
 
-void LoadSound(int index) {
+// A sound file found in SOUNDS and read, at the mix's rate; false with why.
+bool ReadSound(const char* name, bool loop, std::vector<int16_t>* samples, std::string* why) {
     std::string path;
-    std::string why;
     const char* notFound = "";
     int rate = 0;
-    if (!FindArtworkPath(soundFiles[index], "SOUNDS", &path, &notFound)) {
-        why = notFound[0] != '\0' ? notFound : "not found";
-    } else if (ReadWavFile(path.c_str(), &clipSamples[index], &rate, &why)) {
-        clips[index] = SoundClip{clipSamples[index].data(), uint32_t(clipSamples[index].size()), rate == wavHalfRate};
+    if (!FindArtworkPath(name, "SOUNDS", &path, &notFound)) {
+        *why = notFound[0] != '\0' ? notFound : "not found";
+        return false;
+    }
+    std::vector<int16_t> read;
+    if (!ReadWavFile(path.c_str(), &read, &rate, why)) return false;
+    *samples = rate == wavHalfRate ? DoubleRate(read.data(), read.size(), loop) : std::move(read);
+    return true;
+}
+
+void LoadSound(int index) {
+    std::string why;
+    const bool loop = index == static_cast<int>(SoundId::Engine) || index == static_cast<int>(SoundId::Firing);
+    if (ReadSound(soundFiles[index], loop, &clipSamples[index], &why)) {
+        mixer.SetClip(index, SoundClip{clipSamples[index].data(), uint32_t(clipSamples[index].size())});
         return;
     }
     clipSamples[index].clear();
     std::fprintf(stderr, "Couldn't load sound %s (%s); it stays silent\n", soundFiles[index], why.c_str());
+}
+
+// The score and its instruments, or one line on stderr and no music.
+void LoadMusic() {
+    std::string path, why, text;
+    const char* notFound = "";
+    bool read = false;
+    if (!FindArtworkPath(scoreFile, "SOUNDS", &path, &notFound)) {
+        why = notFound[0] != '\0' ? notFound : "not found";
+    } else if (std::FILE* file = OpenFile(path, "rb")) {
+        char chunk[4096];
+        size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 && text.size() <= scoreMaxBytes) text.append(chunk, n);
+        read = !std::ferror(file);
+        std::fclose(file);
+        if (!read) why = "cannot be read";
+    } else {
+        why = "cannot be opened";
+    }
+    Score score;
+    if (read && ParseScore(text.data(), text.size(), &score, &why)) {
+        bool whole = true;
+        for (size_t i = 0; i < score.instruments.size() && whole; ++i) {
+            std::vector<int16_t>& samples = clipSamples[soundCount + i];
+            ScoreInstrument& instrument = score.instruments[i];
+            std::string soundWhy;
+            if (!ReadSound(instrument.file.c_str(), false, &samples, &soundWhy)) {
+                why = instrument.file + ": " + soundWhy;
+                whole = false;
+                break;
+            }
+            // Loop points are in the file's samples; a file of half the rate was doubled.
+            if (instrument.loopEnd > 0) {
+                const uint32_t scale = samples.size() >= size_t(instrument.loopEnd) * 2 ? 2 : 1;
+                instrument.loopFirst *= scale;
+                instrument.loopEnd *= scale;
+                if (instrument.loopEnd > samples.size()) {
+                    why = instrument.file + ": its loop ends past its last sample";
+                    whole = false;
+                }
+            }
+        }
+        if (whole) {
+            music = std::move(score);
+            for (size_t i = 0; i < music.instruments.size(); ++i) {
+                const std::vector<int16_t>& samples = clipSamples[soundCount + i];
+                mixer.SetClip(soundCount + int(i), SoundClip{samples.data(), uint32_t(samples.size())});
+            }
+            mixer.SetScore(&music);
+            return;
+        }
+    }
+    for (int i = soundCount; i < mixClips; ++i) clipSamples[i].clear();
+    std::fprintf(stderr, "Couldn't load music %s (%s); it stays silent\n", scoreFile, why.c_str());
 }
 
 }  // namespace
@@ -186,8 +438,9 @@ void LoadGameSounds() {
     if (loaded) return;
     loaded = true;
     for (int i = 0; i < soundCount; ++i) LoadSound(i);
-    mixer.SetLoop(MixLoop::Engine, clips[static_cast<int>(SoundId::Engine)], loopGain);
-    mixer.SetLoop(MixLoop::Firing, clips[static_cast<int>(SoundId::Firing)], loopGain);
+    LoadMusic();
+    mixer.SetLoop(MixLoop::Engine, static_cast<int>(SoundId::Engine), loopGain);
+    mixer.SetLoop(MixLoop::Firing, static_cast<int>(SoundId::Firing), loopGain);
     mixer.SetLoopOn(MixLoop::Engine, true);
 }
 
@@ -196,6 +449,8 @@ void SetSoundDevice(SoundDeviceQueue queue) { soundDevice = queue; }
 
 void MixSoundIteration() {
     LoadGameSounds();
+    // The flight's music begins with the first iteration of play.
+    mixer.StartMusic();
     MixBlock();
     if (soundDevice != nullptr) soundDevice(block, framesPerIteration, false);
 }
@@ -208,18 +463,20 @@ void MixSoundTail(int16_t* frames, int frameCount) {
     }
 }
 
+void SetMusicVolume(int percent, bool on) { mixer.SetMusicLevel(on ? VolumeGain(percent) : 0); }
+
 void PlaySoundEffect(SoundId sound, int32_t column, uint32_t depth) {
     LoadGameSounds();
-    mixer.Play(clips[static_cast<int>(sound)], column, DepthGain(depth));
+    mixer.Play(static_cast<int>(sound), column, DepthGain(depth));
 }
 
 void PlayPictureSting(SoundId sting) {
     LoadGameSounds();
-    const SoundClip& clip = clips[static_cast<int>(sting)];
+    const int clip = static_cast<int>(sting);
     mixer.Play(clip, soundCentreColumn, unityGain);
     mixer.HoldLoops(true);
     stingFrames.clear();
-    for (uint32_t mixed = 0; mixed < MixFrames(clip); mixed += framesPerIteration) {
+    for (uint32_t mixed = 0; mixed < uint32_t(clipSamples[clip].size()); mixed += framesPerIteration) {
         MixBlock();
         stingFrames.insert(stingFrames.end(), block, block + framesPerIteration * mixChannels);
     }

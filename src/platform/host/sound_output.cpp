@@ -28,12 +28,6 @@ void Give(const int16_t* frames, int frameCount, bool picture) {
 
 }  // namespace
 
-int VolumeGain(int percent) {
-    if (percent < 0) percent = 0;
-    if (percent > 100) percent = 100;
-    return (1 << 15) * percent * percent / 10000;
-}
-
 bool OpenSoundOutput(const SoundOutputDevice* sound, PacerClock clock) {
     CloseSoundOutput();
     if (sound == nullptr || !sound->open()) return false;

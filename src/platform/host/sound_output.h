@@ -18,8 +18,6 @@ void SetSoundVolume(int percent);
 int SoundVolume();
 void SetSoundMuted(bool muted);
 bool SoundMuted();
-// The gain (unity 1 << 15) of a volume: (percent / 100) squared.
-int VolumeGain(int percent);
 // BRINDLEMOOR_VOLUME (0..100), when set, for this run: anything else is one line on stderr and
 // the volume as it was.
 void ReadVolumeFromEnvironment();
