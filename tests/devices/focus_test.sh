@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A key held when the window loses the focus is let go: hold Left in flight, give the focus to
-# another window, let Left go there and come back. The game must have seen Left come up when the
-# focus went (the recording holds the key-up the game was given, and the craft stops turning);
-# and the recording must replay exactly. (SDL lets go of the keys itself when the focus goes; the
+# Keys held when the window loses the focus are let go, every one of them: hold Left and left Shift
+# in flight, give the focus to another window, let both go there and come back. The game must have
+# seen each come up once when the focus went (the recording holds the key-ups the game was given,
+# and the craft stops turning); and the recording must replay exactly. (SDL lets go of the keys itself when the focus goes; the
 # host's own release, which the Win32 window relies on, must then not give the game a second key-up.)
 #   focus_test.sh DEMO_PROGRAM REPLAY_TOOL ARTWORK_DIR
 # A DEMO_PROGRAM ending in .exe is the Windows build's, run under Wine (WINEPREFIX set to a prefix
@@ -45,7 +45,8 @@ game_pid=$!
 window=""
 for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && grep -q '^screen title$' focus.trace 2>/dev/null && break
+    # (The trace has its name once the play ends: until then it grows under a temporary name.)
+    [ -n "$window" ] && cat focus.trace .brindlemoor-*.tmp 2>/dev/null | grep -q '^screen title$' && break
     sleep 0.1
 done
 [ -n "$window" ] || fail "the game's window did not appear"
@@ -63,9 +64,12 @@ xdotool windowfocus --sync "$window"
 xdotool key --window "$window" space
 sleep 0.1
 xdotool keydown --window "$window" Left
+sleep 0.05
+xdotool keydown --window "$window" Shift_L
 sleep 0.1
-# The other window takes the focus, and Left is let go there.
+# The other window takes the focus, and both keys are let go there.
 xdotool windowfocus --sync "$other"
+xdotool keyup Shift_L
 xdotool keyup Left
 sleep 0.2
 # The other window goes, and the focus comes back to the game.
@@ -94,10 +98,12 @@ status=$?
 game_pid=""
 [ "$status" -eq 0 ] || fail "the game ended with exit code $status"
 
-grep -qx 'down left' focus.demo || fail "Left was not recorded going down"
-ups=$(grep -cx 'up left' focus.demo)
-[ "$ups" -ge 1 ] || fail "the game never saw Left come up when the focus went"
-[ "$ups" -eq 1 ] || fail "the game saw Left come up $ups times for one press"
+for key in left lshift; do
+    grep -qx "down $key" focus.demo || fail "$key was not recorded going down"
+    ups=$(grep -cx "up $key" focus.demo)
+    [ "$ups" -ge 1 ] || fail "the game never saw $key come up when the focus went"
+    [ "$ups" -eq 1 ] || fail "the game saw $key come up $ups times for one press"
+done
 # From the focus going to the end the craft flew straight: its last iterations have the same
 # heading (with Left still held it would still be turning). Not where it reached a wall meanwhile.
 if ! grep -q '^screen retry' focus.trace; then
@@ -106,4 +112,4 @@ if ! grep -q '^screen retry' focus.trace; then
 fi
 "$replay" --trace focus.demo >replayed.trace 2>"$work/replay.err" || fail "the replay tool failed"
 cmp -s focus.trace replayed.trace || fail "the recording does not replay exactly"
-echo "PASSED: Left was let go when the focus went, and the recording replays exactly"
+echo "PASSED: Left and left Shift were let go when the focus went, and the recording replays exactly"
