@@ -49,39 +49,6 @@ void AccessibilityShortcuts::Restore() {
 
 namespace {
 
-// Each feature's record, read and written whole so that only its flags change.
-bool GetFlags(AccessibilityFlags* flags) {
-    STICKYKEYS sticky = {sizeof sticky, 0};
-    TOGGLEKEYS toggle = {sizeof toggle, 0};
-    FILTERKEYS filter = {sizeof filter, 0, 0, 0, 0, 0};
-    if (!SystemParametersInfoW(SPI_GETSTICKYKEYS, sizeof sticky, &sticky, 0) ||
-        !SystemParametersInfoW(SPI_GETTOGGLEKEYS, sizeof toggle, &toggle, 0) ||
-        !SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof filter, &filter, 0))
-        return false;
-    flags->stickyKeys = sticky.dwFlags;
-    flags->toggleKeys = toggle.dwFlags;
-    flags->filterKeys = filter.dwFlags;
-    return true;
-}
-
-// Session only (no SPIF_UPDATEINIFILE): the player's profile keeps their own settings.
-bool SetFlags(const AccessibilityFlags& flags) {
-    STICKYKEYS sticky = {sizeof sticky, 0};
-    TOGGLEKEYS toggle = {sizeof toggle, 0};
-    FILTERKEYS filter = {sizeof filter, 0, 0, 0, 0, 0};
-    if (!SystemParametersInfoW(SPI_GETSTICKYKEYS, sizeof sticky, &sticky, 0) ||
-        !SystemParametersInfoW(SPI_GETTOGGLEKEYS, sizeof toggle, &toggle, 0) ||
-        !SystemParametersInfoW(SPI_GETFILTERKEYS, sizeof filter, &filter, 0))
-        return false;
-    sticky.dwFlags = flags.stickyKeys;
-    toggle.dwFlags = flags.toggleKeys;
-    filter.dwFlags = flags.filterKeys;
-    bool ok = SystemParametersInfoW(SPI_SETSTICKYKEYS, sizeof sticky, &sticky, 0) != 0;
-    ok = SystemParametersInfoW(SPI_SETTOGGLEKEYS, sizeof toggle, &toggle, 0) != 0 && ok;
-    ok = SystemParametersInfoW(SPI_SETFILTERKEYS, sizeof filter, &filter, 0) != 0 && ok;
-    return ok;
-}
-
 AccessibilityShortcuts& TheSystemShortcuts() {
     static AccessibilityShortcuts shortcuts(SystemAccessibilityCalls());
     return shortcuts;
@@ -95,8 +62,6 @@ LONG WINAPI RestoreOnCrash(EXCEPTION_POINTERS* exception) {
 }
 
 }  // namespace
-
-AccessibilityCalls SystemAccessibilityCalls() { return AccessibilityCalls{GetFlags, SetFlags}; }
 
 void TurnOffSystemShortcuts() {
     static bool guarded = false;

@@ -46,6 +46,7 @@ private:
 // they are restored when the process ends with them off (its window never closed) or crashes.
 void TurnOffSystemShortcuts();
 void RestoreSystemShortcuts();
-// The system's own calls, for AccessibilityShortcuts.
+// The system's own calls, for AccessibilityShortcuts (accessibility_system_calls.cpp; a test
+// program that defines its own has the window use those).
 AccessibilityCalls SystemAccessibilityCalls();
 #endif
