@@ -2,8 +2,11 @@
 // in, and when the renderer may wait for the retrace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/devices/sdl/sdl_scaling.h"
 #include "platform/devices/sdl/sdl_vsync.h"
@@ -15,7 +18,9 @@ namespace {
 // At a whole multiple the picture must come out in even blocks all the same, with the bars around
 // them drawn black;
 // between multiples (blown up by 4, then filtered down to 13 x 10) every pixel away from the seams
-// between blocks is its game pixel's colour.
+// between blocks is its game pixel's colour, and the whole box is the host's plan for that size
+// fitted linearly (CrispFit's picture, to within two steps of a channel): the seams blended, not
+// left to the nearest pixel.
 struct CrispCase {
     const char* what;
     int width, height;   // the output
@@ -83,6 +88,30 @@ TEST(SdlPicture, EveryGamePixelComesOutAsOneEvenBlock) {
                 }
             }
             EXPECT_EQ(faults, "") << c.what << ", picture " << round + 1 << ": pixels off their block";
+            if (c.factor == 0) {
+                const CrispScale plan = PlanCrispScale(frameWidth, frameHeight, c.width, c.height);
+                EXPECT_EQ(plan.factor, 4) << c.what;
+                EXPECT_EQ(std::vector<int>({plan.letterbox.x, plan.letterbox.y, plan.letterbox.width, plan.letterbox.height}),
+                          std::vector<int>({c.box.x, c.box.y, c.box.w, c.box.h}))
+                    << c.what;
+                std::vector<uint32_t> fitted(size_t(c.box.w) * c.box.h);
+                CrispFit fit;
+                fit.Draw(pixels, colours, frameWidth, frameHeight, plan.factor, c.box.w, c.box.h, fitted.data(),
+                         int(c.box.w * sizeof(uint32_t)));
+                int worst = 0;
+                for (int y = 0; y < c.box.h; ++y) {
+                    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                                            (c.box.y + y) * surface->pitch);
+                    for (int x = 0; x < c.box.w; ++x) {
+                        for (int shift = 0; shift < 24; shift += 8) {
+                            const int seen = int(row[c.box.x + x] >> shift & 0xFF);
+                            const int wanted = int(fitted[size_t(y) * c.box.w + x] >> shift & 0xFF);
+                            worst = std::max(worst, std::abs(seen - wanted));
+                        }
+                    }
+                }
+                EXPECT_LE(worst, 2) << c.what << ", picture " << round + 1 << ": not the plan's linear fit";
+            }
         }
         DropCrispScaling();
         SDL_DestroyTexture(frame);
