@@ -70,23 +70,20 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=300 "${missing[@]}"
 }
 
-# Seeds from the generated artwork and the test scripts, the regression corpus replayed first;
+# Seeds from the generated artwork (build-fuzz's own) and the test scripts, the regression corpus replayed first;
 # each target runs for the given time. A crash's input is copied into fuzz/regression/TARGET, where
 # the ordinary test run replays it from then on.
 run_fuzz() {
     local seconds=${1:-60} target status=0
     case "$seconds" in '' | *[!0-9]*) echo "usage: ./setup.sh fuzz [SECONDS]" >&2; exit 2 ;; esac
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build --target artwork >/dev/null
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEMOOR_FUZZ=ON >/dev/null
-    cmake --build build-fuzz -j "$(nproc)" --target brindlemoor-fuzz-bitmap brindlemoor-fuzz-font brindlemoor-fuzz-wav \
-        brindlemoor-fuzz-script brindlemoor-fuzz-command_line
-    declare -A seeds=([bitmap]=build/artwork/BITMAPS [font]=build/artwork/FONTS [wav]=build/artwork/SOUNDS
-                      [script]=tests/shell/scripts [command_line]=fuzz/regression/command_line)
-    for target in bitmap font wav script command_line; do
+    cmake --build build-fuzz -j "$(nproc)" --target brindlemoor-fuzz-targets
+    # Every target fuzz/CMakeLists.txt makes, each a line: its name and the folder of its seeds.
+    local seeds
+    while read -r -u 3 target seeds; do
         local corpus=build-fuzz/fuzz/corpus/$target crashes=build-fuzz/fuzz/crashes/$target
         mkdir -p "$corpus" "$crashes" "fuzz/regression/$target"
-        cp -n "${seeds[$target]}"/* "$corpus"/ 2>/dev/null || true
+        [ -z "$seeds" ] || cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
         echo "== fuzzing the $target reader for $seconds s"
         if ! "build-fuzz/fuzz/brindlemoor-fuzz-$target" -max_total_time="$seconds" -print_final_stats=1 \
             -artifact_prefix="$crashes/" "$corpus" "fuzz/regression/$target"; then
@@ -94,7 +91,7 @@ run_fuzz() {
             cp "$crashes"/* "fuzz/regression/$target"/ 2>/dev/null || true
             echo "The $target reader failed; its input is now in fuzz/regression/$target (commit it with the fix)"
         fi
-    done
+    done 3<build-fuzz/fuzz/targets.txt
     return $status
 }
 

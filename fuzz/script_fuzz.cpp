@@ -60,8 +60,11 @@ void ParseText(const std::string& text) {
     }
 }
 
+// In memory where the system has a folder for that (a demo is flushed to the disk when it is
+// finished, which on a real disk would be most of each run's time).
 std::string TemporaryPath(const char* what) {
-    return "/tmp/bm-fuzz-" + std::to_string(getpid()) + "." + what;
+    static const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return folder + "/bm-fuzz-" + std::to_string(getpid()) + "." + what;
 }
 
 void ReadFromDisk(const std::string& text) {

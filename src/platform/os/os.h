@@ -77,7 +77,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // What is at path, if anything; size is in bytes and only set for a regular file.
 struct FileStatus {
-    enum Kind { missing, regularFile, directory, other, link } kind = missing;
+    enum Kind { missing, regularFile, directory, other, symbolicLink } kind = missing;
     uint64_t size = 0;
 };
 // What path leads to, a symbolic link followed (so never link).

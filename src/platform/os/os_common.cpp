@@ -65,7 +65,7 @@ FileStatus StatusFrom(const struct stat& info) {
         status.size = uint64_t(info.st_size);
     } else {
         status.kind = S_ISDIR(info.st_mode) ? FileStatus::directory
-                      : S_ISLNK(info.st_mode) ? FileStatus::link
+                      : S_ISLNK(info.st_mode) ? FileStatus::symbolicLink
                                               : FileStatus::other;
     }
     return status;

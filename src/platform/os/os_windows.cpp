@@ -217,7 +217,7 @@ FileStatus StatusOfEntry(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (Attributes(path, &data) && (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         FileStatus status;
-        status.kind = FileStatus::link;
+        status.kind = FileStatus::symbolicLink;
         return status;
     }
     return StatusOf(path);

@@ -46,7 +46,7 @@ std::string WholeFile::Refusal(const std::string& path, ReplaceCheck mayReplace)
     switch (StatusOfEntry(path).kind) {
         case FileStatus::missing:
             return std::string();
-        case FileStatus::link:
+        case FileStatus::symbolicLink:
             return "a symbolic link, which is never written through";
         case FileStatus::regularFile:
             break;
