@@ -143,7 +143,9 @@ play_until() {
     exec 4>"$work/keys"
     while [ "$(now_us)" -lt "$1" ]; do
         echo "key space" >&4
-        sleep 0.17
+        # A random part of a frame more, since a picture's Space sets the beat of the game's
+        # iterations going again: at a fixed gap Left would always land at one moment of it.
+        sleep "0.$(( 170 + RANDOM % 17 ))"
         echo "sent $(now_us)" >>"$work/sent.log"
         echo "keydown Left" >&4
         sleep 0.1
