@@ -326,12 +326,17 @@ Rgba ReadBmp32(const std::string& path) {
     return image;
 }
 
-// Every hicolor size is the craft on a clear square: clear corners, a solid body down the middle
-// and soft edges, never a solid block.
+// Every hicolor size, and the page's two for a phone's home screen, is the craft on a clear
+// square: clear corners, a solid body down the middle and soft edges, never a solid block.
 TEST_F(ArtworkTest, DesktopIconsAreTheCraftOnAClearSquareInEverySize) {
+    std::vector<std::pair<int, std::string>> icons;
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
-        Rgba icon = ReadPng(root + "/icons/hicolor/" + name + "/apps/brindlemoor.png");
+        icons.push_back({size, "hicolor/" + name + "/apps/brindlemoor.png"});
+    }
+    for (int size : {192, 512}) icons.push_back({size, "web/icon-" + std::to_string(size) + ".png"});
+    for (const auto& [size, name] : icons) {
+        Rgba icon = ReadPng(root + "/icons/" + name);
         ASSERT_EQ(icon.width, size) << name;
         ASSERT_EQ(icon.height, size) << name;
         for (auto corner : {std::pair<int, int>{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})

@@ -1,8 +1,9 @@
 // brindlemoor-artgen [--font PATH] [--icons ICONDIR] OUTDIR: paints the game's artwork into
 // OUTDIR/BITMAPS and OUTDIR/FONTS, the sounds into OUTDIR/SOUNDS, the window's icon into
-// OUTDIR/ICONS, and with --icons the desktop icons into ICONDIR/hicolor/SIZExSIZE/apps/brindlemoor.png
-// and the Windows programs' icon into ICONDIR/brindlemoor.ico. Exits with 1 and a message, leaving
-// no partial file, on any failure.
+// OUTDIR/ICONS, and with --icons the desktop icons into ICONDIR/hicolor/SIZExSIZE/apps/brindlemoor.png,
+// the Windows programs' icon into ICONDIR/brindlemoor.ico and the page's, for a phone's home screen,
+// into ICONDIR/web/icon-SIZE.png. Exits with 1 and a message, leaving no partial file, on any
+// failure.
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -21,7 +22,8 @@ void PrintUsage(std::FILE* out) {
                  "       brindlemoor-artgen --help\n"
                  "Paints the game's artwork into OUTDIR/BITMAPS, OUTDIR/FONTS and OUTDIR/ICONS.\n"
                  "  --font PATH     the font the HUD font is rendered from (default %s)\n"
-                 "  --icons ICONDIR also the desktop icons, ICONDIR/hicolor/SIZExSIZE/apps/brindlemoor.png\n",
+                 "  --icons ICONDIR also the desktop icons, ICONDIR/hicolor/SIZExSIZE/apps/brindlemoor.png,\n"
+                 "                  the Windows icon and the page's, ICONDIR/web/icon-SIZE.png\n",
                  kDefaultFontPath);
 }
 
@@ -29,6 +31,11 @@ bool BuildDesktopIcons(std::vector<ArtworkFile>& files, std::string& error) {
     for (int size : kIconSizes) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         ArtworkFile icon{"hicolor/" + name + "/apps/brindlemoor.png", {}};
+        if (!EncodePng(size, size, 4, PaintIcon(size), icon.bytes, error, 9)) return false;
+        files.push_back(std::move(icon));
+    }
+    for (int size : kPageIconSizes) {
+        ArtworkFile icon{"web/icon-" + std::to_string(size) + ".png", {}};
         if (!EncodePng(size, size, 4, PaintIcon(size), icon.bytes, error, 9)) return false;
         files.push_back(std::move(icon));
     }

@@ -11,6 +11,8 @@ constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 // The sizes in the Windows programs' icon: what Explorer, the title bar, the task bar and Alt+Tab
 // pick from at every display scale.
 constexpr int kWindowsIconSizes[] = {16, 20, 24, 32, 40, 48, 64, 128, 256};
+// The sizes a page installed on a phone's home screen names in its manifest.
+constexpr int kPageIconSizes[] = {192, 512};
 // The size of the window's own icon.
 constexpr int kWindowIconSize = 64;
 
