@@ -1,10 +1,11 @@
 // The page's sound through Web Audio. Browsers start sound only after the player has pressed a
-// key or tapped, so the audio context is made (or resumed) by the first key or tap; until then
-// what the host appends goes nowhere. The queue is the buffers scheduled on the context's clock,
-// one after another to the frame, each at most pieceFrames long: what the context has not reached
-// yet is queued, and a drop stops every piece it has not started. Module.gameSoundTap, when the
-// page sets it, is given every piece as 16-bit samples before Web Audio gets it, so that a test can
-// compare them with the replay tool's.
+// key or tapped, so the audio context is made (or resumed) by the first key, click or tap (as the
+// finger lifts: a touch that begins is not yet a gesture); until then what the host appends goes
+// nowhere. The queue is the buffers scheduled on the context's clock, one after another to the
+// frame, each at most pieceFrames long: what the context has not reached yet is queued, and a drop
+// stops every piece it has not started. Module.gameSoundTap, when the page sets it, is given every
+// piece as 16-bit samples before Web Audio gets it, so that a test can compare them with the replay
+// tool's.
 #include "platform/devices/web/web_audio.h"
 
 #include <emscripten.h>
@@ -19,7 +20,8 @@ EM_JS(int, PageOpenSound, (), {
     // Pieces are scheduled at start + frames / 48000, counted in whole frames from start.
     var sound = {context: null, frames: 0, pieces: []};
     Module.gameSound = sound;
-    sound.start = function () {
+    sound.start = function (event) {
+        if (!event.isTrusted) return;   // the page's own key presses (a touch control's) are no gesture
         if (!sound.context) {
             try { sound.context = new Context({sampleRate: 48000}); } catch (e) { sound.context = new Context(); }
         }
@@ -27,16 +29,17 @@ EM_JS(int, PageOpenSound, (), {
     };
     // The frame the context plays now, counted as the pieces are.
     sound.now = function () { return Math.floor((sound.context.currentTime - sound.origin) * 48000); };
-    window.addEventListener("keydown", sound.start, true);
-    window.addEventListener("pointerdown", sound.start, true);
+    // What browsers count as the player's gesture: a key, a click, and a finger only as it lifts.
+    // Starting the sound on anything else would only have the browser warn and keep it suspended.
+    sound.gestures = ["keydown", "mousedown", "pointerup", "touchend", "click"];
+    sound.gestures.forEach(function (type) { window.addEventListener(type, sound.start, true); });
     return 1;
 });
 
 EM_JS(void, PageCloseSound, (), {
     var sound = Module.gameSound;
     if (!sound) return;
-    window.removeEventListener("keydown", sound.start, true);
-    window.removeEventListener("pointerdown", sound.start, true);
+    sound.gestures.forEach(function (type) { window.removeEventListener(type, sound.start, true); });
     if (sound.context) sound.context.close();
     Module.gameSound = null;
 });
