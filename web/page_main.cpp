@@ -42,9 +42,15 @@ void OnIteration(unsigned long iteration) {
     if (traced) std::printf("%s\n", lastTickLine.c_str());
 }
 
+// The page words a waiting picture for touch ("Tap to start") by its name.
+EM_JS(void, PageScreenShown, (const char* screenName), {
+    if (Module.screenShown) Module.screenShown(UTF8ToString(screenName));
+});
+
 void OnScreen(const char* screenName) {
     if (traced) std::printf("%s\n", ScreenTraceLine(screenName).c_str());
     if (recording) recorder.ScreenShown();
+    PageScreenShown(screenName);
 }
 
 // The game is over, by whatever path: the page hears how (the exit code, a demo's outcome, the
@@ -100,7 +106,6 @@ int PlayedGame(int argc, char** argv) {
         if (timed) SetTimedemoClock(&timedemo);
     }
     SetIterationHook(OnIteration);
-    screenShownHook = OnScreen;
     return GameMain(argc, argv);
 }
 
@@ -113,6 +118,7 @@ int main(int argc, char** argv) {
                         std::strcmp(mode, "--watch") == 0;
     recording = std::strcmp(mode, "--record") == 0;
     SetGameEndHook(OnGameEnd);
+    screenShownHook = OnScreen;
     if (!played && !recording) return RunGameFromCommandLine(argc, argv, GameMain);
 
     traced = std::strcmp(mode, "--script") == 0;

@@ -75,6 +75,7 @@ export class DevTools {
         this.nextId = 1;
         this.waiting = new Map();
         this.problems = [];
+        this.warnings = [];   // the console's warnings and the browser's own (with Log.enable)
         this.socket.onmessage = (message) => {
             const data = JSON.parse(message.data);
             if (data.id && this.waiting.has(data.id)) {
@@ -85,6 +86,10 @@ export class DevTools {
                 this.problems.push(data.params.exceptionDetails.exception?.description || data.params.exceptionDetails.text);
             } else if (data.method === "Runtime.consoleAPICalled" && data.params.type === "error") {
                 this.problems.push(data.params.args.map((a) => a.value).join(" "));
+            } else if (data.method === "Runtime.consoleAPICalled" && data.params.type === "warning") {
+                this.warnings.push(data.params.args.map((a) => a.value).join(" "));
+            } else if (data.method === "Log.entryAdded" && /^(warning|error)$/.test(data.params.entry.level)) {
+                this.warnings.push(data.params.entry.text);
             }
         };
         this.opened = new Promise((resolve, reject) => { this.socket.onopen = resolve; this.socket.onerror = reject; });
@@ -113,6 +118,7 @@ export async function openPage(tools, url, script) {
     tools.targetId = targetId;
     tools.sessionId = (await tools.send("Target.attachToTarget", { targetId, flatten: true }, null)).sessionId;
     tools.problems = [];
+    tools.warnings = [];
     await tools.send("Runtime.enable");
     await tools.send("Page.enable");
     if (script) await tools.send("Page.addScriptToEvaluateOnNewDocument", { source: script });

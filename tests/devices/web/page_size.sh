@@ -6,7 +6,7 @@
 set -euo pipefail
 dir=${1:?usage: tests/devices/web/page_size.sh SITE_DIR}
 limit=$((1024 * 1024))
-files=(LICENSE icon.png index.data index.html index.js index.wasm)
+files=(LICENSE icon-192.png icon-512.png icon.png index.data index.html index.js index.wasm manifest.webmanifest sw.js)
 found=$(cd "$dir" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
 if [ "$found" != "${files[*]} " ]; then
     echo "page_size: $dir holds: $found; expected exactly: ${files[*]}" >&2
@@ -17,11 +17,11 @@ total_gzipped=0
 for file in "${files[@]}"; do
     raw=$(stat -c %s "$dir/$file")
     gzipped=$(gzip -9 -c "$dir/$file" | wc -c)
-    printf '%-11s %9d bytes %9d gzipped\n' "$file" "$raw" "$gzipped"
+    printf '%-20s %9d bytes %9d gzipped\n' "$file" "$raw" "$gzipped"
     total_raw=$((total_raw + raw))
     total_gzipped=$((total_gzipped + gzipped))
 done
-printf '%-11s %9d bytes %9d gzipped (at most %d)\n' "the page" "$total_raw" "$total_gzipped" "$limit"
+printf '%-20s %9d bytes %9d gzipped (at most %d)\n' "the page" "$total_raw" "$total_gzipped" "$limit"
 if [ "$total_gzipped" -gt "$limit" ]; then
     echo "page_size: the page is $total_gzipped bytes gzipped, over $limit" >&2
     exit 1

@@ -16,6 +16,7 @@ import { join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { inflateSync } from "node:zlib";
 import { DevTools, openPage, sleep, startChromium, stopChildren, waitFor } from "./browser.mjs";
+import { phoneChecks } from "./phone_checks.mjs";
 
 const [pageDir, nativeFrames, artworkDir, nativeReplay, frameDigests] = process.argv.slice(2);
 if (!frameDigests) {
@@ -87,18 +88,25 @@ async function cleanUp() {
 
 // Serves the site folder as a web server would, and plants one fault on request: a file the
 // server does not have, one whose download stops half way, one cut short, one with a byte changed.
+// Its service worker only where a check asks for it (offline: true); elsewhere a worker that does
+// nothing: once a worker keeps the site, the faults planted later would never reach the page.
 const faults = new Map();   // file name -> "missing" | "stall" | "short" | "changed" | "zeroed"
-const types = { html: "text/html; charset=utf-8", js: "text/javascript", wasm: "application/wasm", png: "image/png" };
+const types = { html: "text/html; charset=utf-8", js: "text/javascript", wasm: "application/wasm", png: "image/png",
+                webmanifest: "application/manifest+json" };
 // Beside the site, the scripts the page plays: golden/NAME from tests/golden, demos/NAME from demos.
 const scriptFolders = { golden: join(sourceDir, "tests", "golden"), demos: join(sourceDir, "demos") };
-function startServer(root) {
+function startServer(root, { offline = false, port = 0 } = {}) {
     const server = createServer((request, response) => {
         let name = decodeURIComponent(new URL(request.url, "http://x").pathname.slice(1)) || "index.html";
-        let base = root;
+        let base = typeof root === "function" ? root() : root;
         const folder = scriptFolders[name.split("/")[0]];
         if (folder) { base = folder; name = name.slice(name.indexOf("/") + 1); }
         const path = resolve(base, name);
         const fault = faults.get(name);
+        if (name === "sw.js" && !offline) {
+            response.writeHead(200, { "Content-Type": "text/javascript", "Cache-Control": "no-store" }).end("// (none here)\n");
+            return;
+        }
         if (!path.startsWith(resolve(base) + "/") || !existsSync(path) || fault === "missing") {
             response.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
             return;
@@ -112,7 +120,7 @@ function startServer(root) {
         if (fault === "stall") { response.write(body.subarray(0, body.length >> 1)); return; }   // and nothing more
         response.end(body);
     });
-    return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+    return new Promise((resolve) => server.listen(port, "127.0.0.1", () => resolve(server)));
 }
 
 const keys = {
@@ -339,7 +347,7 @@ async function main() {
     });
     await check("Alt+Enter switches to full screen and back", async () => {
         await press(tools, "altEnter");
-        await waitFor(tools, "document.fullscreenElement && document.fullscreenElement.id === 'screen'", "full screen", 3000);
+        await waitFor(tools, "document.fullscreenElement && document.fullscreenElement.id === 'game'", "full screen", 3000);
         await screenshot(tools, "full_screen");
         await press(tools, "altEnter");
         await waitFor(tools, "!document.fullscreenElement", "the page again", 3000);
@@ -388,7 +396,7 @@ async function main() {
             }
         };
         await click();
-        await waitFor(tools, "document.fullscreenElement && document.fullscreenElement.id === 'screen'", "full screen", 3000);
+        await waitFor(tools, "document.fullscreenElement && document.fullscreenElement.id === 'game'", "full screen", 3000);
         await sleep(200);
         const [left, top, shownWidth, shownHeight] = await canvasBox();
         const [screenWidth, screenHeight] = await tools.evaluate("[innerWidth, innerHeight]");
@@ -505,14 +513,18 @@ async function main() {
         // what, file, fault, script run before the page's, the box's title, its text
         ["index.data missing", "index.data", "missing", null, couldNotDownload, /index\.data: the server answered 404.*Reload the page/],
         ["index.wasm missing", "index.wasm", "missing", null, couldNotDownload, /index\.wasm: the server answered 404/],
-        ["index.js missing", "index.js", "missing", null, couldNotDownload, /index\.js could not be loaded/],
+        ["index.js missing", "index.js", "missing", null, couldNotDownload, /index\.js: the server answered 404/],
+        ["index.js with a byte changed", "index.js", "changed", null, damaged, /index\.js is not the file this page was built with/],
         ["index.data stopping half way", "index.data", "stall", "window.brindlemoorStallMs = 500;",
          /^The download stopped$/, /index\.data: nothing arrived for 1 seconds.*Check the connection/],
         ["index.data cut short", "index.data", "short", null, damaged, /index\.data has \d+ bytes where \d+ were expected/],
         ["index.data with a byte changed", "index.data", "changed", null, damaged, /index\.data is not the file this page was built with/],
         ["index.wasm with a byte changed", "index.wasm", "changed", null, damaged, /index\.wasm is not the file this page was built with/],
+        // Where the browser offers no digest (a page not served securely), the page's own.
         ["index.wasm of zeros and no digests in the browser", "index.wasm", "zeroed",
-         "Object.defineProperty(crypto, 'subtle', { value: undefined });", damaged, /index\.wasm is not valid WebAssembly/],
+         "Object.defineProperty(crypto, 'subtle', { value: undefined });", damaged, /index\.wasm is not the file this page was built with/],
+        ["index.data with a byte changed and no digests in the browser", "index.data", "changed",
+         "Object.defineProperty(crypto, 'subtle', { value: undefined });", damaged, /index\.data is not the file this page was built with/],
         ["no WebAssembly", null, null, "delete window.WebAssembly;", /^This browser cannot run the game$/,
          /does not have or has switched off/],
         ["no WebAssembly vector instructions", null, null, "WebAssembly.validate = () => false;",
@@ -553,25 +565,32 @@ async function main() {
     });
 
     // --- The picture: whole multiples, crisp ----------------------------------------------
-    async function openSized(width, height, touch, deviceScaleFactor = 1) {
+    // A new tab of that size (touch: a phone's, with touch emulation) on the page (or url), script
+    // (if any) run in it before the page's own.
+    async function openSized(width, height, touch, deviceScaleFactor = 1, { url = pageUrl, script = null } = {}) {
         const { targetId } = await tools.send("Target.createTarget", { url: "about:blank" }, null);
         tools.targetId = targetId;
         tools.sessionId = (await tools.send("Target.attachToTarget", { targetId, flatten: true }, null)).sessionId;
         tools.problems = [];
+        tools.warnings = [];
         await tools.send("Runtime.enable");
         await tools.send("Page.enable");
+        await tools.send("Log.enable");
         await tools.send("Emulation.setDeviceMetricsOverride", { width, height, deviceScaleFactor, mobile: touch });
         if (touch) await tools.send("Emulation.setTouchEmulationEnabled", { enabled: true, maxTouchPoints: 5 });
-        await tools.send("Page.navigate", { url: pageUrl });
+        if (script) await tools.send("Page.addScriptToEvaluateOnNewDocument", { source: script });
+        await tools.send("Page.navigate", { url });
         await waitFor(tools, "typeof Module === 'object' && !!Module.gameScreen && Module.gameScreen.presents > 0", "the first frame");
         await sleep(200);
     }
     // The title picture as the page shows it, screen pixel by screen pixel. In a box that is a
-    // whole multiple every game pixel must be exactly its block. Between multiples each pixel may
-    // only be a game pixel or a blend of the game pixels on either side of one block's edge (the
-    // picture blown up by the whole multiple first, so nothing is smeared across a block), and there
-    // must be such blends at the edges (nearest neighbour alone has none: uneven blocks).
-    // Counted in device pixels (a CSS pixel is devicePixelRatio of them).
+    // whole multiple every game pixel must be exactly its block. Between multiples the picture is
+    // blown up to the whole multiple that covers the box and filtered down to it: each pixel may only
+    // be a game pixel or a blend of the game pixels on either side of one block's edge (nothing is
+    // smeared across a block), and there must be such blends at the edges (nearest neighbour alone
+    // has none: uneven blocks). Counted in device pixels (a CSS pixel is devicePixelRatio of them).
+    // It says how sharp the picture is: the share of its pixels that are exactly the game pixel
+    // under their centre.
     async function shownCrisply(what) {
         await screenshot(tools, `picture ${what}`.replace(/\W+/g, "_"));
         const box = await canvasBox();
@@ -583,11 +602,14 @@ async function main() {
         if ([left, top, shownWidth, shownHeight].some((v) => Math.abs(v - Math.round(v)) > ratio / 64)) {
             throw new Error(`${what}: the picture is at (${left}, ${top}), ${shownWidth} x ${shownHeight}, not at whole device pixels`);
         }
-        if (Math.abs(shownWidth * 3 - shownHeight * 4) > 3 || shownWidth > stageWidth || shownHeight > stageHeight ||
-            (shownWidth < stageWidth - 1 && shownHeight < stageHeight - 1)) {
+        // The browser sizes a box exactly only to whole 1/64ths of a CSS pixel: at three device
+        // pixels a pixel every third device pixel, at 2.625 every 21st.
+        const step = Array.from({ length: 64 }, (_, n) => n + 1).find((n) => Math.abs(n * 64 / ratio - Math.round(n * 64 / ratio)) < 1e-6) || 1;
+        if (Math.abs(shownWidth * 3 - shownHeight * 4) > 3 * step || shownWidth > stageWidth || shownHeight > stageHeight ||
+            (shownWidth < stageWidth - step && shownHeight < stageHeight - step)) {
             throw new Error(`${what}: a ${shownWidth} x ${shownHeight} picture is not the largest 4:3 box in ${stageWidth} x ${stageHeight}`);
         }
-        const multiple = Math.max(1, Math.min(Math.floor(shownWidth / width), Math.floor(shownHeight / height)));
+        const multiple = Math.max(Math.ceil(shownWidth / width), Math.ceil(shownHeight / height));
         const whole = shownWidth === multiple * width && shownHeight === multiple * height;
         // The whole screen, in device pixels; the picture's box cut from it.
         const { data } = await tools.send("Page.captureScreenshot", { format: "png" });
@@ -603,10 +625,12 @@ async function main() {
             return [Math.floor(below / multiple), Math.floor(above / multiple)];
         };
         const tolerance = 3;
-        let edges = 0, blends = 0;
+        let edges = 0, blends = 0, exact = 0;
         for (let y = 0; y < shot.height; ++y) {
             for (let x = 0; x < shot.width; ++x) {
                 const got = shot.rgb.subarray(3 * (y * shot.width + x), 3 * (y * shot.width + x) + 3);
+                const own = colour(Math.floor((x + 0.5) * width / shot.width), Math.floor((y + 0.5) * height / shot.height));
+                if (got[0] === own[0] && got[1] === own[1] && got[2] === own[2]) ++exact;
                 if (whole) {
                     const want = colour(Math.floor(x / multiple), Math.floor(y / multiple));
                     if (got[0] !== want[0] || got[1] !== want[1] || got[2] !== want[2]) {
@@ -632,11 +656,14 @@ async function main() {
             }
         }
         if (!whole && edges > 0 && blends === 0) throw new Error(`${what}: no blends at the block edges, nearest neighbour alone`);
-        return { shownWidth, shownHeight, multiple, whole, stageHeight };
+        const exactShare = exact / (shot.width * shot.height);
+        console.log(`       ${what}: a ${shot.width} x ${shot.height} box, blown up ${multiple} times` +
+                    `${whole ? "" : " and filtered down"}: ${(100 * exactShare).toFixed(1)} % of its pixels exactly their game pixel`);
+        return { shownWidth, shownHeight, multiple, whole, stageHeight, exactShare };
     }
-    for (const [windowWidth, windowHeight, multiple, ratio] of [[1920, 1080, 2, 1], [800, 600, 1, 1], [1440, 900, 3, 2]]) {
+    for (const [windowWidth, windowHeight, multiple, ratio] of [[1920, 1080, 3, 1], [800, 600, 2, 1], [1440, 900, 4, 2]]) {
         const at = `${windowWidth} x ${windowHeight}${ratio > 1 ? ` at ${ratio} device pixels a pixel` : ""}`;
-        await check(`at ${at} the picture is the largest 4:3 box, blown up ${multiple} times, then softly fitted`, async () => {
+        await check(`at ${at} the picture is the largest 4:3 box, blown up ${multiple} times, then filtered down`, async () => {
             await openSized(windowWidth, windowHeight, false, ratio);
             try {
                 const shown = await shownCrisply(at);
@@ -754,6 +781,11 @@ async function main() {
         return { out: lines(run.stdout), err: lines(run.stderr), code: run.status };
     };
 
+    // --- A phone, every size, full screen, the menu, offline: phone_checks.mjs --------------
+    await phoneChecks({ tools, check, sleep, waitFor, openPage, openSized, shownCrisply, canvasPixels, firstDifference,
+                        showsCraft, showsRetry, title, craftLeft, craftNormal, playPalette, native, nativeReplay,
+                        screenshot, pageDir, startServer, faults, press });
+
     // --- A controller: the Gamepad API, through the shared controller table ------------------
     await check("a controller's south button starts play and its stick turns the craft", async () => {
         // One made-up controller in the browser's standard layout, plugged in as the page opens:
@@ -832,20 +864,34 @@ async function main() {
             await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
         }
     });
-    const watched = async (url, opening) => {
+    // What the page says at a watched demo's end; then (afterwards) what comes after.
+    const watched = async (url, opening, afterwards) => {
         await openPage(tools, url);
         try {
             if (opening) await opening();
             await waitFor(tools, "typeof Module === 'object' && Module.exitCode !== undefined && !document.getElementById('game-over').hidden",
                           "the demo's end", 60000);
-            return await tools.evaluate("document.getElementById('demo-outcome').hidden ? null : document.getElementById('demo-outcome').textContent");
+            const said = await tools.evaluate("document.getElementById('demo-outcome').hidden ? null : document.getElementById('demo-outcome').textContent");
+            if (afterwards) await afterwards();
+            return said;
         } finally {
             await screenshot(tools, "watched");
             await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
         }
     };
-    await check("a demo watched in the page shows the same outcome as recorded", async () => {
-        const said = await watched(`${pageUrl}?watch=demos/crash_retry.demo`);
+    await check("a demo watched in the page shows the same outcome as recorded, and Play again is then a new game", async () => {
+        const said = await watched(`${pageUrl}?watch=demos/crash_retry.demo`, null, async () => {
+            await press(tools, "enter");   // the focused Play again
+            await waitFor(tools, "!!Module.gameScreen && Module.gameScreen.presents > 0", "the new game's first frame", 10000);
+            await sleep(200);
+            const [address, played] = await tools.evaluate("[location.search, Module.playedScript]");
+            if (address || played) throw new Error(`Play again played ${JSON.stringify(played)} (the address: "${address}")`);
+            const why = firstDifference(await canvasPixels(tools), (x, y) => title.palette[title.pixels[y * width + x]]);
+            if (why) throw new Error(`Play again did not show the title picture: ${why}`);
+            await press(tools, "space");
+            await sleep(300);
+            showsCraft(await canvasPixels(tools), craftNormal, playPalette);
+        });
         if (said !== "demo: same outcome as recorded") throw new Error(`the page says "${said}"`);
     });
     await check("a demo opened in the page that ends otherwise shows the difference", async () => {

@@ -26,12 +26,13 @@ constexpr const char* canvasTarget = "#canvas";
 
 // --- The page's side ----------------------------------------------------------------------
 
-// The window's title becomes the page's. The picture is put into a canvas of its own size:
-// the page's canvas itself, or, where the page shows it between two whole multiples
-// (Module.pictureMultiple, set by the page when it sizes the picture), a canvas of its own that is
-// blown up by nearest neighbour into the page's canvas at the multiple, which the browser then
-// filters smoothly to the box it is shown in. Either way Module.gameScreen.context holds the
-// picture at its own size.
+// The window's title becomes the page's. The picture is shown by the host's crisp plan for the box
+// the page gives it on the screen (Module.pictureBox, in device pixels; screen.refit when it
+// changes): in a box that is a whole multiple, the page's canvas is the picture itself, which the
+// browser blows up by nearest neighbour ("crisp"); elsewhere the picture is put into a canvas of its
+// own size and blown up by nearest neighbour into the page's canvas at the plan's multiple (the
+// one above the box), which the browser then filters smoothly down to the box. Either way
+// Module.gameScreen.context holds the picture at its own size.
 EM_JS(void, PageOpenCanvas, (const char* title, int width, int height), {
     if (title && UTF8ToString(title)) document.title = UTF8ToString(title);
     var canvas = Module.canvas || document.getElementById("canvas");
@@ -43,8 +44,12 @@ EM_JS(void, PageOpenCanvas, (const char* title, int width, int height), {
         shown.imageSmoothingEnabled = false;
         shown.drawImage(screen.frame, 0, 0, canvas.width, canvas.height);
     };
-    // A new multiple: the canvas is sized anew (which clears it), and what it showed is shown again.
-    screen.refit = function (multiple) {
+    // A new box: at a new multiple the canvas is sized anew (which clears it), and what it showed is
+    // shown again.
+    screen.refit = function (box) {
+        var multiple = box ? _WebPictureMultiple(box.width, box.height) : 0;
+        canvas.classList.toggle("crisp", multiple === 0);
+        if (multiple === 1) multiple = 0;   // the picture itself, filtered by the browser
         if (multiple === screen.multiple) return;
         var first = screen.multiple < 0;
         if (!screen.frame) {
@@ -68,7 +73,7 @@ EM_JS(void, PageOpenCanvas, (const char* title, int width, int height), {
             if (!first) context.drawImage(screen.frame, 0, 0);
         }
     };
-    screen.refit(Module.pictureMultiple || 0);
+    screen.refit(Module.pictureBox);
     Module.gameScreen = screen;
 });
 
@@ -94,11 +99,13 @@ EM_JS(void, PageCountFrame, (), {
     if (Module.gameScreen) Module.gameScreen.presents++;
 });
 
-// Full screen holds the canvas's frame (#screen), so that the page's messages come along.
+// Full screen as the page's own button has it (the picture, the page's messages and the touch
+// controls); on a page without one, the canvas.
 EM_JS(void, PageToggleFullScreen, (), {
-    var screen = document.getElementById("screen") || Module.canvas;
+    if (window.toggleGameFullScreen) { toggleGameFullScreen(); return; }
+    var canvas = Module.canvas;
     if (document.fullscreenElement) document.exitFullscreen();
-    else if (screen.requestFullscreen) screen.requestFullscreen().catch(function () {});
+    else if (canvas && canvas.requestFullscreen) canvas.requestFullscreen().catch(function () {});
 });
 
 // A notice (a screenshot saved) in the page's title for a moment; null gives the title back.
@@ -139,6 +146,18 @@ EM_JS(int, PageSaveScreenshot, (const char* name, const uint8_t* rgb, int width,
 // A page that looks at every picture as it comes (the page test's digests of a played script).
 EM_JS(int, PageWatchesEveryFrame, (), {
     return Module.frameShown ? 1 : 0;
+});
+
+// What the game does, for the page: flying (the iterations run at the display's pace) or a picture
+// waiting for a key. The page keeps the screen awake in flight and words a waiting picture for
+// touch.
+EM_JS(void, PageGameState, (int flying), {
+    if (Module.gameState) Module.gameState(flying ? "flying" : "waiting");
+});
+
+// The page's menu is open: the game stands still until it closes.
+EM_JS(int, PagePaused, (), {
+    return Module.gamePaused ? 1 : 0;
 });
 
 EM_JS(void, PageGameOver, (), {
@@ -220,22 +239,26 @@ EM_JS(void, PageInputArrived, (), {
     if (Module.pageWakeUp) Module.pageWakeUp();
 });
 
-int64_t RealNow() { return int64_t(emscripten_get_now() * 1000000.0); }
+// The game's clock stands still while the page's menu is open: RunningNow is the page's clock with
+// the time spent there taken off.
+struct PageClock {
+    bool hidden = false;
+    int64_t hiddenNow = 0;     // while hidden: the game's time, the moment its last wait asked for
+    int64_t pausedNanos = 0;   // the time spent in the menu so far
+};
+PageClock pageClock;
+
+int64_t ToGameTime(double pageMs) { return int64_t(pageMs * 1000000.0) - pageClock.pausedNanos; }
+int64_t RunningNow() { return ToGameTime(emscripten_get_now()); }
 
 // An animation frame this close before an iteration is due shows it: half a frame of a 60 Hz
 // display, so that the frames of any display up to 144 Hz each take at most one iteration and the
 // small unevenness of the frames' times never moves one to the next.
 constexpr int64_t earlyNanos = 8000000;
 
-struct PageClock {
-    bool hidden = false;
-    int64_t hiddenNow = 0;   // while hidden: the game's time, the moment its last wait asked for
-};
-PageClock pageClock;
-
 void SetHidden(bool hidden) {
     if (hidden == pageClock.hidden) return;
-    if (hidden) pageClock.hiddenNow = RealNow();
+    if (hidden) pageClock.hiddenNow = RunningNow();
     pageClock.hidden = hidden;
 }
 
@@ -243,23 +266,36 @@ void SetHidden(bool hidden) {
 // second or less, so the clock reads as the moment each wait asked for, and the iterations missed
 // meanwhile run at once, undrawn: the game keeps 60 iterations a second of its own time, as a
 // minimised window does, and carries on from there when the tab comes back.
-int64_t Now() { return pageClock.hidden ? pageClock.hiddenNow : RealNow(); }
+int64_t Now() { return pageClock.hidden ? pageClock.hiddenNow : RunningNow(); }
+
+// While the page's menu is open the game waits for it to close, its clock standing still.
+void WaitWhilePaused() {
+    if (!PagePaused()) return;
+    const double from = emscripten_get_now();
+    while (PagePaused()) PageWaitForInput(-1.0);
+    pageClock.pausedNanos += int64_t((emscripten_get_now() - from) * 1000000.0);
+}
+
+void TellFlying(bool flying);
 
 // Shown, the game waits for the display: each iteration runs at the animation frame that is to
 // show it. Hidden, it waits for the browser's timers.
 void SleepUntil(int64_t when) {
     ShowHeldFrame();
+    TellFlying(true);
     for (;;) {
+        WaitWhilePaused();
         if (pageClock.hidden) {
-            const int64_t remaining = when - RealNow();
+            const int64_t remaining = when - RunningNow();
             if (remaining > 0) PageWaitForInput(double(remaining) / 1000000.0);
             if (!pageClock.hidden) continue;          // shown again meanwhile
-            if (RealNow() < when) continue;           // woken by input: not yet
+            if (RunningNow() < when) continue;        // woken by input: not yet
             pageClock.hiddenNow = std::max(pageClock.hiddenNow, when);
             return;
         }
         const double frameMs = PageNextAnimationFrame();
-        if (frameMs > 0 && int64_t(frameMs * 1000000.0) + earlyNanos >= when) return;
+        if (PagePaused()) continue;   // the menu opened meanwhile: no iteration before it closes
+        if (frameMs > 0 && ToGameTime(frameMs) + earlyNanos >= when) return;
         if (frameMs <= 0 && PageHidden()) SetHidden(true);
     }
 }
@@ -272,9 +308,16 @@ struct GamePage {
     bool notice = false;        // a notice is in the title
     bool playsScript = false;   // a played script or demo is on
     bool everyFrame = false;    // the page looks at every picture as it comes
+    int flying = -1;            // 1 in flight, 0 while a picture waits, -1 before either
 };
 
 GamePage page;
+
+void TellFlying(bool flying) {
+    if (page.flying == int(flying) || !page.open) return;
+    page.flying = int(flying);
+    PageGameState(flying ? 1 : 0);
+}
 
 // --- Keys --------------------------------------------------------------------------------
 
@@ -365,6 +408,7 @@ bool Open(const char* title, int width, int height, bool) {
     page.open = true;
     page.hidden = false;
     page.everyFrame = PageWatchesEveryFrame() != 0;
+    page.flying = -1;
     ListenToThePage(true);
     return true;
 }
@@ -394,6 +438,7 @@ void TakeEvents(int waitMs) {
     bool polled = PageHasGamepads();
     if (waitMs > 0) {
         ShowHeldFrame();
+        TellFlying(false);
         PageWaitForInput(page.notice || page.playsScript || polled ? double(waitMs) : -1.0);
         polled = PageHasGamepads();
     }
@@ -439,6 +484,22 @@ const Device webDevice = {"web",      ColourOrder::Rgba, Open,           Close, 
                           ShowNotice, SaveScreenshot, &webSound, EndThePage};
 
 }  // namespace
+
+// The page's questions and requests, called from its own code while the game waits for its turn.
+// The multiple to blow the picture up to for a box of boxWidth x boxHeight device pixels: 0 when
+// the box is a whole multiple (the browser blows the picture up by nearest neighbour), else the
+// host's plan's (1: the picture itself), which the browser filters down to the box.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPictureMultiple(int boxWidth, int boxHeight) {
+    const CrispScale plan = PlanCrispScale(screenWidth, screenHeight, boxWidth, boxHeight);
+    return plan.Exact(screenWidth, screenHeight) ? 0 : plan.factor;
+}
+
+// The page's Quit: the window's close box (the game ends in flight and on any picture).
+extern "C" EMSCRIPTEN_KEEPALIVE void WebCloseRequested() {
+    if (!page.open) return;
+    HostCloseRequested();
+    PageInputArrived();
+}
 
 const Device* WebDevice() { return &webDevice; }
 void WebDevicePlaysScript(bool playing) { page.playsScript = playing; }
