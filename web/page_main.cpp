@@ -19,6 +19,7 @@
 
 #include "platform/contract/framework.h"
 #include "platform/devices/web/web_device.h"
+#include "platform/devices/window_device.h"
 #include "platform/host/host.h"
 #include "platform/scripts/script_recorder.h"
 #include "platform/scripts/script_session.h"

@@ -36,31 +36,27 @@ void Note(const std::string& what) {
     deviceLog += what;
 }
 
-bool FakeOpen(const char*, int, int, bool) { return true; }
 void FakeClose() { Note("close"); }
 // The picture the device was given last, which it may show later (the page does, at its next
 // wait): what it held at each wait.
 const uint8_t* heldPicture = nullptr;
 std::string heldAtWaits;
 void FakePresent(const uint8_t* pixels, const uint32_t*) { heldPicture = pixels; }
-void FakeTakeEvents(int) {}
 int64_t FakeNow() { return fakeNow; }
 void FakeSleepUntil(int64_t when) {
     if (heldPicture != nullptr) heldAtWaits += std::to_string(heldPicture[0]);
     if (when > fakeNow) fakeNow = when;
 }
-bool FakeConfirmExit() {
+std::string questionAsked;   // the last question, "TITLE: QUESTION"
+bool FakeConfirm(const char* title, const char* question) {
+    questionAsked = std::string(title) + ": " + question;
     Note(answerYes ? "asked:yes" : "asked:no");
     return answerYes;
 }
-void FakeFatalBox(const char* message) { Note(std::string("box:") + message); }
+void FakeFatalBox(const char* title, const char* message) { Note(std::string("box:") + title + ": " + message); }
 bool FakeFullScreen(bool on) {
     Note(on ? "fullscreen" : "window");
     return true;
-}
-void FakeOutputSize(int* width, int* height) {
-    *width = 640;
-    *height = 480;
 }
 std::string notices;   // what the window's title was given to show, one line each
 void FakeNotice(const char* text) {
@@ -82,10 +78,18 @@ void FakeSoundAppend(const int16_t*, int frameCount) { soundFrames += frameCount
 int FakeSoundDrop() { return 0; }
 const SoundOutputDevice fakeSound = {FakeSoundOpen, FakeSoundClose, FakeSoundQueued, FakeSoundAppend, FakeSoundDrop};
 
-const Device fakeDevice = {"fake",         ColourOrder::Argb, FakeOpen,        FakeClose,      FakePresent,
-                           FakeTakeEvents, FakeNow,           FakeSleepUntil,  FakeConfirmExit, FakeFatalBox,
-                           FakeFullScreen, FakeOutputSize,    FakeNotice,      nullptr,         &fakeSound,
-                           nullptr};
+const Device fakeDevice = {
+    .name = "fake",
+    .close = FakeClose,
+    .present = FakePresent,
+    .now = FakeNow,
+    .sleepUntil = FakeSleepUntil,
+    .confirm = FakeConfirm,
+    .showFatalError = FakeFatalBox,
+    .setFullScreen = FakeFullScreen,
+    .showNotice = FakeNotice,
+    .sound = &fakeSound,
+};
 
 std::string modeSwitches;
 void NoSuspend(int) {}
@@ -331,6 +335,34 @@ TEST_F(Host, TheSoundOpensWithTheFirstPictureAndTakes800FramesAnIteration) {
     soundOpens = true;
 }
 
+// BRINDLEMOOR_TIMING_LOG: what the device notes, each key-down and each present, on any device.
+TEST_F(Host, TheTimingLogHasTheDevicesNoteAKeyAndEveryPresent) {
+    HostCloseWindow();
+    const std::string log = MakeTemporaryFolder("timing") + "/timing.log";
+    SetEnvironment("BRINDLEMOOR_TIMING_LOG", log.c_str());
+    ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
+    SetEnvironment("BRINDLEMOOR_TIMING_LOG", nullptr);
+    HostTimingNote("renderer fake");
+    HostKey(EVT_KEYDOWN, scanSpace, ' ', false);
+    HostKey(EVT_KEYUP, scanSpace, ' ', false);
+    std::vector<uint8_t> frame(640 * 480);
+    HostPresent(frame.data(), 640, 480, 0);
+    HostHidden(true);
+    HostHidden(false);   // shown again: a present of its own
+    HostCloseWindow();
+    std::string words;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) words += line.substr(0, line.find(' ')) + ' ';
+    EXPECT_EQ(words, "renderer key present present ");
+    std::ifstream again(log);
+    std::string note, key, time, scanCode;
+    std::getline(again, note);
+    again >> key >> time >> scanCode;
+    EXPECT_EQ(note, "renderer fake");
+    EXPECT_EQ(scanCode, "57");
+    std::filesystem::remove_all(std::filesystem::path(log).parent_path());
+}
+
 // A second frame in one iteration waits for its turn with the first still the one the device holds.
 TEST_F(Host, ASecondFrameWaitsForItsTurnWithTheFirstStillShown) {
     std::vector<uint8_t> first(640 * 480, 1), second(640 * 480, 2);
@@ -382,6 +414,27 @@ TEST_F(Host, ATimedemoOutputsNoSound) {
     EXPECT_EQ(soundCloses, 0);
 }
 
+// A device that names nothing but itself (as the headless one) gets the host's own calls: a window
+// that opens, the picture's own size to map the mouse through, the close box answered Yes, no
+// switch to full screen.
+TEST_F(Host, ADeviceThatNamesNoCallsGetsTheHostsOwn) {
+    const Device bare = {.name = "bare"};
+    UseDevice(&bare);   // the fake device's window closed first
+    EXPECT_EQ(deviceLog, "close");
+    deviceLog.clear();
+    ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
+    HostMouse(EVT_MOUSEDOWN, 1, 639, 479);
+    HostKey(EVT_KEYDOWN, scanEnter, 0, true);   // Alt+Enter: nothing to switch
+    HostCloseRequested();
+    EXPECT_FALSE(HostBeginIteration());
+    KeyEvent click;
+    ASSERT_TRUE(HostTakeEvent(&click, EVT_MOUSEDOWN));
+    EXPECT_EQ(click.whereX, 639);
+    EXPECT_EQ(click.whereY, 479);
+    EXPECT_EQ(modeSwitches, "");
+    EXPECT_EQ(deviceLog, "");
+}
+
 TEST_F(Host, TheCloseBoxAnsweredNoChangesNothingAndYesEndsTheLoop) {
     answerYes = false;
     HostCloseRequested();
@@ -393,6 +446,7 @@ TEST_F(Host, TheCloseBoxAnsweredNoChangesNothingAndYesEndsTheLoop) {
     EXPECT_FALSE(HostBeginIteration());   // the events before the close still reached the game
     EXPECT_EQ(Queued(), "D57");
     EXPECT_EQ(deviceLog, "asked:no asked:yes");
+    EXPECT_EQ(questionAsked, "Confirm Exit: Are you sure you want to quit?");
 }
 
 // The one way out, on every path: the hook, then the window closed, then the device's end, and the
@@ -427,7 +481,7 @@ TEST_F(Host, AFatalErrorShowsTheBoxThenRunsTheHookAndEndsWithOne) {
     if (said) {
         EXPECT_EQ(*said, "Couldn't find file chrome.bmp\n");
     }
-    EXPECT_EQ(deviceLog, "box:Couldn't find file chrome.bmp hook:1 close");
+    EXPECT_EQ(deviceLog, "box:Fatal Error!: Couldn't find file chrome.bmp hook:1 close");
 }
 
 // A device whose process outlives the game (a core inside a front end) hears that the game is over,

@@ -1,8 +1,8 @@
 // A device: the small table of calls that differ between the places the game is shown (a window
 // on Linux, a window on Windows, a page, none at all). The host holds every policy that they share
 // and calls the device only for these; the device reports what happened with the Host* calls at
-// the end of this header. A new device is one folder under devices/ with these calls filled in
-// (devices/template/ has every one, explained) and one line in devices/CMakeLists.txt.
+// the end of this header. A new device is one folder under devices/ with the calls it has filled
+// in (devices/template/ has every one, explained) and one line in devices/CMakeLists.txt.
 #pragma once
 
 #include <cstdint>
@@ -30,51 +30,60 @@ struct SoundOutputDevice {
     int (*drop)();
 };
 
+// Every call is optional: a device names only the calls it has (designated initialisers, in this
+// order), and where it names none the host's own, said after each call, serves instead.
 struct Device {
-    const char* name;
-    ColourOrder colourOrder;
+    const char* name = "unnamed";
+    ColourOrder colourOrder = ColourOrder::Argb;
 
     // Opens the window (or whatever stands for it) for a width x height picture. paced false: every
     // picture is shown as soon as it comes, never waiting for the display (a timedemo). False when
-    // nothing can be shown; the device has then said why on stderr.
-    bool (*open)(const char* title, int width, int height, bool paced);
-    // Closes it again; harmless when nothing is open.
-    void (*close)();
+    // nothing can be shown; the device has then said why on stderr. None: there is nothing to open,
+    // and the game plays on unseen (the host keeps every frame for dumps and screenshots).
+    bool (*open)(const char* title, int width, int height, bool paced) = nullptr;
+    // Closes it again; harmless when nothing is open. None: nothing to close.
+    void (*close)() = nullptr;
     // Shows a width x height picture of palette indices (pitch width) through colours, the host's
-    // colour table in the device's order. The host leaves both as they are until it presents again
-    // or closes the window, so a device may show them later (the page: at the browser's turn).
-    void (*present)(const uint8_t* pixels, const uint32_t* colours);
+    // colour table in the device's order. The host owns both and leaves them as they are until it
+    // presents again or closes the window: a device keeps no copy, and shows them again from there
+    // whenever it must draw the window anew (uncovered, resized, its drawing surfaces lost), or
+    // later than asked (the page: at the browser's turn). None: nothing is shown.
+    void (*present)(const uint8_t* pixels, const uint32_t* colours) = nullptr;
     // Takes what the system has for the game (keys, clicks, the close box, focus), reporting each
     // with the Host* calls below. Waits up to waitMs for the first when there is nothing yet.
-    void (*takeEvents)(int waitMs);
-    // A monotonic clock in nanoseconds, and a sleep until a time on it.
-    int64_t (*now)();
-    void (*sleepUntil)(int64_t when);
-    // The close box's question, "Are you sure you want to quit?" in a box titled "Confirm Exit":
-    // true for Yes (and where no question can be asked).
-    bool (*confirmExit)();
-    // Shows a fatal error where the player can see it (it is on stderr already).
-    void (*showFatalError)(const char* message);
-    // Switches between the window and full screen; false when it stayed as it was.
-    bool (*setFullScreen)(bool fullScreen);
+    // None: nothing ever comes (a script gives the input).
+    void (*takeEvents)(int waitMs) = nullptr;
+    // A monotonic clock in nanoseconds, and a sleep until a time on it. None: the system's
+    // (os/clock.h).
+    int64_t (*now)() = nullptr;
+    void (*sleepUntil)(int64_t when) = nullptr;
+    // Asks the player a yes-or-no question (the close box's) in a box titled title, with buttons Yes
+    // and No: true for Yes, and where no question can be asked. None: nobody to ask, Yes.
+    bool (*confirm)(const char* title, const char* question) = nullptr;
+    // Shows a fatal error where the player can see it, in a box titled title (it is on stderr
+    // already). None: stderr is all there is.
+    void (*showFatalError)(const char* title, const char* message) = nullptr;
+    // Switches between the window and full screen; false when it stayed as it was. None: it stays.
+    bool (*setFullScreen)(bool fullScreen) = nullptr;
     // The size of what the picture is shown in, in the device's pixels (the window's client area,
-    // the screen in full screen).
-    void (*outputSize)(int* width, int* height);
-    // Tells the player something briefly (the screenshot just saved), for example in the title.
-    void (*showNotice)(const char* text);
+    // the screen in full screen). None: the picture's own size.
+    void (*outputSize)(int* width, int* height) = nullptr;
+    // Tells the player something briefly (the screenshot just saved), for example in the title;
+    // null takes it away again. None: nowhere to tell it.
+    void (*showNotice)(const char* text) = nullptr;
     // Saves a screenshot the device's own way (a page offers it as a download): the picture as
-    // 8-bit RGB rows. Null where the host writes the file itself.
-    bool (*saveScreenshot)(const char* name, const uint8_t* rgb, int width, int height);
-    // The sound; null where the device has none (the game plays on silently).
-    const SoundOutputDevice* sound;
+    // 8-bit RGB rows. None: the host writes the file itself.
+    bool (*saveScreenshot)(const char* name, const uint8_t* rgb, int width, int height) = nullptr;
+    // The sound. None: the game plays on silently.
+    const SoundOutputDevice* sound = nullptr;
     // The game is over, by whatever path, with exitCode: the game-end hook has run, the window is
     // closed and what was written is flushed. The host then unwinds to the HostRunGame (host.h)
     // that started the game, which returns exitCode; a program's main returns what RunGame gives,
     // so the process ends there. A device whose process outlives the game (a core inside a front
     // end) starts the game on a stack of its own (a thread or a coroutine, with RunGame) and hears
     // here that it is over, just before control is back where it started it; it may instead switch
-    // back to its front end from here for good. Null where the device has nothing to do then.
-    void (*endGame)(int exitCode);
+    // back to its front end from here for good. None: nothing to do then.
+    void (*endGame)(int exitCode) = nullptr;
 };
 
 // --- What a device reports --------------------------------------------------------------------
@@ -94,5 +103,6 @@ void HostHidden(bool hidden);
 // The device switched between the window and full screen by itself (the maximise box, the page's
 // own full-screen change).
 void HostFullScreenChanged(bool fullScreen);
-// The device lost what it drew with and must be given the last picture again.
-void HostRedraw();
+// A line for the timing log (host/timing_log.h), while the window opens or after: what only the
+// device knows about how it shows the picture ("renderer software"). Nothing when no log is kept.
+void HostTimingNote(const char* line);

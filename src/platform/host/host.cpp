@@ -19,44 +19,22 @@
 #include "platform/host/screenshots.h"
 #include "platform/host/session.h"
 #include "platform/host/sound_output.h"
+#include "platform/host/timing_log.h"
+#include "platform/os/clock.h"
 #include "platform/os/os.h"
 
 namespace {
 
-// A device that shows nothing and never waits: what a program gets before it chose one.
-int64_t NoClock() { return 0; }
-void NoSleep(int64_t) {}
+// What a program gets before it chose a device: nothing is shown and no clock runs, so it never
+// waits.
 bool NoWindow(const char*, int, int, bool) {
     std::fprintf(stderr, "Cannot open the window: this program has no device to show the game on\n");
     return false;
 }
-void NoClose() {}
-void NoPresent(const uint8_t*, const uint32_t*) {}
-void NoEvents(int) {}
-bool AlwaysYes() { return true; }
-void NoFatalBox(const char*) {}
-bool NoFullScreen(bool) { return false; }
-void NoOutput(int* width, int* height) { *width = *height = 0; }
-void NoNotice(const char*) {}
+int64_t NoClock() { return 0; }
+void NoSleep(int64_t) {}
 
-const Device noDevice = {"none", ColourOrder::Argb, NoWindow, NoClose, NoPresent, NoEvents, NoClock, NoSleep,
-                         AlwaysYes, NoFatalBox, NoFullScreen, NoOutput, NoNotice, nullptr, nullptr, nullptr};
-
-const Device* device = &noDevice;
-Session* session = nullptr;
-FrameworkListener listener = {nullptr, nullptr, nullptr};
-GameEndHook gameEndHook = nullptr;
-
-int64_t DeviceNow() { return device->now(); }
-void DeviceSleepUntil(int64_t when) { device->sleepUntil(when); }
-Pacer pacer({DeviceNow, DeviceSleepUntil});
-
-// How long a screen waiting for a key waits for the device at a time.
-constexpr int waitSliceMs = 10;
-// How long a played script lets a picture that waits for a key stay in view.
-constexpr int64_t playedPictureNanos = 1000LL * 1000000;
-// How long a notice (a screenshot saved) stays in the title.
-constexpr int64_t noticeNanos = 2000LL * 1000000;
+const Device noDevice = {.name = "none", .open = NoWindow, .now = NoClock, .sleepUntil = NoSleep};
 
 struct Window {
     bool open = false;
@@ -80,7 +58,63 @@ struct Window {
 Window window;
 PaletteEntry palette[256];   // the palette in force on the display
 
-uint32_t NowMillis() { return uint32_t(uint64_t(device->now() / 1000000)); }
+// --- The host's own calls, for a device that names none of its own ---------------------------
+
+bool OpenNothing(const char*, int, int, bool) { return true; }
+void Nothing() {}
+void ShowNothing(const uint8_t*, const uint32_t*) {}
+void NothingComes(int) {}
+bool NobodyToAsk(const char*, const char*) { return true; }
+void NoBox(const char*, const char*) {}
+bool StaysAsItIs(bool) { return false; }
+void ThePicturesOwnSize(int* width, int* height) {
+    *width = window.width;
+    *height = window.height;
+}
+void NowhereToTell(const char*) {}
+
+Device WithTheHostsOwnCalls(const Device& chosen) {
+    Device full = chosen;
+    if (full.open == nullptr) full.open = OpenNothing;
+    if (full.close == nullptr) full.close = Nothing;
+    if (full.present == nullptr) full.present = ShowNothing;
+    if (full.takeEvents == nullptr) full.takeEvents = NothingComes;
+    if (full.now == nullptr) full.now = MonotonicNanos;
+    if (full.sleepUntil == nullptr) full.sleepUntil = SleepUntilNanos;
+    if (full.confirm == nullptr) full.confirm = NobodyToAsk;
+    if (full.showFatalError == nullptr) full.showFatalError = NoBox;
+    if (full.setFullScreen == nullptr) full.setFullScreen = StaysAsItIs;
+    if (full.outputSize == nullptr) full.outputSize = ThePicturesOwnSize;
+    if (full.showNotice == nullptr) full.showNotice = NowhereToTell;
+    return full;
+}
+
+// The device in use, with the host's own calls wherever it names none (device.h says what each
+// one does).
+const Device* deviceChosen = &noDevice;
+Device device = WithTheHostsOwnCalls(noDevice);
+
+Session* session = nullptr;
+FrameworkListener listener = {nullptr, nullptr, nullptr};
+GameEndHook gameEndHook = nullptr;
+
+int64_t DeviceNow() { return device.now(); }
+void DeviceSleepUntil(int64_t when) { device.sleepUntil(when); }
+Pacer pacer({DeviceNow, DeviceSleepUntil});
+
+// How long a screen waiting for a key waits for the device at a time.
+constexpr int waitSliceMs = 10;
+// How long a played script lets a picture that waits for a key stay in view.
+constexpr int64_t playedPictureNanos = 1000LL * 1000000;
+// How long a notice (a screenshot saved) stays in the title.
+constexpr int64_t noticeNanos = 2000LL * 1000000;
+
+// The host's texts in the device's boxes.
+const char* const exitQuestionTitle = "Confirm Exit";
+const char* const exitQuestion = "Are you sure you want to quit?";
+const char* const fatalErrorTitle = "Fatal Error!";
+
+uint32_t NowMillis() { return uint32_t(uint64_t(device.now() / 1000000)); }
 
 bool FollowsScript() { return session != nullptr; }
 bool PlayerInputReachesGame() { return session == nullptr || session->TakesPlayerInput(); }
@@ -90,18 +124,26 @@ bool CheckDelivery(const PendingInput& input) {
     return session->Delivered(input.event);
 }
 
+// The frame last shown, to the device: a new picture or the same one again (the window back from
+// minimised or in its other mode).
+void ShowTheFrame() {
+    const int64_t processorBefore = TimingBeforePresent();
+    device.present(window.frame.data(), window.colours);
+    LogPresent(processorBefore);
+}
+
 void ExpireNotice() {
-    if (window.noticeUntil != 0 && device->now() >= window.noticeUntil) {
+    if (window.noticeUntil != 0 && device.now() >= window.noticeUntil) {
         window.noticeUntil = 0;
-        device->showNotice(nullptr);
+        device.showNotice(nullptr);
     }
 }
 
 void SwitchFullScreen(bool toFullScreen) {
     if (toFullScreen == window.fullScreen) return;
-    if (!device->setFullScreen(toFullScreen)) return;
+    if (!device.setFullScreen(toFullScreen)) return;
     window.fullScreen = toFullScreen;
-    if (window.hasFrame) device->present(window.frame.data(), window.colours);
+    if (window.hasFrame) ShowTheFrame();
     if (listener.modeSwitch != nullptr) listener.modeSwitch(toFullScreen ? 0 : 1);
 }
 
@@ -114,16 +156,22 @@ void SwitchFullScreen(bool toFullScreen) {
 // can still stop it meanwhile.
 void HoldPlayedPicture() {
     if (!session->Paced() || !window.shownSinceWait || !window.open) return;
-    const int64_t until = device->now() + playedPictureNanos;
-    while (!session->Stopped() && device->now() < until) device->takeEvents(waitSliceMs);
+    const int64_t until = device.now() + playedPictureNanos;
+    while (!session->Stopped() && device.now() < until) device.takeEvents(waitSliceMs);
 }
 
 }  // namespace
 
 // --- Set-up ------------------------------------------------------------------------------------
 
-void UseDevice(const Device* chosen) { device = chosen != nullptr ? chosen : &noDevice; }
-const Device* CurrentDevice() { return device; }
+// Another device: a window still open is closed on the device that opened it.
+void UseDevice(const Device* chosen) {
+    if (chosen == nullptr) chosen = &noDevice;
+    if (chosen == deviceChosen) return;
+    HostCloseWindow();
+    deviceChosen = chosen;
+    device = WithTheHostsOwnCalls(*chosen);
+}
 void UseSession(Session* chosen) { session = chosen; }
 void HostListen(const FrameworkListener& heard) { listener = heard; }
 
@@ -132,12 +180,16 @@ void HostListen(const FrameworkListener& heard) { listener = heard; }
 bool HostOpenWindow(const char* title, int width, int height) {
     HostCloseWindow();
     const bool paced = session == nullptr || session->Paced();
-    if (!device->open(title, width, height, paced)) return false;
+    OpenTimingLog();   // first, so that the device can note in it how it shows the picture
+    if (!device.open(title, width, height, paced)) {
+        CloseTimingLog();
+        return false;
+    }
     window.open = true;
     window.width = width;
     window.height = height;
     window.frame.assign(size_t(width) * size_t(height), 0);
-    BuildColourTable(nullptr, device->colourOrder, window.colours);
+    BuildColourTable(nullptr, device.colourOrder, window.colours);
     pacer.Restart();
     // A timedemo (unpaced) mixes every iteration's sound as a played game does, but outputs
     // nothing: its iterations come faster than the sound could be heard. Otherwise the sound opens
@@ -151,7 +203,8 @@ bool HostOpenWindow(const char* title, int width, int height) {
 void HostCloseWindow() {
     if (!window.open) return;
     CloseSoundOutput();
-    device->close();
+    device.close();
+    CloseTimingLog();
     window = Window();
 }
 
@@ -169,13 +222,13 @@ void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrac
     std::memcpy(window.frame.data(), pixels, window.frame.size());
     std::memcpy(window.frameColours, palette, sizeof palette);
     window.hasFrame = true;
-    BuildColourTable(palette, device->colourOrder, window.colours);
+    BuildColourTable(palette, device.colourOrder, window.colours);
     window.presentedThisIteration = true;
     window.shownSinceWait = true;
-    if (!window.hidden || FollowsScript()) device->present(window.frame.data(), window.colours);
+    if (!window.hidden || FollowsScript()) ShowTheFrame();
     if (window.soundWanted) {
         window.soundWanted = false;
-        OpenSoundOutput(device->sound, PacerClock{DeviceNow, DeviceSleepUntil});
+        OpenSoundOutput(device.sound, PacerClock{DeviceNow, DeviceSleepUntil});
     }
     if (session != nullptr) session->FrameShown();
 }
@@ -187,7 +240,7 @@ bool HostBeginIteration() {
     if (session == nullptr || session->Paced()) pacer.WaitForNextIteration();
     window.presentedThisIteration = false;
     ExpireNotice();
-    device->takeEvents(0);
+    device.takeEvents(0);
     if (session != nullptr && !session->TakesPlayerInput()) {
         // A played script: the player's input only stopped it (Escape, the close box).
         return session->BeginIteration();
@@ -217,15 +270,15 @@ void HostWaitForEvent() {
     if (session != nullptr && !session->TakesPlayerInput()) {
         HoldPlayedPicture();
         window.shownSinceWait = false;
-        device->takeEvents(0);
+        device.takeEvents(0);
         if (!session->WaitForEvent()) HostEndGame(0);
         return;
     }
     ExpireNotice();
-    if (!input::HasPending()) device->takeEvents(window.open ? waitSliceMs : 0);
+    if (!input::HasPending()) device.takeEvents(window.open ? waitSliceMs : 0);
     if (!window.open && !input::HasPending()) {
         // Nothing to take input from: wait as a window would, without spinning.
-        device->sleepUntil(device->now() + int64_t(waitSliceMs) * 1000000);
+        device.sleepUntil(device.now() + int64_t(waitSliceMs) * 1000000);
     }
     bool closed = false;
     input::DeliverOne(CheckDelivery, &closed);
@@ -235,6 +288,7 @@ void HostWaitForEvent() {
 // --- What devices report -----------------------------------------------------------------------
 
 void HostKey(uint16_t type, uint8_t scanCode, uint8_t ascii, bool alt) {
+    if (type == EVT_KEYDOWN) LogKeyDown(scanCode);
     // F12 is the host's own key: the game never sees it.
     if (scanCode == scanF12) {
         if (type == EVT_KEYDOWN && !window.f12Held) HostTakeScreenshot();
@@ -269,7 +323,7 @@ void HostKey(uint16_t type, uint8_t scanCode, uint8_t ascii, bool alt) {
 void HostMouse(uint16_t type, uint32_t buttons, int x, int y) {
     if (!PlayerInputReachesGame() || !window.open) return;
     int outputWidth = 0, outputHeight = 0;
-    device->outputSize(&outputWidth, &outputHeight);
+    device.outputSize(&outputWidth, &outputHeight);
     const CrispScale plan = PlanCrispScale(window.width, window.height, outputWidth, outputHeight);
     int frameX = 0, frameY = 0;
     MapToFrame(plan, window.width, window.height, x, y, &frameX, &frameY);
@@ -282,7 +336,7 @@ void HostCloseRequested() {
         session->Stop();
         return;
     }
-    if (device->confirmExit()) input::QueueClose();
+    if (device.confirm(exitQuestionTitle, exitQuestion)) input::QueueClose();
 }
 
 // A key let go while the window had no focus never tells us: every held key is let go on leaving,
@@ -302,17 +356,15 @@ void HostFocus(bool hasFocus) {
 void HostHidden(bool hidden) {
     window.hidden = hidden;
     if (!FollowsScript() && listener.suspend != nullptr) listener.suspend(hidden ? 1 : 2);
-    if (!hidden && window.hasFrame) device->present(window.frame.data(), window.colours);
+    if (!hidden && window.hasFrame) ShowTheFrame();
 }
+
+void HostTimingNote(const char* line) { LogNote(line); }
 
 void HostFullScreenChanged(bool fullScreen) {
     if (fullScreen == window.fullScreen) return;
     window.fullScreen = fullScreen;
     if (listener.modeSwitch != nullptr) listener.modeSwitch(fullScreen ? 0 : 1);
-}
-
-void HostRedraw() {
-    if (window.open && window.hasFrame) device->present(window.frame.data(), window.colours);
 }
 
 // --- The way the game ends ---------------------------------------------------------------------
@@ -339,7 +391,7 @@ int RunGameEndHook(int exitCode) {
     std::fflush(stdout);
     std::fflush(stderr);
     HostCloseWindow();
-    if (device->endGame != nullptr) device->endGame(exitCode);
+    if (device.endGame != nullptr) device.endGame(exitCode);
     ReturnToRunGame(exitCode);
 }
 
@@ -366,7 +418,7 @@ void HostFatalError(const char* message) {
     for (const char* c = message; *c != '\0'; ++c) std::fputc(*c == '\n' || *c == '\r' ? ' ' : *c, stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
-    device->showFatalError(message);
+    device.showFatalError(fatalErrorTitle, message);
     RunGameEndHook(1);   // a fatal error ends with 1 whatever the hook answers
     EndThroughTheDevice(1);
 }
@@ -393,7 +445,7 @@ void HostTakeScreenshot() {
         return;
     }
     std::string path, why;
-    if (device->saveScreenshot != nullptr) {
+    if (device.saveScreenshot != nullptr) {
         std::vector<uint8_t> rgb(window.frame.size() * 3);
         for (size_t i = 0; i < window.frame.size(); ++i) {
             const PaletteEntry& colour = window.frameColours[window.frame[i]];
@@ -401,7 +453,7 @@ void HostTakeScreenshot() {
             rgb[i * 3 + 1] = colour.green;
             rgb[i * 3 + 2] = colour.blue;
         }
-        if (device->saveScreenshot("brindlemoor.png", rgb.data(), window.width, window.height)) {
+        if (device.saveScreenshot("brindlemoor.png", rgb.data(), window.width, window.height)) {
             path = "brindlemoor.png";
         } else {
             why = "the page could not offer it";
@@ -414,11 +466,11 @@ void HostTakeScreenshot() {
     }
     if (path.empty()) {
         std::fprintf(stderr, "Screenshot not saved: %s\n", why.c_str());
-        device->showNotice(("Screenshot not saved: " + why).c_str());
+        device.showNotice(("Screenshot not saved: " + why).c_str());
     } else {
         PrintLine(path.c_str());
-        device->showNotice("Screenshot saved");
+        device.showNotice("Screenshot saved");
     }
-    window.noticeUntil = device->now() + noticeNanos;
+    window.noticeUntil = device.now() + noticeNanos;
     if (window.noticeUntil == 0) window.noticeUntil = 1;
 }

@@ -16,9 +16,9 @@ struct Device;
 class Session;
 
 // --- Set-up, for each program's main and the tools ----------------------------------------------
-// The device the game is shown on. Before the game starts; a program without one shows nothing.
+// The device the game is shown on (the host keeps its own copy of the table); a window still open
+// on another device is closed first. Before the game starts; a program without one shows nothing.
 void UseDevice(const Device* device);
-const Device* CurrentDevice();
 // The session that plays or records a script, or times the play; null for a player at the keys.
 void UseSession(Session* session);
 

@@ -20,7 +20,8 @@
 
 #include <SDL.h>
 
-#include "platform/devices/window_device.h"
+#include "platform/contract/framework.h"
+#include "platform/devices/sdl/sdl_device.h"
 #include "platform/host/device.h"
 #include "platform/host/host.h"
 #include "platform/files/bmp_encode.h"
@@ -167,11 +168,10 @@ int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     const char* what = argc > 1 ? argv[1] : "pace";
     double seconds = argc > 2 ? std::atof(argv[2]) : 5.0;
+    UseDevice(SdlDevice());
     if (std::strcmp(what, "fatal") == 0) {
-        WindowDevice()->showFatalError("Couldn't find file chrome.bmp");
-        return 1;
+        return RunGame(argc, argv, [](int, char**) -> int { HostFatalError("Couldn't find file chrome.bmp"); });
     }
-    UseDevice(WindowDevice());
     HostListen(FrameworkListener{Suspended, Activated, ModeSwitched});
     if (!HostOpenWindow("Brindlemoor", width, height)) return 1;
     int result = 0;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/devices/window_device.h"
+#include "platform/devices/sdl/sdl_device.h"
 #include "platform/host/host.h"
 
 namespace {
@@ -57,7 +57,7 @@ struct Step {
 
 int main() {
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    UseDevice(WindowDevice());
+    UseDevice(SdlDevice());
     if (!HostOpenWindow("Brindlemoor", 640, 480)) return 1;
     Pump();
 

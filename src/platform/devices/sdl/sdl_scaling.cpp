@@ -1,16 +1,16 @@
 #include "platform/devices/sdl/sdl_scaling.h"
 
 #include <cstring>
-#include <vector>
 
 #include "platform/host/colours.h"
 
 namespace {
 
-// The picture to show, and a count that tells one picture from the next.
+// The picture to show, the host's (which it leaves as it is until it presents again), and a count
+// that tells one picture from the next.
 struct KeptPicture {
-    std::vector<uint8_t> pixels;
-    uint32_t colours[256] = {};
+    const uint8_t* pixels = nullptr;
+    const uint32_t* colours = nullptr;
     int width = 0;
     int height = 0;
     uint64_t number = 0;   // 0: none kept
@@ -118,14 +118,14 @@ bool Fill(Filled& filled, Draw draw) {
 // The kept picture through its colours into the frame texture.
 bool Expand(Filled& filled) {
     return Fill(filled, [](uint8_t* target, int pitch) {
-        ExpandFrame(kept.pixels.data(), kept.width, kept.height, kept.colours, target, size_t(pitch));
+        ExpandFrame(kept.pixels, kept.width, kept.height, kept.colours, target, size_t(pitch));
     });
 }
 
 // The kept picture fitted into the whole letterbox in one pass.
 bool Fit(Filled& filled, int factor) {
     return Fill(filled, [factor](uint8_t* target, int pitch) {
-        crispFit.Draw(kept.pixels.data(), kept.colours, kept.width, kept.height, factor, fitted.width, fitted.height,
+        crispFit.Draw(kept.pixels, kept.colours, kept.width, kept.height, factor, fitted.width, fitted.height,
                       reinterpret_cast<uint32_t*>(target), pitch);
     });
 }
@@ -171,8 +171,8 @@ bool OpenGlOnTheProcessor(SDL_Renderer* renderer) {
 void KeepCrispPicture(const uint8_t* pixels, const uint32_t* colours, int width, int height) {
     if (pixels == nullptr || colours == nullptr || width <= 0 || height <= 0) return;
     if (width != kept.width || height != kept.height) DropCrispScaling();
-    kept.pixels.assign(pixels, pixels + size_t(width) * size_t(height));
-    std::memcpy(kept.colours, colours, sizeof kept.colours);
+    kept.pixels = pixels;
+    kept.colours = colours;
     kept.width = width;
     kept.height = height;
     ++kept.number;

@@ -11,7 +11,8 @@
 #include "platform/host/scaling.h"
 
 // Keeps the picture to show until the next one: width x height palette indices (pitch width) and
-// the 256 colours of the host's table (ARGB) they are shown through.
+// the 256 colours of the host's table (ARGB) they are shown through, both the host's, which stay
+// as they are until it presents again or closes the window (no copy is made).
 void KeepCrispPicture(const uint8_t* pixels, const uint32_t* colours, int width, int height);
 
 // Draws the kept picture into the host's letterbox of the renderer's output, and the bars around

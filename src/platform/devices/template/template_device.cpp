@@ -1,8 +1,10 @@
-// The template for a new device: the calls every port fills in, in the order the host uses them.
-// The host owns everything else (the pace, the input queue, Alt+Enter and F12, focus loss, the
-// way the game ends, the letterbox, the colour table, screenshots, scripts and demos): a device
-// only shows a picture, takes the system's events, tells the time and asks its questions.
-// As it stands it shows nothing: open says so and fails, which ends the game at its start-up.
+// The template for a new device: every call a port may fill in, in the order of the table. The
+// host owns everything else (the pace, the input queue, Alt+Enter and F12, focus loss, the way the
+// game ends, the letterbox, the colour table, the frame last shown, screenshots, scripts and
+// demos): a device only shows a picture, takes the system's events, tells the time and asks its
+// questions. Name only the calls the new device has; the host's own serve for the rest
+// (host/device.h says what each one then does). As it stands it shows nothing: open says so and
+// fails, which ends the game at its start-up.
 #include "platform/devices/template/template_device.h"
 
 #include <cstdio>
@@ -22,8 +24,9 @@ void Close() {}
 
 // Show the picture: pixels are 640 x 480 palette indices, colours[index] the colour in the order
 // the table below names. Scale it into the output as host/scaling.h plans (a whole multiple by
-// nearest neighbour, then a linear filter to the letterbox), black around it. Do not wait here: the
-// host keeps the pace.
+// nearest neighbour, then a soft fit into the letterbox), black around it. Keep no copy: both stay
+// as they are until the next present, so draw from them again whenever the window must be drawn
+// anew (uncovered, resized). Do not wait here: the host keeps the pace.
 void Present(const uint8_t*, const uint32_t*) {}
 
 // Read what the system has: each key with HostKey (PC set-1 scan code and ASCII byte), each click
@@ -31,16 +34,11 @@ void Present(const uint8_t*, const uint32_t*) {}
 // HostFocus, minimising with HostHidden. When nothing is there, wait up to waitMs for the first.
 void TakeEvents(int) {}
 
-// A monotonic clock in nanoseconds, and a sleep until a time on it that wakes as close to it as
-// the system allows (the pace of 60 iterations a second depends on it).
-int64_t Now() { return 0; }
-void SleepUntil(int64_t) {}
+// Ask the question in a box with that title and the buttons Yes and No; true for Yes.
+bool Confirm(const char*, const char*) { return true; }
 
-// Ask "Are you sure you want to quit?" in a box titled "Confirm Exit"; true for Yes.
-bool ConfirmExit() { return true; }
-
-// Show the message in a box titled "Fatal Error!" (it is on stderr already).
-void ShowFatalError(const char*) {}
+// Show the message in a box with that title (it is on stderr already).
+void ShowFatalError(const char*, const char*) {}
 
 // Switch between the window and full screen; false when it did not happen.
 bool SetFullScreen(bool) { return false; }
@@ -55,12 +53,23 @@ void OutputSize(int* width, int* height) {
 void ShowNotice(const char*) {}
 
 const Device templateDevice = {
-    "template", ColourOrder::Argb, Open,          Close,      Present,    TakeEvents, Now,
-    SleepUntil, ConfirmExit,       ShowFatalError, SetFullScreen, OutputSize, ShowNotice,
-    nullptr,   // saveScreenshot: only where the device saves pictures its own way (a page's download)
-    nullptr,   // sound: open, close, and a queue of 48 kHz stereo frames its player takes from
-               // (count, append, drop: see host/device.h), where the device has sound
-    nullptr,   // endGame: told that the game is over, just before the host is back in RunGame
+    .name = "template",
+    .colourOrder = ColourOrder::Argb,   // or Rgba, Bgrx: how the system wants a colour in memory
+    .open = Open,
+    .close = Close,
+    .present = Present,
+    .takeEvents = TakeEvents,
+    // .now, .sleepUntil: only where the system's clock (os/clock.h) will not do (the page's runs
+    // on the browser's frames).
+    .confirm = Confirm,
+    .showFatalError = ShowFatalError,
+    .setFullScreen = SetFullScreen,
+    .outputSize = OutputSize,
+    .showNotice = ShowNotice,
+    // .saveScreenshot: only where the device saves pictures its own way (a page's download).
+    // .sound: open, close, and a queue of 48 kHz stereo frames its player takes from (count,
+    // append, drop: see host/device.h), where the device has sound.
+    // .endGame: told that the game is over, just before the host is back in RunGame.
 };
 
 }  // namespace

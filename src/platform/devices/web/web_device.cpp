@@ -164,10 +164,10 @@ EM_JS(void, PageGameOver, (), {
     if (Module.showGameOver) Module.showGameOver();
 });
 
-EM_JS(void, PageFatalError, (const char* message), {
+EM_JS(void, PageFatalError, (const char* title, const char* message), {
     var text = UTF8ToString(message);
-    if (Module.showFatalError) Module.showFatalError(text);
-    else console.error("Fatal Error! " + text);
+    if (Module.showFatalError) Module.showFatalError(text, UTF8ToString(title));
+    else console.error(UTF8ToString(title) + " " + text);
 });
 
 // --- The picture -------------------------------------------------------------------------
@@ -445,12 +445,9 @@ void TakeEvents(int waitMs) {
     PollGamepads(polled);
 }
 
-// The page has no close box of its own to ask about.
-bool ConfirmExit() { return true; }
-
-void ShowFatalError(const char* message) {
+void ShowFatalError(const char* title, const char* message) {
     ShowHeldFrame();
-    PageFatalError(message);
+    PageFatalError(title, message);
 }
 
 bool SetFullScreen(bool) {
@@ -479,9 +476,24 @@ bool SaveScreenshot(const char* name, const uint8_t* rgb, int width, int height)
 // exit code (onExit) however the game ended, and offers to play again.
 void EndThePage(int exitCode) { emscripten_force_exit(exitCode); }
 
-const Device webDevice = {"web",      ColourOrder::Rgba, Open,           Close,         Present,    TakeEvents,
-                          Now,        SleepUntil,        ConfirmExit,    ShowFatalError, SetFullScreen, OutputSize,
-                          ShowNotice, SaveScreenshot, &webSound, EndThePage};
+// The page has no close box of its own to ask about: the host's own Yes serves.
+const Device webDevice = {
+    .name = "web",
+    .colourOrder = ColourOrder::Rgba,
+    .open = Open,
+    .close = Close,
+    .present = Present,
+    .takeEvents = TakeEvents,
+    .now = Now,
+    .sleepUntil = SleepUntil,
+    .showFatalError = ShowFatalError,
+    .setFullScreen = SetFullScreen,
+    .outputSize = OutputSize,
+    .showNotice = ShowNotice,
+    .saveScreenshot = SaveScreenshot,
+    .sound = &webSound,
+    .endGame = EndThePage,
+};
 
 }  // namespace
 
@@ -503,4 +515,3 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebCloseRequested() {
 
 const Device* WebDevice() { return &webDevice; }
 void WebDevicePlaysScript(bool playing) { page.playsScript = playing; }
-const Device* WindowDevice() { return &webDevice; }

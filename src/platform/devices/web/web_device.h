@@ -1,7 +1,6 @@
 // The web device: the game in a page, on a canvas.
 #pragma once
 
-#include "platform/devices/window_device.h"
 #include "platform/host/device.h"
 
 const Device* WebDevice();

@@ -1,7 +1,6 @@
 // The Win32 device: the game in a window on Windows.
 #pragma once
 
-#include "platform/devices/window_device.h"
 #include "platform/host/device.h"
 
 const Device* Win32Device();
