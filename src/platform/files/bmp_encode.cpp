@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/files/picture_file.h"
+#include "platform/os/os.h"
 #include "platform/os/whole_file.h"
 
 std::vector<uint8_t> EncodeBitmap8(int width, int height, const uint8_t* pixels, const PaletteEntry* palette) {
@@ -50,7 +51,7 @@ bool WriteBitmapFile(const char* path, int width, int height, const uint8_t* pix
     std::vector<uint8_t> bytes = EncodeBitmap8(width, height, pixels, palette);
     WholeFile file;
     if (file.Open(path, NotAPicture)) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file.File());
+        WriteAll(file.File(), bytes.data(), bytes.size());
         if (file.Commit()) return true;
     }
     if (why != nullptr) *why = file.Error();

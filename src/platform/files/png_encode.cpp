@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/picture_file.h"
+#include "platform/os/os.h"
 #include "platform/os/whole_file.h"
 
 namespace {
@@ -80,7 +81,7 @@ bool WritePng(std::FILE* file, int width, int height, const uint8_t* pixels, con
     std::vector<uint8_t> png;
     std::string error;
     if (!EncodePng(width, height, 3, rgb, png, error)) return false;
-    return std::fwrite(png.data(), 1, png.size(), file) == png.size() && std::fflush(file) == 0 &&
+    return WriteAll(file, png.data(), png.size()) && std::fflush(file) == 0 &&
            std::ferror(file) == 0;
 }
 

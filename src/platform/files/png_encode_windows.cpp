@@ -15,6 +15,7 @@
 
 #include "platform/files/png_encode.h"
 #include "platform/files/picture_file.h"
+#include "platform/os/os.h"
 #include "platform/os/whole_file.h"
 
 namespace {
@@ -76,7 +77,7 @@ bool WritePng(std::FILE* file, int width, int height, const uint8_t* pixels, con
         bgr[i * 3 + 2] = colour.red;
     }
     std::vector<uint8_t> png;
-    return Encode(width, height, bgr, &png) && std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return Encode(width, height, bgr, &png) && WriteAll(file, png.data(), png.size());
 }
 
 // Through the same whole-file writer as every other build: nothing is written through a folder or a

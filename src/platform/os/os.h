@@ -36,6 +36,12 @@ int OpenNewFile(const char* path);
 // Moves the file from over to, replacing a file named to in one step: false with errno set.
 bool ReplaceFileWith(const char* from, const char* to);
 
+// Writes size bytes to file; false when any of them could not be written (errno says why). The
+// bytes go in pieces the C runtime writes whole: handed one large block that fits only in part (a
+// disk that fills up in its middle), the Windows runtime calls the failure "Invalid argument",
+// where a piece that fails whole is told as the full disk it is.
+bool WriteAll(std::FILE* file, const void* bytes, size_t size);
+
 // Asks the system to put what was written to file (flushed) on the disk itself, so that a file
 // given its name afterwards is never found empty after a power cut: false with errno set.
 bool FlushToDisk(std::FILE* file);

@@ -143,6 +143,17 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 }
 #endif
 
+bool WriteAll(std::FILE* file, const void* bytes, size_t size) {
+    constexpr size_t piece = 4096;
+    const char* at = static_cast<const char*>(bytes);
+    for (size_t done = 0; done < size;) {
+        const size_t part = size - done < piece ? size - done : piece;
+        if (std::fwrite(at + done, 1, part, file) != part) return false;
+        done += part;
+    }
+    return true;
+}
+
 const char* ErrorText(int error) {
     // The C library's own words where the systems agree, written here once so that they do.
     struct Reason {
