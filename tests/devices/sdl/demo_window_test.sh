@@ -238,6 +238,39 @@ grep -qx 'trace not saved: limited.trace: File too large' "$work/limited.err" ||
 [ -e limited.trace ] && fail "a part of the trace over the size limit was left"
 ls .brindlemoor-*.tmp >/dev/null 2>&1 && fail "the recording with a trace over the size limit left $(ls .brindlemoor-*.tmp)"
 
+# A closed standard output (a pipe whose reader has gone, as in "brindlemoor-demo record x.demo |
+# head -1") never ends a recording: what goes there is lost, said once on stderr, the screenshot is
+# still taken and the demo finished. (The reader is let go once the program holds the pipe.)
+mkfifo "$work/closed"
+exec 4<>"$work/closed"
+"$demo" record piped.demo --trace piped.trace >"$work/closed" 2>"$work/piped.err" 4<&- &
+game_pid=$!
+for _ in $(seq 100); do
+    [ "$(readlink "/proc/$game_pid/fd/1" 2>/dev/null)" = "$work/closed" ] && break
+    sleep 0.1
+done
+exec 4<&-
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && written_so_far piped.trace | grep -q '^screen title$' && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "the recording into a closed pipe opened no window"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" space
+sleep 0.3
+xdotool key --window "$window" F12
+sleep 0.3
+escape_in "$window"
+finished "the recording into a closed pipe"
+tail -n 1 piped.demo | grep -q '^# final tick ' || fail "the recording into a closed pipe was not finished"
+[ "$(grep -c '^standard output: ' "$work/piped.err")" = 1 ] ||
+    fail "the closed pipe was not told once: $(grep '^standard output: ' "$work/piped.err")"
+grep -qx 'standard output: Broken pipe (what goes there from now on is lost)' "$work/piped.err" ||
+    fail "the closed pipe was told otherwise: $(grep '^standard output: ' "$work/piped.err")"
+[ -s "$XDG_PICTURES_DIR/Brindlemoor/brindlemoor-0002.png" ] || fail "F12 into a closed pipe took no screenshot"
+
 # 4. The first recording played in the window traces the same; timed, it prints its timedemo line.
 "$demo" play flight.demo --trace played.trace >"$work/play.out" 2>"$work/play.err" || fail "demo play failed"
 cmp -s flight.trace played.trace || fail "the window's playback traces differently from the recording"
@@ -276,4 +309,4 @@ for _ in $(seq 20); do
 done
 finished "demo play stopped with Escape"
 grep -qx 'demo: stopped before its end' "$work/stop.err" || fail "demo play did not say it was stopped"
-echo "PASSED: three recordings replay exactly (Escape, the close box in flight and on a picture), three stopped by SIGTERM, SIGINT and SIGHUP too ($repeats key repeats held); a trace over the size limit is told; played back and timed in the window"
+echo "PASSED: three recordings replay exactly (Escape, the close box in flight and on a picture), three stopped by SIGTERM, SIGINT and SIGHUP too ($repeats key repeats held); a trace over the size limit is told; a closed standard output told once and the demo finished; played back and timed in the window"
