@@ -4,6 +4,7 @@
 // through the same calls, which would hide a name mangled on the way in).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +19,9 @@
 
 #include "platform/contract/kit.h"
 #include "platform/os/os.h"
+#include "platform/os/whole_file.h"
 #include "platform/scripts/script.h"
+#include "platform/scripts/script_recorder.h"
 #include "test_system.h"
 
 namespace {
@@ -127,6 +130,52 @@ TEST_F(OsPaths, FilesAreWrittenReadAndFoundUnderTheirOwnNames) {
         EXPECT_EQ(errno, EEXIST);
         EXPECT_EQ(NamesIn(folder).size(), 2u);
     }
+}
+
+// Every file the programs write goes through WholeFile: under any name a folder holds, however
+// deep, with nothing left beside it, what was there kept when one is given up, and a numbered one
+// never over another. (Its temporary file sits in the target's folder, so it must reach as deep.)
+TEST_F(OsPaths, AWholeFileIsWrittenUnderAnyPathWithNothingLeftBeside) {
+    auto text = [](const std::string& path) {
+        std::string read;
+        if (std::FILE* in = OpenFile(path, "rb")) {
+            char buffer[64];
+            for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) read.append(buffer, got);
+            std::fclose(in);
+        }
+        return read;
+    };
+    for (const PathCase& c : pathCases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = MakeFolder(c.folder);
+        const std::string file = folder + "/" + manyScripts + ".demo";
+        WholeFile first;
+        ASSERT_TRUE(first.Open(file)) << first.Error();
+        std::fputs("first\n", first.File());
+        ASSERT_TRUE(first.Commit()) << first.Error();
+        WholeFile abandoned;
+        ASSERT_TRUE(abandoned.Open(file)) << abandoned.Error();
+        std::fputs("second\n", abandoned.File());
+        abandoned.Abandon();
+        EXPECT_EQ(text(file), "first\n");
+        WholeFile numbered;
+        ASSERT_TRUE(numbered.OpenNew(file, NumberedName, 0, 2)) << numbered.Error();
+        std::fputs("third\n", numbered.File());
+        ASSERT_TRUE(numbered.Commit()) << numbered.Error();
+        EXPECT_EQ(numbered.Path(), folder + "/" + manyScripts + "-0001.demo");
+        EXPECT_EQ(text(file), "first\n");
+        std::vector<std::string> names = NamesIn(folder);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{manyScripts + "-0001.demo", manyScripts + ".demo"}));
+    }
+    // A file where a folder is to be made, told in the same words on every system.
+    const std::string blocked = MakeFolder("blocked") + "/Brindlemoor";
+    if (std::FILE* in = OpenFile(blocked, "wb")) std::fclose(in);
+    int error = 0;
+    EXPECT_FALSE(MakeFolders(blocked + "/shots", &error));
+    EXPECT_STREQ(ErrorText(error), "Not a directory");
+    EXPECT_FALSE(MakeFolders(blocked, &error));
+    EXPECT_STREQ(ErrorText(error), "Not a directory");
 }
 
 // The artwork is found and read under a root anywhere, however deep and however named.
