@@ -28,6 +28,9 @@ fail() {
     exit 1
 }
 cd "$work" || fail "cannot enter $work"
+# A Wine server still there from a program with a display would show the demo program's window
+# there: these run where no window can open.
+wineserver -w
 # A Linux path as the Windows programs name it (Wine's drive Z: is the root).
 windows_path() { echo "Z:$1" | tr / '\\'; }
 # run OUT ERR PROGRAM WORDS...: under Wine, without a display (no window opens); sets status.

@@ -20,6 +20,9 @@ cleanup() {
 trap cleanup EXIT
 
 start_x_server "$work"
+# A Wine server still there from programs run without a display would keep its windows off this
+# one: the probe starts a new one.
+wineserver -w
 timeout 120 "$wine" "$probe" >"$work/probe.out" 2>"$work/probe.err"
 status=$?
 said=$(tr -d '\r' <"$work/probe.out")
