@@ -1,6 +1,6 @@
 // What the BMP and font readers need from the rest of the kit, stood in for the fuzz targets.
 #pragma once
 
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 
 DeviceContext* StandInDC();

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 #include "world/palette_roles.h"
 
 struct Rgb {

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/contract/kit.h"
+#include "platform/contract/game_entry.h"
+#include "platform/contract/records.h"
 
 // Eleven driver flags, in this order. Only the first seven are ever changed by the game.
 struct DriverOptions {
@@ -69,14 +70,7 @@ void ExitMainLoop();
 // a font that cannot be made current).
 [[noreturn]] void ExitGame(int code);
 
-// The game's own main: start-up and the main loop. Returns the process's exit code.
-typedef int (*GameEntry)(int argc, char** argv);
-
-// Called once when the game ends, by any path (the main loop over, ExitGame, the close box or the
-// end of a script while a picture waits, a fatal error), with the exit code; returns the exit code
-// to end with (a fatal error ends with 1 whatever it returns). For the programs around the game:
-// demo recording and outcome checks. Null for none.
-typedef int (*GameEndHook)(int exitCode);
+// The game-end hook (game_entry.h): run once when the game ends, by any path.
 void SetGameEndHook(GameEndHook hook);
 
 // The process entry: builds the game's argv (the program path and at most the first 18 words

@@ -6,72 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// One palette slot as the BMP files store it.
-struct PaletteEntry {
-    uint8_t blue;
-    uint8_t green;
-    uint8_t red;
-    uint8_t reserved;
-};
-
-// A loaded bitmap. Rows are always top-down with bytesPerLine == width, whatever the file's order.
-struct BitmapRecord {
-    int32_t width;
-    int32_t height;
-    int32_t bitsPerPixel;  // always 8
-    int32_t bytesPerLine;  // == width
-    uint8_t* surface;      // width * height palette indices, top row first
-    PaletteEntry* palette; // 256 entries (missing ones zero), or null when loaded without palette
-};
-
-// A loaded raster font (kit-owned, opaque to the game).
-struct FontRecord;
-
-// A drawing surface: the game reads surface and bitsPerPixel only.
-struct DeviceContext {
-    uint8_t* surface;      // pixels, rows top-down, pitch bytesPerLine
-    int32_t bitsPerPixel;
-    int32_t width;
-    int32_t height;
-    int32_t bytesPerLine;
-    PaletteEntry palette[256]; // the DC's palette (SetPalette writes it)
-};
-
-// Input event types.
-enum : uint16_t {
-    EVT_KEYDOWN = 1,
-    EVT_KEYREPEAT = 2,
-    EVT_KEYUP = 4,
-    EVT_MOUSEDOWN = 8,
-    EVT_MOUSEUP = 16,
-    EVT_MOUSEMOVE = 32,
-    EVT_TIMER = 64,
-    EVT_EVERYTHING = 0xFFFF,
-};
-
-// One input event. For keys, message holds the ASCII code in its low byte and the PC set-1
-// scan code in the next byte.
-struct KeyEvent {
-    uint32_t when;       // milliseconds, informational
-    uint16_t type;       // one of EVT_*
-    uint32_t message;
-    int32_t whereX;      // mouse position for mouse events
-    int32_t whereY;
-};
-
-inline uint8_t EventAscii(const KeyEvent& e) { return uint8_t(e.message & 0xFF); }
-inline uint8_t EventScanCode(const KeyEvent& e) { return uint8_t((e.message >> 8) & 0xFF); }
-
-// Result codes (LastResult / ErrorMessage).
-enum KitResult : int32_t {
-    kitOK = 0,
-    kitNoMemory = 1,
-    kitNotFound = 2,
-    kitBadFile = 3,
-    kitNoMode = 4,
-    kitNoDisplay = 5,
-    kitNotInitialised = 6,
-};
+#include "platform/contract/records.h"
+#include "platform/files/artwork_search.h"
 
 // --- Bitmaps -----------------------------------------------------------------------------
 // Searches the artwork folders (see FindArtworkFile) for name under BITMAPS/. Returns none when
@@ -126,8 +62,4 @@ int GetEvent(KeyEvent* event, uint16_t mask);  // nonzero when an event was take
 int IsKeyDown(uint8_t scanCode);
 
 // --- Artwork search ----------------------------------------------------------------------
-// name as given (current directory), then ROOT/folder/name for the kit's root path, then
-// $BRINDLEMOOR_ROOT/folder/name. Writes the path found; false when none exists.
-bool FindArtworkFile(const char* name, const char* folder, char* path, size_t pathSize);
-void SetKitRootPath(const char* root);   // replaces the root found from the executable's location
-const char* KitRootPath();
+// FindArtworkFile, SetKitRootPath and KitRootPath: files/artwork_search.h.

@@ -7,7 +7,6 @@
 
 #include "platform/files/artwork_search.h"
 
-#include "platform/contract/kit.h"
 #include "platform/os/os.h"
 
 namespace {

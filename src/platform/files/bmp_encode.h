@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 
 // An uncompressed, bottom-up, 8-bit BMP with a BITMAPINFOHEADER and a 256-entry palette.
 // pixels: width * height indices, top row first, pitch width.

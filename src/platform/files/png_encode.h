@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 
 // pixels: width * height palette indices, top row first, pitch width; palette: 256 entries.
 // Writes to an open file; false when libpng or the file fails.

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 #include "platform/host/device.h"
 
 // Fills colours[256] from palette (256 entries) in the given order; a null palette is a grey ramp.

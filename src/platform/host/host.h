@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/contract/framework.h"
-#include "platform/contract/kit.h"
+#include "platform/contract/game_entry.h"
+#include "platform/contract/records.h"
 
 struct Device;
 class Session;
@@ -66,7 +66,7 @@ void HostResetInput();
 // way, which come back here. The framework's RunGame starts every game here; the game ends
 // through only these calls, and they only while a game runs.
 int HostRunGame(GameEntry entry, int argc, char** argv);
-// The game-end hook (framework.h): run once when the game ends by any path.
+// The game-end hook (game_entry.h): run once when the game ends by any path.
 void HostSetGameEndHook(GameEndHook hook);
 // Every way out goes here: the hook, then the window closed, then the device's end (device.h),
 // which hands control back to whoever started the game.

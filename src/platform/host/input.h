@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 
 struct PendingInput {
     enum class Kind { Key, Mouse, Close } kind;

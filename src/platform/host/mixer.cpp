@@ -10,7 +10,7 @@
 #include <climits>
 #include <cstdio>
 
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 #include "platform/files/artwork_search.h"
 #include "platform/files/wav_file.h"
 #include "platform/os/os.h"

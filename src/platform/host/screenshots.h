@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 
 constexpr int maxScreenshots = 9999;
 

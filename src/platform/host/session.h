@@ -2,7 +2,7 @@
 // host runs the same session on every device; a player at the keys has none.
 #pragma once
 
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 
 class Session {
 public:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/contract/kit.h"
 #include "platform/host/host.h"
 #include "platform/os/command_line.h"
 #include "platform/contract/display.h"

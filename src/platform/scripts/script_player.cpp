@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/host/host.h"
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 
 void ScriptPlayer::Use(std::vector<ScriptLine> lines, const std::string& name) {
     script = std::move(lines);

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/contract/framework.h"
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 #include "platform/devices/win32/accessibility_shortcuts.h"
 #include "platform/devices/window_device.h"
 #include "platform/host/host.h"

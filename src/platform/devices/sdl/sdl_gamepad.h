@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 
 void StartGamepads();
 void StopGamepads();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/contract/gamepad_map.h"
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 #include "platform/host/device.h"
 
 namespace {

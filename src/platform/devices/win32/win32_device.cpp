@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/contract/kit.h"
+#include "platform/contract/records.h"
 #include "platform/devices/win32/accessibility_shortcuts.h"
 #include "platform/devices/win32/win32_audio.h"
 #include "platform/devices/win32/win32_device.h"
