@@ -781,9 +781,24 @@ async function main() {
         return { out: lines(run.stdout), err: lines(run.stderr), code: run.status };
     };
 
+    // A recording the page offers: a finished demo, which the native replay tool plays to the
+    // outcome recorded.
+    const replaysNatively = (text) => {
+        if (!/^# brindlemoor demo 1\n/.test(text) || !/\n# final tick \d+ .*\n$/.test(text)) {
+            throw new Error(`not a finished demo: ${JSON.stringify(text.slice(0, 80))} ... ${JSON.stringify(text.slice(-80))}`);
+        }
+        const folder = mkdtempSync(join(tmpdir(), "brindlemoor-recorded-"));
+        writeFileSync(join(folder, "recorded.demo"), text);
+        const replayed = native(resolve(nativeReplay), [join(folder, "recorded.demo")]);
+        rmSync(folder, { recursive: true, force: true });
+        if (replayed.code !== 0 || replayed.err.join() !== "demo: same outcome as recorded") {
+            throw new Error(`natively: exit code ${replayed.code}, "${replayed.err.join(" | ")}"`);
+        }
+    };
+
     // --- A phone, every size, full screen, the menu, offline: phone_checks.mjs --------------
     await phoneChecks({ tools, check, sleep, waitFor, openPage, openSized, shownCrisply, canvasPixels, firstDifference,
-                        showsCraft, showsRetry, title, craftLeft, craftNormal, playPalette, native, nativeReplay,
+                        showsCraft, showsRetry, title, craftLeft, craftNormal, playPalette, replaysNatively,
                         screenshot, pageDir, startServer, faults, press });
 
     // --- A controller: the Gamepad API, through the shared controller table ------------------
@@ -850,16 +865,7 @@ async function main() {
             const text = await tools.evaluate(`(() => { const link = document.getElementById("demo-download");
                 return link.hidden ? null : fetch(link.href).then((r) => r.text()); })()`);
             if (!text) throw new Error("no recording offered");
-            if (!/^# brindlemoor demo 1\n/.test(text) || !/\n# final tick \d+ .*\n$/.test(text)) {
-                throw new Error(`not a finished demo: ${JSON.stringify(text.slice(0, 80))} ... ${JSON.stringify(text.slice(-80))}`);
-            }
-            const folder = mkdtempSync(join(tmpdir(), "brindlemoor-recorded-"));
-            writeFileSync(join(folder, "recorded.demo"), text);
-            const replayed = native(resolve(nativeReplay), [join(folder, "recorded.demo")]);
-            rmSync(folder, { recursive: true, force: true });
-            if (replayed.code !== 0 || replayed.err.join() !== "demo: same outcome as recorded") {
-                throw new Error(`natively: exit code ${replayed.code}, "${replayed.err.join(" | ")}"`);
-            }
+            replaysNatively(text);
         } finally {
             await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
         }

@@ -9,14 +9,14 @@
 // pictures worded for touch; a demo recorded on the phone replays natively to the same outcome;
 // Install where the browser offers it; and the service worker keeps the site for playing offline
 // and takes a new build, never a damaged one.
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createHash } from "node:crypto";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 
 export async function phoneChecks(t) {
     const { tools, check, sleep, waitFor, openPage, openSized, shownCrisply, canvasPixels, firstDifference, showsCraft,
-            showsRetry, title, craftLeft, craftNormal, playPalette, native, nativeReplay, screenshot, pageDir,
+            showsRetry, title, craftLeft, craftNormal, playPalette, replaysNatively, screenshot, pageDir,
             startServer } = t;
     const closeTab = () => tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
     const firstFrame = (what = "the first frame") =>
@@ -318,17 +318,8 @@ export async function phoneChecks(t) {
             await screenshot(tools, "phone_recorded");
             await reachable(["demo-download", "play-again"], "at the end of the recording");
             const text = await tools.evaluate(`fetch(document.getElementById("demo-download").href).then((r) => r.text())`);
-            if (!/^# brindlemoor demo 1\n/.test(text) || !/\n# final tick \d+ .*\n$/.test(text)) {
-                throw new Error(`not a finished demo: ${JSON.stringify(text.slice(0, 80))} ... ${JSON.stringify(text.slice(-80))}`);
-            }
             if (!/\ndown left\n/.test(text)) throw new Error("the turn on the touch control is not in the recording");
-            const folder = mkdtempSync(join(tmpdir(), "brindlemoor-phone-recorded-"));
-            writeFileSync(join(folder, "recorded.demo"), text);
-            const replayed = native(resolve(nativeReplay), [join(folder, "recorded.demo")]);
-            rmSync(folder, { recursive: true, force: true });
-            if (replayed.code !== 0 || replayed.err.join() !== "demo: same outcome as recorded") {
-                throw new Error(`natively: exit code ${replayed.code}, "${replayed.err.join(" | ")}"`);
-            }
+            replaysNatively(text);
         } finally {
             await closeTab();
         }
