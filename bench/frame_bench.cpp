@@ -12,7 +12,7 @@
 #include "platform/contract/display.h"
 #include "platform/devices/headless/headless_device.h"
 #include "platform/host/host.h"
-#include "platform/scripts/script_session.h"
+#include "platform/scripts/script_runner.h"
 #include "platform/contract/kit.h"
 #include "platform/contract/sound.h"
 #include "platform/host/mixer.h"

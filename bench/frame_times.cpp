@@ -18,7 +18,7 @@
 #include "platform/contract/kit.h"
 #include "platform/devices/headless/headless_device.h"
 #include "platform/host/host.h"
-#include "platform/scripts/script_session.h"
+#include "platform/scripts/script_runner.h"
 #include "shell/startup.h"
 
 namespace {

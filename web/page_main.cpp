@@ -22,7 +22,7 @@
 #include "platform/devices/window_device.h"
 #include "platform/host/host.h"
 #include "platform/scripts/script_recorder.h"
-#include "platform/scripts/script_session.h"
+#include "platform/scripts/script_runner.h"
 #include "platform/scripts/timedemo.h"
 #include "shell/screens.h"
 #include "shell/startup.h"

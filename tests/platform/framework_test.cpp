@@ -12,7 +12,7 @@
 #include "platform/devices/headless/headless_device.h"
 #include "platform/host/device.h"
 #include "platform/host/host.h"
-#include "platform/scripts/script_session.h"
+#include "platform/scripts/script_runner.h"
 #include "platform/contract/kit.h"
 #include "platform/host/host.h"
 #include "stderr_of.h"
@@ -167,11 +167,11 @@ TEST(MainLoop, NoDrawWhileSuspendedAndTheCallbacksHearOfIt) {
     calls.clear();
     // What the device reports reaches the game's callbacks (a player at the keys: no script
     // follows the game while it is minimised).
-    UseSession(nullptr);
+    UseScriptRun(nullptr);
     HostHidden(true);
     UseScript("tick");
     MainLoop();
-    UseSession(nullptr);
+    UseScriptRun(nullptr);
     HostHidden(false);
     UseScript("tick");
     MainLoop();
@@ -270,7 +270,7 @@ TEST(GameEndHook, RunsOnceOnEveryWayOutAndGivesTheExitCode) {
         SetGameEndHook(HearEnd);
         EXPECT_EQ(RunGame(1, argv, game), 3);
     }
-    UseSession(nullptr);
+    UseScriptRun(nullptr);
     SetGameEndHook(HearEnd);
     int ended = -1;
     const std::optional<std::string> said = StderrOf([&] { ended = RunGame(1, argv, GameFailing); });

@@ -21,7 +21,7 @@
 #include "platform/host/mixer.h"
 #include "platform/host/sound_feed.h"
 #include "platform/host/sound_output.h"
-#include "platform/host/session.h"
+#include "platform/host/script_run.h"
 #include "stderr_of.h"
 
 namespace {
@@ -100,7 +100,7 @@ class Host : public testing::Test {
 protected:
     void SetUp() override {
         UseDevice(&fakeDevice);
-        UseSession(nullptr);
+        UseScriptRun(nullptr);
         HostListen(FrameworkListener{NoSuspend, NoActivate, ModeSwitch});
         ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
         HostResetInput();
@@ -379,7 +379,7 @@ TEST_F(Host, ASecondFrameWaitsForItsTurnWithTheFirstStillShown) {
 }
 
 // A timedemo: as fast as the machine goes, every iteration its own, nothing from the player.
-class UnpacedSession : public Session {
+class UnpacedRun : public ScriptRun {
 public:
     bool Paced() const override { return false; }
     bool TakesPlayerInput() const override { return false; }
@@ -397,8 +397,8 @@ public:
 // device's sound is never opened or handed a frame.
 TEST_F(Host, ATimedemoOutputsNoSound) {
     HostCloseWindow();
-    UnpacedSession timedemo;
-    UseSession(&timedemo);
+    UnpacedRun timedemo;
+    UseScriptRun(&timedemo);
     soundOpenings = soundFrames = soundCloses = 0;
     const std::vector<uint8_t> picture(640 * 480, 3);
     ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
@@ -408,7 +408,7 @@ TEST_F(Host, ATimedemoOutputsNoSound) {
         HostEndIteration();
     }
     HostCloseWindow();
-    UseSession(nullptr);
+    UseScriptRun(nullptr);
     EXPECT_EQ(soundOpenings, 0);
     EXPECT_EQ(soundFrames, 0);
     EXPECT_EQ(soundCloses, 0);

@@ -13,7 +13,7 @@
 #include "platform/contract/framework.h"
 #include "platform/devices/headless/headless_device.h"
 #include "platform/host/host.h"
-#include "platform/scripts/script_session.h"
+#include "platform/scripts/script_runner.h"
 #include "platform/contract/kit.h"
 #include "shell/frame.h"
 #include "shell/game_reset.h"

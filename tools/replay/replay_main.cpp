@@ -19,7 +19,7 @@
 #include "platform/contract/framework.h"
 #include "platform/devices/headless/headless_device.h"
 #include "platform/host/host.h"
-#include "platform/scripts/script_session.h"
+#include "platform/scripts/script_runner.h"
 #include "platform/contract/kit.h"
 #include "platform/files/wav_file.h"
 #include "platform/host/mixer.h"

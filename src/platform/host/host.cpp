@@ -1,4 +1,4 @@
-// The host's loop: the device it shows the game on, the session that may drive it, the pace, the
+// The host's loop: the device it shows the game on, the script run that may drive it, the pace, the
 // host's own keys, focus and minimising, the picture last shown, and the one way the game ends.
 #include "platform/host/host.h"
 
@@ -17,7 +17,7 @@
 #include "platform/host/pacer.h"
 #include "platform/host/scaling.h"
 #include "platform/host/screenshots.h"
-#include "platform/host/session.h"
+#include "platform/host/script_run.h"
 #include "platform/host/sound_output.h"
 #include "platform/host/timing_log.h"
 #include "platform/os/clock.h"
@@ -94,7 +94,7 @@ Device WithTheHostsOwnCalls(const Device& chosen) {
 const Device* deviceChosen = &noDevice;
 Device device = WithTheHostsOwnCalls(noDevice);
 
-Session* session = nullptr;
+ScriptRun* scriptRun = nullptr;
 FrameworkListener listener = {nullptr, nullptr, nullptr};
 GameEndHook gameEndHook = nullptr;
 
@@ -116,12 +116,12 @@ const char* const fatalErrorTitle = "Fatal Error!";
 
 uint32_t NowMillis() { return uint32_t(uint64_t(device.now() / 1000000)); }
 
-bool FollowsScript() { return session != nullptr; }
-bool PlayerInputReachesGame() { return session == nullptr || session->TakesPlayerInput(); }
+bool FollowsScript() { return scriptRun != nullptr; }
+bool PlayerInputReachesGame() { return scriptRun == nullptr || scriptRun->TakesPlayerInput(); }
 
 bool CheckDelivery(const PendingInput& input) {
-    if (session == nullptr) return true;
-    return session->Delivered(input.event);
+    if (scriptRun == nullptr) return true;
+    return scriptRun->Delivered(input.event);
 }
 
 // The frame last shown, to the device: a new picture or the same one again (the window back from
@@ -148,16 +148,16 @@ void SwitchFullScreen(bool toFullScreen) {
 }
 
 [[noreturn]] void EndAfterClose() {
-    if (session != nullptr) session->Closed();
+    if (scriptRun != nullptr) scriptRun->Closed();
     HostEndGame(0);
 }
 
 // A played script's picture that waits for a key stays in view a moment when paced; the keyboard
 // can still stop it meanwhile.
 void HoldPlayedPicture() {
-    if (!session->Paced() || !window.shownSinceWait || !window.open) return;
+    if (!scriptRun->Paced() || !window.shownSinceWait || !window.open) return;
     const int64_t until = device.now() + playedPictureNanos;
-    while (!session->Stopped() && device.now() < until) device.takeEvents(waitSliceMs);
+    while (!scriptRun->Stopped() && device.now() < until) device.takeEvents(waitSliceMs);
 }
 
 }  // namespace
@@ -172,14 +172,14 @@ void UseDevice(const Device* chosen) {
     deviceChosen = chosen;
     device = WithTheHostsOwnCalls(*chosen);
 }
-void UseSession(Session* chosen) { session = chosen; }
+void UseScriptRun(ScriptRun* chosen) { scriptRun = chosen; }
 void HostListen(const FrameworkListener& heard) { listener = heard; }
 
 // --- The window --------------------------------------------------------------------------------
 
 bool HostOpenWindow(const char* title, int width, int height) {
     HostCloseWindow();
-    const bool paced = session == nullptr || session->Paced();
+    const bool paced = scriptRun == nullptr || scriptRun->Paced();
     OpenTimingLog();   // first, so that the device can note in it how it shows the picture
     if (!device.open(title, width, height, paced)) {
         CloseTimingLog();
@@ -217,7 +217,7 @@ void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrac
     // The iteration's wait came before its input; a second frame in the same iteration (a picture
     // shown from inside it) waits its turn, the frame before it still the one shown. A timedemo
     // never waits.
-    const bool paced = session == nullptr || session->Paced();
+    const bool paced = scriptRun == nullptr || scriptRun->Paced();
     if (waitForRetrace && paced && window.presentedThisIteration) pacer.WaitForNextIteration();
     std::memcpy(window.frame.data(), pixels, window.frame.size());
     std::memcpy(window.frameColours, palette, sizeof palette);
@@ -230,31 +230,31 @@ void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrac
         window.soundWanted = false;
         OpenSoundOutput(device.sound, PacerClock{DeviceNow, DeviceSleepUntil});
     }
-    if (session != nullptr) session->FrameShown();
+    if (scriptRun != nullptr) scriptRun->FrameShown();
 }
 
 // Each iteration first waits for its turn in the 60 a second, then takes the input: the keys a
 // frame answers are those that arrived up to the moment its work began. Minimised, with nothing
 // shown, the loop keeps the same beat.
 bool HostBeginIteration() {
-    if (session == nullptr || session->Paced()) pacer.WaitForNextIteration();
+    if (scriptRun == nullptr || scriptRun->Paced()) pacer.WaitForNextIteration();
     window.presentedThisIteration = false;
     ExpireNotice();
     device.takeEvents(0);
-    if (session != nullptr && !session->TakesPlayerInput()) {
+    if (scriptRun != nullptr && !scriptRun->TakesPlayerInput()) {
         // A played script: the player's input only stopped it (Escape, the close box).
-        return session->BeginIteration();
+        return scriptRun->BeginIteration();
     }
     if (!input::DeliverAll(CheckDelivery)) {
-        if (session != nullptr) session->Closed();
+        if (scriptRun != nullptr) scriptRun->Closed();
         return false;
     }
-    return session == nullptr || session->BeginIteration();
+    return scriptRun == nullptr || scriptRun->BeginIteration();
 }
 
 void HostEndIteration() {
     MixSoundIteration();
-    if (session != nullptr) session->EndIteration();
+    if (scriptRun != nullptr) scriptRun->EndIteration();
 }
 
 // --- Input -------------------------------------------------------------------------------------
@@ -267,11 +267,11 @@ void HostResetInput() { input::Reset(); }
 
 // A picture waits: one event reaches it at a time.
 void HostWaitForEvent() {
-    if (session != nullptr && !session->TakesPlayerInput()) {
+    if (scriptRun != nullptr && !scriptRun->TakesPlayerInput()) {
         HoldPlayedPicture();
         window.shownSinceWait = false;
         device.takeEvents(0);
-        if (!session->WaitForEvent()) HostEndGame(0);
+        if (!scriptRun->WaitForEvent()) HostEndGame(0);
         return;
     }
     ExpireNotice();
@@ -313,7 +313,7 @@ void HostKey(uint16_t type, uint8_t scanCode, uint8_t ascii, bool alt) {
     }
     if (!PlayerInputReachesGame()) {
         // A script is playing: the keyboard only stops it.
-        if (scanCode == scanEscape && type == EVT_KEYDOWN) session->Stop();
+        if (scanCode == scanEscape && type == EVT_KEYDOWN) scriptRun->Stop();
         return;
     }
     if (scanCode == scanNone && ascii == 0) return;
@@ -333,7 +333,7 @@ void HostMouse(uint16_t type, uint32_t buttons, int x, int y) {
 void HostCloseRequested() {
     if (!PlayerInputReachesGame()) {
         // A played script is stopped without a question.
-        session->Stop();
+        scriptRun->Stop();
         return;
     }
     if (device.confirm(exitQuestionTitle, exitQuestion)) input::QueueClose();

@@ -3,7 +3,7 @@
 // the input on its way to the game (the pending input, the event queue, the key-state table and
 // what happens to held keys when the focus goes), its own keys (Alt+Enter, F12), the one way the
 // game ends, the crisp scaling plan, the colour table, screenshots and frame dumps, and the
-// session that a script, a recording or a timedemo plugs in (session.h).
+// script run that a script, a recording or a timedemo plugs in (script_run.h).
 #pragma once
 
 #include <cstdint>
@@ -13,14 +13,14 @@
 #include "platform/contract/records.h"
 
 struct Device;
-class Session;
+class ScriptRun;
 
 // --- Set-up, for each program's main and the tools ----------------------------------------------
 // The device the game is shown on (the host keeps its own copy of the table); a window still open
 // on another device is closed first. Before the game starts; a program without one shows nothing.
 void UseDevice(const Device* device);
-// The session that plays or records a script, or times the play; null for a player at the keys.
-void UseSession(Session* session);
+// The script run that plays or records a script, or times the play; null for a player at the keys.
+void UseScriptRun(ScriptRun* run);
 
 // --- For the framework ---------------------------------------------------------------------------
 // What the framework hears from the host: the window hidden and shown again, the focus, a switch

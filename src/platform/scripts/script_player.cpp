@@ -73,7 +73,7 @@ void ScriptPlayer::Apply(const ScriptLine& line) {
     }
 }
 
-bool ScriptPlayer::BeginIteration() {
+bool ScriptPlayer::PlayToNextTick() {
     if (ticksLeft > 0) {
         --ticksLeft;
         return true;
@@ -99,7 +99,7 @@ bool ScriptPlayer::BeginIteration() {
     return false;
 }
 
-bool ScriptPlayer::WaitForEvent() {
+bool ScriptPlayer::PlayToNextEvent() {
     // The rest of a run of tick lines is read now, while the screen waits, and so skipped; what is
     // owed to the tick line that was running is kept.
     runLeft = 0;

@@ -17,11 +17,11 @@ public:
 
     // Before an iteration: carries out the lines up to the next tick with iterations in it.
     // False when the main loop must end (a close line, or the script is over).
-    bool BeginIteration();
+    bool PlayToNextTick();
     // A screen waits: reads on to the next line that queues an event (the ticks on the way are
     // skipped; iterations still owed to a running tick are kept). False when the script is over
     // or closes the window: the process must end.
-    bool WaitForEvent();
+    bool PlayToNextEvent();
     // True once the script has ended the game (its last line read, or a close line).
     bool Finished() const { return ended; }
     const std::string& Name() const { return scriptName; }

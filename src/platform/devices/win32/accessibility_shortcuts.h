@@ -3,7 +3,7 @@
 // stops play with a question. While the game runs they are turned off, as games do, unless the
 // player uses the feature itself (then its shortcut stays, to turn it off again); the player's own
 // settings come back when the game loses the focus and on every way out. The settings are changed
-// for this session only, never written to the player's profile, so even a game that is killed
+// for as long as the player is logged in, never written to the player's profile, so even a game that is killed
 // leaves them as they were after the next sign-in.
 #pragma once
 

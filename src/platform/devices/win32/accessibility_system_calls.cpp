@@ -22,7 +22,7 @@ bool GetFlags(AccessibilityFlags* flags) {
     return true;
 }
 
-// Session only (no SPIF_UPDATEINIFILE): the player's profile keeps their own settings.
+// For as long as the player is logged in (no SPIF_UPDATEINIFILE): the player's profile keeps their own settings.
 bool SetFlags(const AccessibilityFlags& flags) {
     STICKYKEYS sticky = {sizeof sticky, 0};
     TOGGLEKEYS toggle = {sizeof toggle, 0};

@@ -1,4 +1,4 @@
-#include "platform/scripts/script_session.h"
+#include "platform/scripts/script_runner.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "platform/host/host.h"
-#include "platform/host/session.h"
+#include "platform/host/script_run.h"
 #include "platform/scripts/script_player.h"
 #include "platform/scripts/script_recorder.h"
 #include "platform/scripts/timedemo.h"
@@ -15,13 +15,13 @@ namespace {
 
 bool DumpFrame(const char* path, std::string* why) { return HostDumpFrame(path, why); }
 
-class ScriptSession : public Session {
+class ScriptRunner : public ScriptRun {
 public:
     bool Paced() const override { return paced; }
     bool TakesPlayerInput() const override { return !playing; }
 
     bool BeginIteration() override {
-        if (playing && (stopped || !player.BeginIteration())) return false;
+        if (playing && (stopped || !player.PlayToNextTick())) return false;
         if (recorder != nullptr) recorder->IterationBegins();
         if (timedemo != nullptr) timedemo->IterationBegins();
         return true;
@@ -34,7 +34,7 @@ public:
         if (iterationHook != nullptr) iterationHook(iterations);
     }
 
-    bool WaitForEvent() override { return !stopped && player.WaitForEvent(); }
+    bool WaitForEvent() override { return !stopped && player.PlayToNextEvent(); }
 
     bool Delivered(const KeyEvent& event) override {
         if (recorder == nullptr) return true;
@@ -67,7 +67,7 @@ public:
     unsigned long iterations = 0;
 };
 
-ScriptSession session;
+ScriptRunner runner;
 
 }  // namespace
 
@@ -79,33 +79,33 @@ bool PlayScriptFile(const char* path, bool paced, std::string* error, ScriptNote
 }
 
 void PlayScript(std::vector<ScriptLine> lines, const std::string& scriptName, bool paced) {
-    session.player.Use(std::move(lines), scriptName);
-    session.player.SetDumpHandler(DumpFrame);
-    session.playing = true;
-    session.paced = paced;
-    session.stopped = false;
-    session.iterations = 0;
-    UseSession(&session);
+    runner.player.Use(std::move(lines), scriptName);
+    runner.player.SetDumpHandler(DumpFrame);
+    runner.playing = true;
+    runner.paced = paced;
+    runner.stopped = false;
+    runner.iterations = 0;
+    UseScriptRun(&runner);
 }
 
 void RecordInto(ScriptRecorder* recorder) {
-    session.recorder = recorder;
-    session.playing = false;
-    session.paced = true;
-    UseSession(&session);
+    runner.recorder = recorder;
+    runner.playing = false;
+    runner.paced = true;
+    UseScriptRun(&runner);
 }
 
 void SetIterationHook(void (*hook)(unsigned long iteration)) {
-    session.iterationHook = hook;
-    UseSession(&session);
+    runner.iterationHook = hook;
+    UseScriptRun(&runner);
 }
 
 void SetTimedemoClock(TimedemoClock* clock) {
-    session.timedemo = clock;
-    UseSession(&session);
+    runner.timedemo = clock;
+    UseScriptRun(&runner);
 }
 
-bool ScriptStopped() { return session.stopped; }
+bool ScriptStopped() { return runner.stopped; }
 
 bool ParseIterationBound(const char* word, unsigned long* count) {
     if (word == nullptr || *word < '0' || *word > '9') return false;

@@ -1,6 +1,7 @@
-// Scripts, demos and the timedemo on any device: one session the host runs. The replay tool plays
-// a script as fast as it goes on the headless device; the demo program plays one at 60 iterations
-// a second in the window, records the player's input there, or times the play.
+// Scripts, demos and the timedemo on any device: one script run (host/script_run.h) that the host
+// runs. The replay tool plays a script as fast as it goes on the headless device; the demo program
+// plays one at 60 iterations a second in the window, records the player's input there, or times
+// the play.
 #pragma once
 
 #include <string>

@@ -1,12 +1,12 @@
-// A session: what plays a script into the game, records the player's input or times the play. The
-// host runs the same session on every device; a player at the keys has none.
+// A script run: what plays a script into the game, records the player's input as one or times the
+// play. The host runs it the same on every device; a player at the keys has none.
 #pragma once
 
 #include "platform/contract/records.h"
 
-class Session {
+class ScriptRun {
 public:
-    virtual ~Session() = default;
+    virtual ~ScriptRun() = default;
     // Whether the main loop keeps the pace of 60 iterations a second (a timedemo does not).
     virtual bool Paced() const = 0;
     // Whether the player's keys, clicks and the close box reach the game (while a script plays they
@@ -16,7 +16,7 @@ public:
     virtual bool BeginIteration() = 0;
     // After an iteration.
     virtual void EndIteration() = 0;
-    // A picture waits and the session gives the input: queues one event and returns true, or false
+    // A picture waits and the run gives the input: queues one event and returns true, or false
     // when the game must end (the script over or closed).
     virtual bool WaitForEvent() = 0;
     // The player's input reached the game before an iteration or while a picture waits. False keeps
