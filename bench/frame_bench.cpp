@@ -1,4 +1,4 @@
-// Timings of the game's per-iteration work on the headless back end: the wall walk and rasteriser,
+// Timings of the game's per-iteration work on the headless device: the wall walk and rasteriser,
 // the whole frame, and the logic tick, from a few places in the maze.
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Every main-loop iteration's time (logic and draw) of a script or demo played on the headless
-// back end as fast as the machine allows, and the pixel floor (pixel_floor.h) measured in the same
+// device as fast as the machine allows, and the pixel floor (pixel_floor.h) measured in the same
 // process just before and just after the play, so that the two are set side by side at the same
 // moment of a shared machine:
 //   brindlemoor-frame-times SCRIPT OUTPUT

@@ -1,5 +1,5 @@
 // The yardstick for the game's window: the least an SDL2 program can do to show a 640 x 480,
-// 8-bit picture at 60 frames per second, written straight on SDL without the game's back end.
+// 8-bit picture at 60 frames per second, written straight on SDL without the game's device.
 //   brindlemoor-present-probe present SECONDS [SIZE]
 //       every frame: expand the 8-bit picture through its palette into the locked streaming
 //       texture, copy it to the window (the renderer's own scaling to the window), present; paced

@@ -87,7 +87,7 @@ fi
 {
     echo "set terminal pngcairo size 1000,$(( 300 * ${#plots[@]} + 60 ))"
     echo "set output \"$results/frame_times.png\""
-    echo "set multiplot layout ${#plots[@]},1 title \"Every main-loop iteration on the headless back end (after a waiting picture: off the top)\""
+    echo "set multiplot layout ${#plots[@]},1 title \"Every main-loop iteration on the headless device (after a waiting picture: off the top)\""
     echo "set xlabel \"iteration\""
     echo "set ylabel \"microseconds\""
     echo "set key top right"

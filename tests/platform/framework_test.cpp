@@ -1,4 +1,4 @@
-// The framework on the headless back end: the mode, dispatch to the callbacks, suspend and the
+// The framework on the headless device: the mode, dispatch to the callbacks, suspend and the
 // game's argv.
 #include <gtest/gtest.h>
 

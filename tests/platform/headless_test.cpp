@@ -1,4 +1,4 @@
-// The headless back end's timing rules, with a tiny stand-in game: its callbacks write a log of
+// The headless device's timing rules, with a tiny stand-in game: its callbacks write a log of
 // what ran, and its "screen" waits for Space through GetEvent as the game's screens do.
 #include <gtest/gtest.h>
 #if !defined(_WIN32) && !defined(__EMSCRIPTEN__)

@@ -1,4 +1,4 @@
-// The shell's callbacks in one process with the real game started on the headless back end: the
+// The shell's callbacks in one process with the real game started on the headless device: the
 // driver switches, turning and firing, the energy check, the m key and the HUD.
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@ constexpr int kWindowIconSize = 64;
 std::vector<uint8_t> PaintIcon(int size);
 
 // A 32-bit BMP (BITMAPV4HEADER, BI_BITFIELDS with an alpha mask) of RGBA pixels, top row first:
-// the window icon the SDL back end loads.
+// the window icon the SDL device loads.
 std::vector<uint8_t> EncodeBitmap32(int width, int height, const std::vector<uint8_t>& rgba);
 
 // A Windows icon file (.ico) holding the icon at each of sizes (1 to 256): 32-bit images with

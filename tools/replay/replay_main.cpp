@@ -1,4 +1,4 @@
-// brindlemoor-replay: runs the game on the headless back end, driven by a script, and with
+// brindlemoor-replay: runs the game on the headless device, driven by a script, and with
 // --trace prints the game state after every main-loop iteration and each screen shown. A demo's
 // recorded outcome is compared with the one reached; --timedemo times the play (and mixes the
 // sound, writing none); --audio writes the mix of the whole run as a 48 kHz stereo WAV file;

@@ -1,11 +1,11 @@
 // The keys as the game sees them: PC set-1 scan codes (the key-state table and the scan-code byte
-// of a key event) and the ASCII byte a key types. Every back end translates its own key codes into
+// of a key event) and the ASCII byte a key types. Every device translates its own key codes into
 // these, and replay scripts name keys from the same table.
 #pragma once
 
 #include <cstdint>
 
-// Scan codes of the keys the game and the back ends name. The arrows share their codes with
+// Scan codes of the keys the game and the devices name. The arrows share their codes with
 // keypad 4 and 6 (and the other arrows and editing keys with the rest of the keypad).
 enum ScanCode : uint8_t {
     scanNone = 0,

@@ -38,7 +38,7 @@ CrispScale PlanCrispScale(int frameWidth, int frameHeight, int outputWidth, int 
 void MapToFrame(const CrispScale& plan, int frameWidth, int frameHeight, int outputX, int outputY, int* frameX,
                 int* frameY);
 
-// The whole crisp picture in one pass, for a back end that draws on the processor: the frame
+// The whole crisp picture in one pass, for a device that draws on the processor: the frame
 // (width x height palette indices, pitch width) through its 256 colours (ARGB) straight into the
 // plan's letterbox (boxWidth x boxHeight pixels at out, pitch bytes a row). Each output pixel is
 // what a linear filter samples at its centre from the frame blown up factor times by nearest

@@ -1,5 +1,5 @@
 // What differs between the operating systems and compilers the game is built for, kept in one
-// place: the kit, the framework and the back ends call these instead of system-specific calls.
+// place: the kit, the framework and the devices call these instead of system-specific calls.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// A script carried out as the kit's input, the same way in every back end that reads one: the
+// A script carried out as the kit's input, the same way in every device that reads one: the
 // lines up to each tick before an iteration, one event line at a time while a screen waits.
 #pragma once
 

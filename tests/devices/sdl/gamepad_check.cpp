@@ -1,4 +1,4 @@
-// The controller path through the real SDL2 back end, with a virtual controller plugged in after
+// The controller path through the real SDL2 device, with a virtual controller plugged in after
 // the window opened: its buttons and axes must come out as the keyboard's key states and events.
 //   brindlemoor-gamepad-check
 // Stands in for the kit like the window probe does. Exit 0 when every step gives what it should,

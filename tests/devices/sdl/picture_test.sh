@@ -134,7 +134,7 @@ for vsync in 0 1; do
     pace_exact "$vsync" || pace_exact "$vsync" ||
         fail "with SDL_RENDER_VSYNC=$vsync the window showed $presents presents in $elapsed s, not 60 a second (within 1.5 presents)"
 done
-# A virtual controller through the real back end (skipped only where SDL cannot make one).
+# A virtual controller through the real device (skipped only where SDL cannot make one).
 "$gamepad_check" >"$work/gamepad.out" 2>&1
 status=$?
 cat "$work/gamepad.out"

@@ -1,4 +1,4 @@
-// The SDL2 back end's controller translation, without a window: controller events in, the game
+// The SDL2 device's controller translation, without a window: controller events in, the game
 // keys they press and let go out, as the keyboard's scan code and ASCII byte (left 75, right 77,
 // left Shift 42, Space 57 with 32, Escape 1 with 27).
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The SDL2 back end's key translation: SDL's scan code (the key's place) and key code (its meaning
+// The SDL2 device's key translation: SDL's scan code (the key's place) and key code (its meaning
 // in the layout) with the modifiers in, the PC set-1 scan code and ASCII byte of the game's key
 // events out. The keys a replay script can name must come out exactly as the script names them.
 #include <gtest/gtest.h>

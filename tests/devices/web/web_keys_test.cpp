@@ -1,4 +1,4 @@
-// The web back end's key translation: the DOM event's `code` (the key's place) and `key` (what it
+// The web device's key translation: the DOM event's `code` (the key's place) and `key` (what it
 // types) in, the PC set-1 scan code and ASCII byte of the game's key events out. A key must come
 // out of the page exactly as it comes out of the window, and as a replay script names it.
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-// The Win32 back end's key translation: a WM_KEYDOWN's virtual-key code and lParam (scan code in
+// The Win32 device's key translation: a WM_KEYDOWN's virtual-key code and lParam (scan code in
 // bits 16 to 23, the extended-key bit 24) with Shift and Caps Lock in, the PC set-1 scan code and
 // ASCII byte of the game's key events out. The keys a replay script can name must come out exactly
-// as the script names them, as they do from the SDL2 back end.
+// as the script names them, as they do from the SDL2 device.
 #include <gtest/gtest.h>
 
 #include <set>
