@@ -169,7 +169,7 @@ bool WavWriter::Open(const char* path, int channels, int rate, std::string* why)
 }
 
 void WavWriter::Append(const int16_t* samples, size_t frames) {
-    if (!file.IsOpen() || failed) return;
+    if (!file.IsOpen() || failed || frames == 0) return;
     std::vector<uint8_t> bytes;
     PutSamples(bytes, samples, frames * size_t(channelCount));
     failed = std::fwrite(bytes.data(), 1, bytes.size(), file.File()) != bytes.size();
