@@ -75,6 +75,9 @@ protected:
     // .stderr, without waiting for it.
     pid_t Start(const std::vector<std::string>& words, int out) {
         std::vector<std::string> all = words;
+#ifdef BRINDLEMOOR_TEST_EMULATOR
+        all.insert(all.begin(), BRINDLEMOOR_TEST_EMULATOR);   // a cross build's programs, under qemu-user
+#endif
         std::vector<char*> argv;
         for (std::string& w : all) argv.push_back(&w[0]);
         argv.push_back(nullptr);

@@ -135,7 +135,11 @@ TEST_F(Timedemo, AStopDuringTheWarmUpEndsItsProcessToo) {
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, 1);
         dup2(quiet, 2);
+#ifdef BRINDLEMOOR_TEST_EMULATOR
+        execl(BRINDLEMOOR_TEST_EMULATOR, BRINDLEMOOR_TEST_EMULATOR, DEMO_TOOL, "time", "script.txt", static_cast<char*>(nullptr));
+#else
         execl(DEMO_TOOL, DEMO_TOOL, "time", "script.txt", static_cast<char*>(nullptr));
+#endif
         _exit(127);
     }
     // The warm-up is under way once the stand-in clock moves (bounded: 20 s on a busy machine).
