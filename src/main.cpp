@@ -4,6 +4,7 @@
 #include "platform/contract/framework.h"
 #include "platform/devices/window_device.h"
 #include "platform/host/host.h"
+#include "platform/host/player_settings.h"
 #include "platform/os/os.h"
 #include "shell/startup.h"
 
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     // ending the game.
     ReportFailedWrites();
     UseDevice(WindowDevice());
+    UsePlayerSettings();
     return RunGameFromCommandLine(argc, argv, GameMain);
 }

@@ -21,6 +21,7 @@
 #include "platform/devices/web/web_device.h"
 #include "platform/devices/window_device.h"
 #include "platform/host/host.h"
+#include "platform/host/player_settings.h"
 #include "platform/scripts/script_recorder.h"
 #include "platform/scripts/script_runner.h"
 #include "platform/scripts/timedemo.h"
@@ -114,6 +115,7 @@ int PlayedGame(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     UseDevice(WindowDevice());
+    UsePlayerSettings();
     const char* mode = argc >= 3 ? argv[1] : "";
     const bool played = std::strcmp(mode, "--script") == 0 || std::strcmp(mode, "--timedemo") == 0 ||
                         std::strcmp(mode, "--watch") == 0;

@@ -262,7 +262,7 @@ TEST_F(Screenshots, EachPressIsANewPictureInThePaletteShown) {
     EXPECT_EQ(std::vector<uint8_t>(one.begin(), one.begin() + 3), (std::vector<uint8_t>{200, 10, 60}));
     EXPECT_EQ(std::vector<uint8_t>(one.end() - 3, one.end()), (std::vector<uint8_t>{5, 250, 130}));
     EXPECT_EQ(std::vector<uint8_t>(two.begin(), two.begin() + 3), (std::vector<uint8_t>{5, 250, 130}));
-    EXPECT_EQ(notices, "Screenshot saved\nScreenshot saved\n");
+    EXPECT_EQ(notices, "Screenshot saved to " + first + "\nScreenshot saved to " + folder + "/Brindlemoor/brindlemoor-0002.png\n");
 }
 
 // A pictures folder that cannot hold the game's folder: nothing is saved anywhere else, and the

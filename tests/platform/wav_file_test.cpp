@@ -68,7 +68,9 @@ const Hostile hostileFiles[] = {
     {"no data chunk", [] { Bytes b = Good(); b.resize(36); return b; }, "no sample data"},
     {"no format chunk", [] { Bytes b = Good(); b[12] = 'x'; return b; }, "sample data before the format chunk"},
     {"only a header", [] { Bytes b = Good(); b.resize(12); return b; }, "no format chunk"},
-    {"other chunk past the end", [] { return WithChunkBeforeData("LIST", 0xFFFFFFFFu, 4); }, "truncated chunk \"LIST\""},
+    {"other chunk past the end", [] { return WithChunkBeforeData("LIST", 0xFFFFFFFFu, 4); }, "truncated chunk 'LIST'"},
+    // A tag's bytes are told as the script errors tell them: nothing reaches the terminal raw.
+    {"a tag of escape bytes", [] { return WithChunkBeforeData("\x1b[2J", 0xFFFFFFFFu, 4); }, "truncated chunk '\\x1B[2J'"},
     {"extensible, not PCM", [] {
          Bytes b = Good();
          Put16(b, 20, 0xFFFE);

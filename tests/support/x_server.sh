@@ -13,6 +13,10 @@ fail() {
 }
 start_x_server() {
     local dir=$1 screen=${2:-1024x768}
+    # Every window test starts with the game's own settings (the defaults): none of the machine's
+    # player, none left by another test (under Wine, in the prefix's roaming folder).
+    export XDG_CONFIG_HOME="$dir/config"
+    [ -n "${WINEPREFIX:-}" ] && rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Brindlemoor
     # The server chooses a free display number itself and writes it to the file. It must not reset
     # when its last client leaves (here the readiness check): a client connecting while it resets is
     # turned away.

@@ -94,6 +94,7 @@ void DrawFrame() {
 
 void SetSoundOutput(SoundOutput output) { soundOutput = output; }
 void SetSoundDevice(SoundDeviceQueue) {}
+void SetMusicVolume(int, bool) {}
 void MixSoundTail(int16_t* frames, int frameCount) { std::fill(frames, frames + frameCount * mixChannels, int16_t(0)); }
 
 void MixSoundIteration() {

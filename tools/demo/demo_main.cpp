@@ -25,6 +25,7 @@
 #include "platform/scripts/script_recorder.h"
 #include "platform/devices/window_device.h"
 #include "platform/host/host.h"
+#include "platform/host/player_settings.h"
 #include "platform/scripts/script_runner.h"
 #include "platform/scripts/timedemo.h"
 #include "shell/screens.h"
@@ -306,6 +307,7 @@ int Main(int argc, char** argv) {
     SetGameEndHook(OnGameEnd);
 
     UseDevice(WindowDevice());
+    UsePlayerSettings();
 
     // The game's own command line: this program's path, then the game words.
     std::vector<char*> gameArgv;

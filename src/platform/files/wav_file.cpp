@@ -7,6 +7,7 @@
 
 #include "platform/files/little_endian.h"
 #include "platform/os/os.h"
+#include "platform/os/quoted_word.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ bool DecodeWav(const uint8_t* data, size_t size, std::vector<int16_t>* samples, 
             if (rate != nullptr) *rate = int(rateFound);
             return true;
         } else if (chunkSize > left) {
-            return Fail(why, "truncated chunk \"" + tag + "\"");
+            return Fail(why, "truncated chunk " + QuotedWord(tag));
         }
         // Chunks are padded to an even size; a pad byte missing at the very end is no harm.
         const size_t padded = size_t(chunkSize) + (chunkSize & 1u);

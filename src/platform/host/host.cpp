@@ -15,6 +15,7 @@
 #include "platform/host/input.h"
 #include "platform/host/mixer.h"
 #include "platform/host/pacer.h"
+#include "platform/host/player_settings.h"
 #include "platform/host/scaling.h"
 #include "platform/host/screenshots.h"
 #include "platform/host/script_run.h"
@@ -45,7 +46,6 @@ struct Window {
     bool presentedThisIteration = false;
     bool enterHeldWithAlt = false;   // the Enter of an Alt+Enter: its key-up is not passed on
     bool f12Held = false;
-    bool f9Held = false;
     bool soundWanted = false;        // the sound opens once the first picture is shown
     bool shownSinceWait = false;     // a frame was shown since a played script's picture last waited
     int64_t noticeUntil = 0;         // when the notice in the title goes; 0 for none
@@ -145,6 +145,7 @@ void SwitchFullScreen(bool toFullScreen) {
     window.fullScreen = toFullScreen;
     if (window.hasFrame) ShowTheFrame();
     if (listener.modeSwitch != nullptr) listener.modeSwitch(toFullScreen ? 0 : 1);
+    FullScreenSettingChanged(toFullScreen);
 }
 
 [[noreturn]] void EndAfterClose() {
@@ -195,7 +196,9 @@ bool HostOpenWindow(const char* title, int width, int height) {
     // nothing: its iterations come faster than the sound could be heard. Otherwise the sound opens
     // once the first picture is on the screen, so that however long the sound device takes to
     // open (or to fail: a tenth of a second on a machine without one), the title is not held back.
-    if (paced) ReadVolumeFromEnvironment();
+    // The player's settings, in a program that keeps them; full screen straight away when they
+    // ask for it.
+    if (paced && ApplyPlayerSettings() && device.setFullScreen(true)) window.fullScreen = true;
     window.soundWanted = paced;
     return true;
 }
@@ -228,7 +231,10 @@ void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrac
     if (!window.hidden || FollowsScript()) ShowTheFrame();
     if (window.soundWanted) {
         window.soundWanted = false;
-        OpenSoundOutput(device.sound, PacerClock{DeviceNow, DeviceSleepUntil});
+        // A device whose sound cannot be had has said why on stderr; the player sees it too.
+        if (!OpenSoundOutput(device.sound, PacerClock{DeviceNow, DeviceSleepUntil}) && device.sound != nullptr) {
+            HostShowNotice("No sound");
+        }
     }
     if (scriptRun != nullptr) scriptRun->FrameShown();
 }
@@ -295,12 +301,9 @@ void HostKey(uint16_t type, uint8_t scanCode, uint8_t ascii, bool alt) {
         window.f12Held = type != EVT_KEYUP;
         return;
     }
-    // F9 mutes and unmutes; the game never sees it either.
-    if (scanCode == scanF1 + 8) {
-        if (type == EVT_KEYDOWN && !window.f9Held) SetSoundMuted(!SoundMuted());
-        window.f9Held = type != EVT_KEYUP;
-        return;
-    }
+    // The settings' keys (the volume, the sound and the music off and on); the game never sees
+    // them either.
+    if (SettingsKey(type, scanCode)) return;
     if (scanCode == scanEnter && type != EVT_KEYUP && alt) {
         const bool first = !window.enterHeldWithAlt && type == EVT_KEYDOWN;
         window.enterHeldWithAlt = true;
@@ -345,7 +348,7 @@ void HostFocus(bool hasFocus) {
     if (!hasFocus) {
         window.enterHeldWithAlt = false;
         window.f12Held = false;
-        window.f9Held = false;
+        ReleaseSettingsKeys();
         if (PlayerInputReachesGame()) input::ReleaseHeldKeys(NowMillis());
     }
     if (listener.activate != nullptr) listener.activate(hasFocus ? 1 : 0);
@@ -365,6 +368,13 @@ void HostFullScreenChanged(bool fullScreen) {
     if (fullScreen == window.fullScreen) return;
     window.fullScreen = fullScreen;
     if (listener.modeSwitch != nullptr) listener.modeSwitch(fullScreen ? 0 : 1);
+    FullScreenSettingChanged(fullScreen);
+}
+
+void HostShowNotice(const char* text) {
+    device.showNotice(text);
+    window.noticeUntil = device.now() + noticeNanos;
+    if (window.noticeUntil == 0) window.noticeUntil = 1;
 }
 
 // --- The way the game ends ---------------------------------------------------------------------
@@ -466,11 +476,9 @@ void HostTakeScreenshot() {
     }
     if (path.empty()) {
         std::fprintf(stderr, "Screenshot not saved: %s\n", why.c_str());
-        device.showNotice(("Screenshot not saved: " + why).c_str());
+        HostShowNotice(("Screenshot not saved: " + why).c_str());
     } else {
         PrintLine(path.c_str());
-        device.showNotice("Screenshot saved");
+        HostShowNotice(("Screenshot saved to " + path).c_str());
     }
-    window.noticeUntil = device.now() + noticeNanos;
-    if (window.noticeUntil == 0) window.noticeUntil = 1;
 }

@@ -85,3 +85,6 @@ void HostSetGameEndHook(GameEndHook hook);
 bool HostDumpFrame(const char* path, std::string* why = nullptr);
 // F12: the frame last shown as a PNG in the player's pictures folder.
 void HostTakeScreenshot();
+// Tells the player something for two seconds where they look (the window's title): a screenshot
+// saved, no sound, a setting changed.
+void HostShowNotice(const char* text);

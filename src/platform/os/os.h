@@ -139,6 +139,11 @@ int64_t MulDivRoundHalfUp(int64_t a, int64_t b, int64_t c);
 // system has none.
 std::string PicturesFolder();
 
+// The folder of the player's settings: $XDG_CONFIG_HOME/brindlemoor (else ~/.config/brindlemoor);
+// Brindlemoor in the roaming application data folder on Windows. "" where the system has none
+// (the page keeps its settings in the browser's local storage: settings_store.h).
+std::string SettingsFolder();
+
 // Creates the folder path and any missing folders above it; true when it exists afterwards, else
 // false with the reason's errno value in *error (when given).
 bool MakeFolders(const std::string& path, int* error = nullptr);

@@ -44,6 +44,7 @@ bool RunQuietlyInChild(int (*)(int argc, char** argv), int, char**) { return fal
 
 // The page saves screenshots as downloads.
 std::string PicturesFolder() { return std::string(); }
+std::string SettingsFolder() { return std::string(); }
 
 bool ReplaceFileWith(const char* from, const char* to) { return std::rename(from, to) == 0; }
 

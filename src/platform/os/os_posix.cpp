@@ -110,6 +110,14 @@ std::string PicturesFolder() {
     return PicturesFolderFrom(std::getenv("XDG_PICTURES_DIR"), home, userDirs[0] == '/' ? WholeTextFile(userDirs) : "");
 }
 
+std::string SettingsFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    if (config != nullptr && config[0] == '/') return std::string(config) + "/brindlemoor";
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.config/brindlemoor";
+    return std::string();
+}
+
 bool ReplaceFileWith(const char* from, const char* to) { return ::rename(from, to) == 0; }
 
 void ReportFailedWrites() {

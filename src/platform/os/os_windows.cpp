@@ -267,10 +267,12 @@ int OpenNewFile(const char* path) {
 // Windows goes without its warm-up pass.
 bool RunQuietlyInChild(int (*)(int argc, char** argv), int, char**) { return false; }
 
-std::string PicturesFolder() {
+namespace {
+
+std::string KnownFolder(REFKNOWNFOLDERID which) {
     PWSTR folder = nullptr;
     std::string result;
-    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Pictures, 0, nullptr, &folder)) && folder != nullptr) {
+    if (SUCCEEDED(SHGetKnownFolderPath(which, 0, nullptr, &folder)) && folder != nullptr) {
         int size = WideCharToMultiByte(CP_UTF8, 0, folder, -1, nullptr, 0, nullptr, nullptr);
         if (size > 1) {
             result.resize(size_t(size));
@@ -280,6 +282,15 @@ std::string PicturesFolder() {
     }
     CoTaskMemFree(folder);
     return result;
+}
+
+}  // namespace
+
+std::string PicturesFolder() { return KnownFolder(FOLDERID_Pictures); }
+
+std::string SettingsFolder() {
+    const std::string roaming = KnownFolder(FOLDERID_RoamingAppData);
+    return roaming.empty() ? roaming : roaming + "\\Brindlemoor";
 }
 
 namespace {

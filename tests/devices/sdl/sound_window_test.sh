@@ -42,8 +42,6 @@ start_x_server "$work"
 export SDL_VIDEODRIVER=x11
 export SDL_RENDER_DRIVER=software
 export BRINDLEMOOR_ROOT="$artwork"
-# No settings of the machine's player.
-export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work/window" "$work/trace"
 cd "$work/window" || fail "cannot enter $work/window"
 
@@ -69,6 +67,12 @@ device)
     xdotool windowfocus --sync "$window" 2>/dev/null
     sleep 0.2
     xdotool key --window "$window" space
+    # The volume down a tenth: told in the title, kept in the player's settings.
+    sleep 0.2
+    xdotool key --window "$window" F7
+    for _ in $(seq 20); do xdotool getwindowname "$window" | grep -qx 'Brindlemoor - Volume 90%' && break; sleep 0.1; done
+    xdotool getwindowname "$window" | grep -qx 'Brindlemoor - Volume 90%' ||
+        fail "F7's change is not in the title: '$(xdotool getwindowname "$window")'"
     wait_for_line 'screen retry'
     sleep 0.2
     xdotool key --window "$window" space
@@ -78,6 +82,7 @@ device)
     kill -0 "$game_pid" 2>/dev/null && fail "the game did not end on Escape"
     wait "$game_pid" || fail "the game's exit code was not 0"
     game_pid=""
+    grep -qx 'volume 90' "$XDG_CONFIG_HOME/brindlemoor/settings" || fail "F7's volume was not kept in the settings"
     grep '^sound: ' "$work/play.err"
     grep -q '^sound: .* 2 stings cut short' "$work/play.err" || fail "the stings were not both cut short"
     [ -s "$work/device.raw" ] || fail "the disk audio driver wrote nothing"
@@ -85,9 +90,18 @@ device)
     "$compare" "$work/device.raw" "$work/replay.wav" || fail "the window's sound steps further than the replay's mix"
     ;;
 none)
-    # No sound device at all: one line on stderr, and the game plays on.
-    (cd "$work/window" && SDL_AUDIODRIVER=none timeout 120 "$demo" play "$script" >"$work/play.out" 2>"$work/play.err") ||
-        fail "the window's play without a sound device failed"
+    # No sound device at all: one line on stderr, "No sound" in the window's title, and the game
+    # plays on.
+    (cd "$work/window" && SDL_AUDIODRIVER=none timeout 120 "$demo" play "$script" >"$work/play.out" 2>"$work/play.err") &
+    game_pid=$!
+    titled=""
+    for _ in $(seq 50); do
+        xdotool search --name '^Brindlemoor - No sound$' >/dev/null 2>&1 && { titled=yes; break; }
+        sleep 0.1
+    done
+    wait "$game_pid" || fail "the window's play without a sound device failed"
+    game_pid=""
+    [ -n "$titled" ] || fail "no sound device was not told in the window's title"
     [ "$(grep -c '^No sound: ' "$work/play.err")" = 1 ] || fail "no sound device did not say so in one line"
     # ALSA with no sound card (an empty configuration has none): the game's one line, and none of the
     # library's own.

@@ -1,0 +1,123 @@
+#include "platform/host/player_settings.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/contract/kit.h"
+#include "platform/contract/keys.h"
+#include "platform/files/settings_file.h"
+#include "platform/host/host.h"
+#include "platform/host/mixer.h"
+#include "platform/host/sound_output.h"
+#include "platform/os/settings_store.h"
+
+namespace {
+
+constexpr uint8_t scanVolumeDown = scanF1 + 6;   // F7
+constexpr uint8_t scanVolumeUp = scanF1 + 7;     // F8
+constexpr uint8_t scanMute = scanF1 + 8;         // F9
+constexpr uint8_t scanMusic = scanF1 + 9;        // F10
+constexpr int volumeStep = 10;
+
+bool used = false;
+bool read = false;
+PlayerSettings settings;
+bool held[4] = {};
+
+void GiveToSound() {
+    SetSoundVolume(settings.volume);
+    SetSoundMuted(settings.muted);
+    SetMusicVolume(settings.musicVolume, settings.music);
+}
+
+void Read() {
+    std::string text, why;
+    bool missing = false;
+    if (ReadSettingsText(&text, settingsMaxBytes, &missing, &why) && ParseSettings(text.data(), text.size(), &settings, &why)) {
+        return;
+    }
+    settings = PlayerSettings();
+    if (!missing) {
+        std::fprintf(stderr, "Settings in %s not read (%s); playing with the defaults\n", SettingsPlace().c_str(), why.c_str());
+    }
+}
+
+// Kept at once; told when it cannot be (else the change itself is told).
+void Keep(const std::string& change) {
+    std::string why;
+    if (used && !WriteSettingsText(FormatSettings(settings), &why)) {
+        std::fprintf(stderr, "Settings not saved to %s: %s\n", SettingsPlace().c_str(), why.c_str());
+        HostShowNotice((change + "; settings not saved: " + why).c_str());
+        return;
+    }
+    HostShowNotice(change.c_str());
+}
+
+std::string VolumeText() {
+    return "Volume " + std::to_string(settings.volume) + "%" + (settings.muted ? " (sound off)" : "");
+}
+
+void Act(uint8_t scanCode) {
+    // The volume starts from what is heard, BRINDLEMOOR_VOLUME's for this run included.
+    settings.volume = SoundVolume();
+    switch (scanCode) {
+    case scanVolumeDown:
+        settings.volume = settings.volume > volumeStep ? settings.volume - volumeStep : 0;
+        GiveToSound();
+        Keep(VolumeText());
+        break;
+    case scanVolumeUp:
+        settings.volume = settings.volume < 100 - volumeStep ? settings.volume + volumeStep : 100;
+        GiveToSound();
+        Keep(VolumeText());
+        break;
+    case scanMute:
+        settings.muted = !settings.muted;
+        GiveToSound();
+        Keep(settings.muted ? "Sound off" : "Sound on");
+        break;
+    case scanMusic:
+        settings.music = !settings.music;
+        GiveToSound();
+        Keep(settings.music ? "Music on" : "Music off");
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void UsePlayerSettings() {
+    used = true;
+    read = false;
+}
+
+bool ApplyPlayerSettings() {
+    if (used && !read) {
+        read = true;
+        Read();
+    }
+    GiveToSound();
+    ReadVolumeFromEnvironment();
+    return settings.fullScreen;
+}
+
+bool SettingsKey(uint16_t type, uint8_t scanCode) {
+    if (scanCode < scanVolumeDown || scanCode > scanMusic) return false;
+    bool& down = held[scanCode - scanVolumeDown];
+    if (type == EVT_KEYDOWN && !down) Act(scanCode);
+    down = type != EVT_KEYUP;
+    return true;
+}
+
+void ReleaseSettingsKeys() {
+    for (bool& down : held) down = false;
+}
+
+void FullScreenSettingChanged(bool fullScreen) {
+    if (settings.fullScreen == fullScreen) return;
+    settings.fullScreen = fullScreen;
+    settings.volume = SoundVolume();
+    Keep(fullScreen ? "Full screen" : "Window");
+}
