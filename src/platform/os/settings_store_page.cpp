@@ -2,8 +2,7 @@
 // that the browser keeps from the page, says so.
 #include <emscripten.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <vector>
 
 #include "platform/os/settings_store.h"
 
@@ -11,17 +10,16 @@ namespace {
 
 constexpr const char* storageKey = "brindlemoor-settings";
 
-// The text kept (malloc'd, for the caller to free), or null; *state 0 kept, 1 nothing kept, 2 no
-// storage.
-EM_JS(char*, PageReadSettings, (const char* key, int* state), {
+// The text kept, written into buffer (size bytes, always terminated): its length in bytes, -1 when
+// nothing is kept, -2 when the browser keeps its storage from the page.
+EM_JS(int, PageReadSettings, (const char* key, char* buffer, int size), {
     try {
         var text = window.localStorage.getItem(UTF8ToString(key));
-        if (text === null) { HEAP32[state >> 2] = 1; return 0; }
-        HEAP32[state >> 2] = 0;
-        return stringToNewUTF8(text);
+        if (text === null) return -1;
+        stringToUTF8(text, buffer, size);
+        return lengthBytesUTF8(text);
     } catch (e) {
-        HEAP32[state >> 2] = 2;
-        return 0;
+        return -2;
     }
 });
 
@@ -39,19 +37,16 @@ EM_JS(int, PageWriteSettings, (const char* key, const char* text), {
 std::string SettingsPlace() { return "the browser's storage"; }
 
 bool ReadSettingsText(std::string* text, size_t maxBytes, bool* missing, std::string* why) {
-    int state = 0;
-    char* kept = PageReadSettings(storageKey, &state);
-    *missing = state == 1;
-    if (state == 2) *why = "the browser keeps its storage from the page";
-    if (kept == nullptr) return false;
-    const size_t length = std::strlen(kept);
-    if (length > maxBytes) {
+    std::vector<char> buffer(maxBytes + 2);
+    const int length = PageReadSettings(storageKey, buffer.data(), int(buffer.size()));
+    *missing = length == -1;
+    if (length == -2) *why = "the browser keeps its storage from the page";
+    if (length < 0) return false;
+    if (size_t(length) > maxBytes) {
         *why = "more than " + std::to_string(maxBytes) + " bytes";
-        std::free(kept);
         return false;
     }
-    text->assign(kept, length);
-    std::free(kept);
+    text->assign(buffer.data(), size_t(length));
     return true;
 }
 
