@@ -156,28 +156,19 @@ TEST_F(SettingsFile, TwoGamesAtOnceNeverLeaveItHalfWritten) {
 
 std::string notices;
 bool FakeOpen(const char*, int, int, bool) { return true; }
-void Nothing() {}
-void NoPresent(const uint8_t*, const uint32_t*) {}
-void NoEvents(int) {}
 int64_t fakeNow = 0;
 int64_t FakeNow() { return fakeNow; }
 void FakeSleepUntil(int64_t when) { fakeNow = when > fakeNow ? when : fakeNow; }
-bool Yes() { return true; }
-void NoBox(const char*) {}
 bool fullScreenNow = false;
 bool FakeFullScreen(bool on) {
     fullScreenNow = on;
     return true;
 }
-void FakeOutputSize(int* width, int* height) {
-    *width = 640;
-    *height = 480;
-}
 void FakeNotice(const char* text) {
     if (text != nullptr) notices += std::string(text) + "\n";
 }
-const Device fakeDevice = {"fake", ColourOrder::Argb, FakeOpen, Nothing, NoPresent, NoEvents, FakeNow, FakeSleepUntil,
-                           Yes, NoBox, FakeFullScreen, FakeOutputSize, FakeNotice, nullptr, nullptr, nullptr};
+const Device fakeDevice = {.name = "fake", .open = FakeOpen, .now = FakeNow, .sleepUntil = FakeSleepUntil,
+                           .setFullScreen = FakeFullScreen, .showNotice = FakeNotice};
 
 class SettingsKeys : public SettingsFile {
 protected:
