@@ -175,7 +175,7 @@ protected:
     void SetUp() override {
         SettingsFile::SetUp();
         UseDevice(&fakeDevice);
-        UseSession(nullptr);
+        UseScriptRun(nullptr);
         notices.clear();
         fullScreenNow = false;
     }
