@@ -99,6 +99,22 @@ protected:
         waitpid(child, &status, 0);
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    // Starts words, waits until the file they write is begun (its temporary file is there; bounded:
+    // 20 s on a busy machine) and sends SIGTERM: the exit code, or -1 when nothing was begun.
+    int StopOnceBegun(const std::vector<std::string>& words) {
+        const int out = open((dir + "/.stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0) return -1;
+        const pid_t child = Start(words, out);
+        close(out);
+        bool begun = false;
+        for (int i = 0; i < 2000 && !begun; ++i) {
+            begun = !Left().empty();
+            if (!begun) usleep(10000);
+        }
+        kill(child, SIGTERM);
+        const int code = Wait(child);
+        return begun ? code : -1;
+    }
     // The names in dir other than the test's own files.
     std::vector<std::string> Left() {
         std::vector<std::string> names;
@@ -234,19 +250,7 @@ TEST_F(Saving, TheSoundOfARunGoesOnlyWhereItMay) {
 // A stop request in the middle of a long run leaves nothing of the sound it was writing.
 TEST_F(Saving, AStopLeavesNoPartOfTheSound) {
     Script("press space\ntick 100000000\n");
-    const int out = open((dir + "/.stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(out, 0);
-    const pid_t child = Start({REPLAY_TOOL, "--audio", "long.wav", "script.txt"}, out);
-    close(out);
-    // The sound is under way once its temporary file is there (bounded: 20 s on a busy machine).
-    bool begun = false;
-    for (int i = 0; i < 2000 && !begun; ++i) {
-        begun = !Left().empty();
-        if (!begun) usleep(10000);
-    }
-    kill(child, SIGTERM);
-    EXPECT_EQ(Wait(child), 128 + SIGTERM);
-    EXPECT_TRUE(begun) << "the sound was never begun";
+    EXPECT_EQ(StopOnceBegun({REPLAY_TOOL, "--audio", "long.wav", "script.txt"}), 128 + SIGTERM);
     EXPECT_EQ(Left(), std::vector<std::string>{});
 }
 
@@ -265,20 +269,8 @@ TEST_F(Saving, AClosedPipeUnderTheTraceIsToldWithExitOne) {
 // A recording told to stop on the title picture, before it ran an iteration, leaves no file at all
 // (a demo of nothing would be refused, and would push the next recording to another name).
 TEST_F(Saving, ARecordingStoppedOnTheTitleLeavesNoFile) {
-    const int out = open((dir + "/.stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(out, 0);
-    const pid_t child = Start({DEMO_TOOL, "record", "title.demo"}, out);
-    close(out);
-    // The recording is begun once its temporary file is there; the title then waits for a key the
-    // stand-in window never gets (bounded: 20 s on a busy machine).
-    bool begun = false;
-    for (int i = 0; i < 2000 && !begun; ++i) {
-        begun = !Left().empty();
-        if (!begun) usleep(10000);
-    }
-    kill(child, SIGTERM);
-    EXPECT_EQ(Wait(child), 128 + SIGTERM);
-    EXPECT_TRUE(begun) << "the recording never began";
+    // The title waits for a key the stand-in window never gets.
+    EXPECT_EQ(StopOnceBegun({DEMO_TOOL, "record", "title.demo"}), 128 + SIGTERM);
     EXPECT_EQ(ReadWholeFile(dir + "/.stderr"), "demo: stopped by signal 15\n");
     EXPECT_EQ(Left(), std::vector<std::string>{});
 }
