@@ -44,7 +44,7 @@ const char usageText[] =
     "FILE exists); play shows FILE in the window at 60 iterations a second (Escape stops it); time plays\n"
     "it as fast as it draws and prints the timedemo line. --trace writes the replay tool's trace to TRACE\n"
     "(by the same rule: never over another file). --max-iterations stops a script from elsewhere after\n"
-    "N iterations (exit code 4).\n";
+    "N iterations (exit code 4), and time's warm-up pass after as many.\n";
 
 enum class Command { Record, Play, Time };
 

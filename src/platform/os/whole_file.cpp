@@ -56,7 +56,7 @@ std::string WholeFile::Refusal(const std::string& path, ReplaceCheck mayReplace)
     if (mayReplace == nullptr) return std::string();
     uint8_t start[replaceCheckBytes];
     const long got = ReadFileStart(path, start, sizeof start);
-    if (got < 0) return "not a regular file";
+    if (got < 0) return "a file that cannot be read, which is never replaced";
     const char* why = mayReplace(start, size_t(got));
     return why != nullptr ? why : std::string();
 }
