@@ -62,9 +62,6 @@ int UsageError(const char* why, const char* what) {
     return 2;
 }
 
-// A value the player gave, as a message quotes it.
-std::string Quoted(const char* value) { return QuotedWord(value); }
-
 // Flushes the output; false, saying why, when anything written to it was lost.
 bool OutputWritten() {
     if (output.Close()) return true;
@@ -99,7 +96,7 @@ int OnGameEnd(int exitCode) {
     if (!OutputWritten()) return exitCode != 0 ? exitCode : notWrittenExitCode;
     std::string why;
     if (audioWanted && !audio.Finish(&why)) {
-        std::fprintf(stderr, "brindlemoor-replay: --audio: cannot write %s (%s)\n", Quoted(audioPath).c_str(), why.c_str());
+        std::fprintf(stderr, "brindlemoor-replay: --audio: cannot write %s (%s)\n", QuotedWord(audioPath).c_str(), why.c_str());
         if (exitCode == 0) exitCode = 2;
     }
     if (exitCode != 0 || !notes.hasFinal) return exitCode;
@@ -203,7 +200,7 @@ int Main(int argc, char** argv) {
             if (next + 1 >= argc) return UsageError(option->name, (std::string(" needs ") + option->needs).c_str());
             value = argv[next + 1];
         }
-        if (const char* why = option->take(value)) return UsageError(why, value != nullptr ? Quoted(value).c_str() : "");
+        if (const char* why = option->take(value)) return UsageError(why, value != nullptr ? QuotedWord(value).c_str() : "");
         next += option->needs != nullptr ? 2 : 1;
     }
     if (next >= argc) return UsageError("no script given", "");
@@ -219,17 +216,18 @@ int Main(int argc, char** argv) {
     PlayScript(std::move(lines), argv[next], false);
     ++next;
     if (root != nullptr) SetKitRootPath(root);
-    if (timed) WarmUp(argv[0], argc - next, argv + next);
-
+    // The sound's file is begun before the warm-up pass, so that one it cannot go to is told at
+    // once; only the timed pass writes to it.
     if (audioPath != nullptr) {
         if (!audio.Open(audioPath, mixChannels, mixRate, &error)) {
-            std::fprintf(stderr, "brindlemoor-replay: --audio: cannot write %s (%s)\n", Quoted(audioPath).c_str(),
+            std::fprintf(stderr, "brindlemoor-replay: --audio: cannot write %s (%s)\n", QuotedWord(audioPath).c_str(),
                          error.c_str());
             return 2;
         }
         audioWanted = true;
-        SetSoundOutput(WriteAudio);
     }
+    if (timed) WarmUp(argv[0], argc - next, argv + next);
+    if (audioWanted) SetSoundOutput(WriteAudio);
     SetIterationHook(OnIteration);
     if (trace) screenShownHook = TraceScreen;
     if (timed) SetTimedemoClock(&timedemo);
