@@ -5,8 +5,8 @@
 // exactly their game pixel; full screen holds the picture and the four controls, which work there;
 // the first tap starts the sound without a warning; no pinch or double tap zooms the game, while
 // the help below it still zooms; the pause button stands the game still and its menu acts (Quit,
-// Switch walls, Sound, Record and Stop recording), the screen kept awake only in flight and the
-// pictures worded for touch; a demo recorded on the phone replays natively to the same outcome;
+// Switch walls, Sound, Music, Volume, Record and Stop recording), the screen kept awake only in
+// flight and the pictures worded for touch; a demo recorded on the phone replays natively to the same outcome;
 // Install where the browser offers it; and the service worker keeps the site for playing offline
 // and takes a new build, never a damaged one.
 import { createHash } from "node:crypto";
@@ -73,7 +73,8 @@ export async function phoneChecks(t) {
         if (faults.length) throw new Error(`${when}: ${faults.join("; ")}`);
     }
     const touchControls = ["turn left", "turn right", "turn fast", "fire", "pause"];
-    const menuItems = ["menu-resume", "menu-quit", "menu-walls", "menu-sound", "menu-record", "menu-watch", "menu-full-screen", "menu-help"];
+    const menuItems = ["menu-resume", "menu-quit", "menu-walls", "menu-sound", "menu-music", "menu-volume-down", "menu-volume-up",
+                       "menu-record", "menu-watch", "menu-full-screen", "menu-help"];
 
     // --- Every size: the controls, the menu, the picture's sharpness --------------------------
     const sizes = [
@@ -234,7 +235,7 @@ export async function phoneChecks(t) {
     };
     const caption = () => tools.evaluate(`getComputedStyle(document.getElementById("caption")).display === "none" ? "" :
         document.querySelector("#caption .go-on").textContent`);
-    await check("on a phone the pause button stands the game still, and its menu quits, switches the walls and the sound", async () => {
+    await check("on a phone the pause button stands the game still, and its menu quits, switches the walls, the sound and the music, and sets the volume", async () => {
         await openSized(390, 844, true, 1, { script: wakeLock });
         try {
             await tools.evaluate(listen);
@@ -273,6 +274,15 @@ export async function phoneChecks(t) {
             await waitFor(tools, "document.getElementById('menu-sound').textContent === 'Sound on'", "the sound button to say Sound on", 2000);
             const sound = await seen();
             if (sound !== "keydown F9, keyup F9") throw new Error(`Sound pressed: ${sound}`);
+            // The volume and the music: their keys, the game's word on them over the game (a
+            // phone shows no page title).
+            await tap("#menu-volume-down");
+            await tap("#menu-music");
+            const settings = await seen();
+            if (settings !== "keydown F7, keyup F7, keydown F10, keyup F10") throw new Error(`Volume − and Music pressed: ${settings}`);
+            const notice = await tools.evaluate(`getComputedStyle(document.getElementById("notice")).display === "none" ? "" :
+                document.getElementById("notice").textContent`);
+            if (!/^Music (on|off)$/.test(notice)) throw new Error(`the game's word on the music is "${notice}" over the game`);
             await tap("#menu-resume");
             await menuOpen(false);
             // Straight on, the craft meets the wall: the retry picture, worded for touch, the screen let sleep.

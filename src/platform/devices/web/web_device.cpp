@@ -108,10 +108,12 @@ EM_JS(void, PageToggleFullScreen, (), {
     else if (canvas && canvas.requestFullscreen) canvas.requestFullscreen().catch(function () {});
 });
 
-// A notice (a screenshot saved) in the page's title for a moment; null gives the title back.
+// A notice (the volume, a screenshot saved) in the page's title for a moment, and to the page, which
+// shows it where the title cannot be seen (a phone, full screen); null takes it away.
 EM_JS(void, PageNotice, (const char* text), {
     if (Module.gameTitle === undefined) Module.gameTitle = document.title;
     document.title = text ? Module.gameTitle + " - " + UTF8ToString(text) : Module.gameTitle;
+    if (Module.showNotice) Module.showNotice(text ? UTF8ToString(text) : null);
 });
 
 // F12: the picture offered as a PNG download, encoded by the browser.
