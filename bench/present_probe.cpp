@@ -27,14 +27,14 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/contract/display.h"
 #include "platform/contract/keys.h"
 
 namespace {
 
-const int width = 640;
-const int height = 480;
+const int width = screenWidth;
+const int height = screenHeight;
 const int64_t nanosPerSecond = 1000000000;
-const int framesPerSecond = 60;
 
 int64_t Now(clockid_t clock) {
     timespec now;

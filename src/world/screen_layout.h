@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/contract/display.h"
+
 // The craft picture's top-left corner.
 constexpr int craftX = 120;
 constexpr int craftY = 200;
@@ -16,12 +18,12 @@ constexpr int energyBarX = 500;
 constexpr int energyBarTop = 20;
 constexpr int energyBarBottom = 37;
 
-// The column whose owner takes the player's shot.
-constexpr int crosshairColumn = 320;
+// The column whose owner takes the player's shot: the screen's centre.
+constexpr int crosshairColumn = screenWidth / 2;
 
 // The player's beams run from the craft's two guns to the crosshair point; the targets' beams run
 // to the craft's nose.
-constexpr int beamTipX = 320;
+constexpr int beamTipX = crosshairColumn;
 constexpr int beamTipY = 280;
 constexpr int beamBaseY = 350;
 constexpr int beamLeftGunX = 305;

@@ -350,17 +350,19 @@ TEST_F(Host, TheTimingLogHasTheDevicesNoteAKeyAndEveryPresent) {
     HostHidden(true);
     HostHidden(false);   // shown again: a present of its own
     HostCloseWindow();
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
     std::string words;
-    std::ifstream in(log);
-    for (std::string line; std::getline(in, line);) words += line.substr(0, line.find(' ')) + ' ';
+    for (const std::string& line : lines) words += line.substr(0, line.find(' ')) + ' ';
     EXPECT_EQ(words, "renderer key present present ");
-    std::ifstream again(log);
-    std::string note, key, time, scanCode;
-    std::getline(again, note);
-    again >> key >> time >> scanCode;
-    EXPECT_EQ(note, "renderer fake");
-    EXPECT_EQ(scanCode, "57");
-    std::filesystem::remove_all(std::filesystem::path(log).parent_path());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "renderer fake");
+    EXPECT_EQ(lines[1].substr(lines[1].rfind(' ')), " 57");   // Space's scan code
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(log).parent_path(), ignored);
 }
 
 // A second frame in one iteration waits for its turn with the first still the one the device holds.

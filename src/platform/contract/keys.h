@@ -33,7 +33,11 @@ enum ScanCode : uint8_t {
     scanAlt = 56,
     scanSpace = 57,
     scanCapsLock = 58,
-    scanF1 = 59,           // F1 to F10 are 59 to 68
+    scanF1 = 59,           // F1 to F10 are 59 to 68; F7 to F10 are the host's own (player_settings.h)
+    scanF7 = 65,
+    scanF8 = 66,
+    scanF9 = 67,
+    scanF10 = 68,
     scanNumLock = 69,
     scanScrollLock = 70,
     scanKeypad7 = 71,      // also Home

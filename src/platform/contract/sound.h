@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/contract/display.h"
+
 enum class SoundId : int32_t {
     Engine,              // the craft's engine, a quiet loop while the craft flies
     Firing,              // a loop while the beams are drawn
@@ -22,10 +24,12 @@ enum class SoundId : int32_t {
 };
 constexpr int soundCount = 13;
 
-// The column an effect comes from when it has no place on the screen: the craft's own.
-constexpr int32_t soundCentreColumn = 320;
+// The column an effect comes from when it has no place on the screen: the craft's own, the
+// screen's centre.
+constexpr int32_t soundCentreColumn = screenWidth / 2;
 
-// Starts an effect heard from screen column 0..639 (panned) at depth (further is softer).
+// Starts an effect heard from screen column 0 to screenWidth - 1 (panned) at depth (further is
+// softer).
 void PlaySoundEffect(SoundId sound, int32_t column, uint32_t depth);
 // A picture that waits for a key is shown: its sting plays out whole while the picture is up, the
 // loops held quiet.

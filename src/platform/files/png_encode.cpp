@@ -2,15 +2,12 @@
 
 #include <png.h>
 
-#include <cctype>
 #include <csetjmp>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/files/picture_file.h"
 #include "platform/os/os.h"
-#include "platform/os/whole_file.h"
 
 namespace {
 
@@ -85,21 +82,4 @@ bool WritePng(std::FILE* file, int width, int height, const uint8_t* pixels, con
            std::ferror(file) == 0;
 }
 
-bool WritePngFile(const char* path, int width, int height, const uint8_t* pixels, const PaletteEntry* palette,
-                  std::string* why) {
-    WholeFile file;
-    const bool written = path != nullptr && file.Open(path, NotAPicture) &&
-                         (WritePng(file.File(), width, height, pixels, palette) ? file.Commit()
-                                                                                : file.GiveUp("the picture could not be encoded"));
-    if (!written && why != nullptr) *why = path == nullptr ? "no file name" : file.Error();
-    return written;
-}
-
-bool IsPngPath(const char* path) {
-    size_t length = std::strlen(path);
-    if (length < 4) return false;
-    const char* extension = path + length - 4;
-    return extension[0] == '.' && std::tolower(static_cast<unsigned char>(extension[1])) == 'p' &&
-           std::tolower(static_cast<unsigned char>(extension[2])) == 'n' &&
-           std::tolower(static_cast<unsigned char>(extension[3])) == 'g';
-}
+bool PngEncoderPresent() { return true; }

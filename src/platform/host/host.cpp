@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/contract/display.h"
 #include "platform/contract/keys.h"
 #include "platform/files/bmp_encode.h"
 #include "platform/files/png_encode.h"
@@ -440,8 +441,8 @@ bool HostDumpFrame(const char* path, std::string* why) {
     const uint8_t* pixels = window.hasFrame ? window.frame.data() : nullptr;
     int width = window.width, height = window.height;
     if (pixels == nullptr || width <= 0) {
-        width = 640;
-        height = 480;
+        width = screenWidth;
+        height = screenHeight;
         black.assign(size_t(width) * size_t(height), 0);
         pixels = black.data();
     }

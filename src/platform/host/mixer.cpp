@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t lastColumn = 639;
+constexpr int32_t lastColumn = screenWidth - 1;
 constexpr int32_t panScale = 1024;        // a pan position runs 0 (left) .. panScale (right)
 constexpr int32_t panEdge = panScale / 8; // how far in from hard left and right the edges sit
 constexpr uint32_t halfGainDepth = 256;

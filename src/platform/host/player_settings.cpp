@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr uint8_t scanVolumeDown = scanF1 + 6;   // F7
-constexpr uint8_t scanVolumeUp = scanF1 + 7;     // F8
-constexpr uint8_t scanMute = scanF1 + 8;         // F9
-constexpr uint8_t scanMusic = scanF1 + 9;        // F10
+constexpr uint8_t scanVolumeDown = scanF7;
+constexpr uint8_t scanVolumeUp = scanF8;
+constexpr uint8_t scanMute = scanF9;
+constexpr uint8_t scanMusic = scanF10;
 constexpr int volumeStep = 10;
 
 bool used = false;

@@ -10,13 +10,6 @@
 
 namespace {
 
-// The separator the player sees in the path printed.
-#if defined(_WIN32)
-constexpr char separator = '\\';
-#else
-constexpr char separator = '/';
-#endif
-
 std::string CurrentFolder() {
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
@@ -32,7 +25,7 @@ bool ScreenshotFolder(const std::string& picturesFolder, std::string* folder, st
         *folder = CurrentFolder();
         return true;
     }
-    *folder = picturesFolder + separator + "Brindlemoor";
+    *folder = picturesFolder + pathSeparator + "Brindlemoor";
     int error = 0;
     if (MakeFolders(*folder, &error)) return true;
     *why = "cannot make the folder " + *folder + " (" + ErrorText(error) + ")";
@@ -42,7 +35,7 @@ bool ScreenshotFolder(const std::string& picturesFolder, std::string* folder, st
 std::string ScreenshotPath(const std::string& folder, int number) {
     char name[32];
     std::snprintf(name, sizeof name, "brindlemoor-%04d.png", number);
-    return folder.empty() || folder.back() == separator ? folder + name : folder + separator + name;
+    return folder.empty() || folder.back() == pathSeparator ? folder + name : folder + pathSeparator + name;
 }
 
 std::string SaveScreenshot(const std::string& folder, int width, int height, const uint8_t* pixels,

@@ -101,6 +101,13 @@ long ReadFileStart(const std::string& path, uint8_t* bytes, size_t size);
 // device"), which the C libraries of the systems word differently.
 const char* ErrorText(int error);
 
+// The separator between folders in the paths the player is shown: '\\' on Windows, '/' elsewhere.
+#if defined(_WIN32)
+constexpr char pathSeparator = '\\';
+#else
+constexpr char pathSeparator = '/';
+#endif
+
 // Where the last part of path (the file's own name) starts: after its last separator ('/', and
 // '\\' or a drive's ':' on Windows); 0 when it has none.
 size_t FileNameStart(const std::string& path);

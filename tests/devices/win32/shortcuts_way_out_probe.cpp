@@ -12,7 +12,7 @@
 #include "platform/contract/framework.h"
 #include "platform/contract/records.h"
 #include "platform/devices/win32/accessibility_shortcuts.h"
-#include "platform/devices/window_device.h"
+#include "platform/devices/win32/win32_device.h"
 #include "platform/host/host.h"
 
 namespace {
@@ -66,7 +66,7 @@ int Probe(int, char**) {
 AccessibilityCalls SystemAccessibilityCalls() { return AccessibilityCalls{Get, Set}; }
 
 int main(int argc, char** argv) {
-    UseDevice(WindowDevice());
+    UseDevice(Win32Device());
     const int ended = RunGame(argc, argv, Probe);
     if (ended == 3) {
         std::puts("the probe's window did not open");

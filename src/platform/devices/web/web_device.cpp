@@ -341,7 +341,7 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* key, void*) {
     if (scanCode == scanF12) return EM_TRUE;
     // F7, F8 and F10 are the host's too (the volume, the music), and the browser's caret browsing
     // and menu bar would otherwise come with them.
-    if (scanCode == scanF1 + 6 || scanCode == scanF1 + 7 || scanCode == scanF1 + 9) return EM_TRUE;
+    if (scanCode == scanF7 || scanCode == scanF8 || scanCode == scanF10) return EM_TRUE;
     if (key->altKey) return scanCode == scanEnter ? EM_TRUE : EM_FALSE;
     return (key->ctrlKey || key->metaKey || IsFunctionKey(scanCode)) ? EM_FALSE : EM_TRUE;
 }

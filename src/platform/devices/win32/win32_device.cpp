@@ -24,7 +24,8 @@
 
 namespace {
 
-const wchar_t windowClassName[] = L"GameFrameworkWindow";
+// The window class every build's window has (BRINDLEMOOR_WINDOW_CLASS in CMake).
+const wchar_t windowClassName[] = L"" BRINDLEMOOR_WINDOW_CLASS;
 
 // The program's texts are UTF-8; the system's calls take UTF-16.
 std::wstring Wide(const char* text) {
