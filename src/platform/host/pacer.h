@@ -22,8 +22,6 @@ public:
     void WaitForNextIteration();
     // The next wait starts a new schedule from the moment it is called.
     void Restart() { running = false; }
-    // When the next iteration is due (for tests and the page's timing).
-    int64_t NextDue() const { return DueTime(iterationsSinceStart); }
 
 private:
     int64_t DueTime(int64_t iteration) const;

@@ -20,8 +20,6 @@ void UseBinaryStandardStreams();
 // reader of a pipe gone, a full disk) never ends the program: the first is told once on standard
 // error, and false returned, as for every write after it.
 bool PrintLine(const char* text);
-// Whether a write to standard output through PrintLine has failed.
-bool StandardOutputFailed();
 
 // The full path of the running program and the part of the command line after the program's
 // own name, as the system started the process; false where the system keeps no such line (there

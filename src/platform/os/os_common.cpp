@@ -212,8 +212,6 @@ bool PrintLine(const char* text) {
     return false;
 }
 
-bool StandardOutputFailed() { return outputFailed; }
-
 // --- Temporary files removed on a stop -----------------------------------------------------------
 
 namespace {

@@ -15,7 +15,6 @@ void ScriptPlayer::Use(std::vector<ScriptLine> lines, const std::string& name) {
     cursor = 0;
     ticksLeft = 0;
     runLeft = 0;
-    ended = false;
 }
 
 // A full queue would drop the event without a word; the script is refused instead.
@@ -95,7 +94,6 @@ bool ScriptPlayer::PlayToNextTick() {
         if (line.command == ScriptCommand::Close) break;
         Apply(line);
     }
-    ended = true;
     return false;
 }
 
@@ -109,7 +107,6 @@ bool ScriptPlayer::PlayToNextEvent() {
             case ScriptCommand::Tick:
                 break;
             case ScriptCommand::Close:
-                ended = true;
                 return false;
             case ScriptCommand::Dump:
                 Apply(line);
@@ -119,6 +116,5 @@ bool ScriptPlayer::PlayToNextEvent() {
                 return true;
         }
     }
-    ended = true;
     return false;
 }

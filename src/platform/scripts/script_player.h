@@ -22,9 +22,6 @@ public:
     // skipped; iterations still owed to a running tick are kept). False when the script is over
     // or closes the window: the process must end.
     bool PlayToNextEvent();
-    // True once the script has ended the game (its last line read, or a close line).
-    bool Finished() const { return ended; }
-    const std::string& Name() const { return scriptName; }
 
 private:
     void Apply(const ScriptLine& line);
@@ -35,6 +32,5 @@ private:
     size_t cursor = 0;          // next line to read
     uint32_t ticksLeft = 0;     // iterations still owed to the tick line last read
     uint32_t runLeft = 0;       // tick lines of its run still to come after it
-    bool ended = false;
     bool (*dumpFrame)(const char* path, std::string* why) = nullptr;
 };

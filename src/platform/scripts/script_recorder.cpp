@@ -185,7 +185,3 @@ std::string ScriptRecorder::Error() {
     return failure.empty() ? std::string() : "demo not saved: " + path + ": " + failure;
 }
 
-uint32_t ScriptRecorder::EventsSinceTick() {
-    std::lock_guard<std::recursive_mutex> hold(lock);
-    return eventsSinceTick;
-}

@@ -64,9 +64,6 @@ public:
     bool Failed();
     // "demo not saved: x.demo: No space left on device"; empty while nothing has failed.
     std::string Error();
-    // Events written since the last tick line: the replay tool queues them all before one
-    // iteration, and the host's queue has room for hostEventCapacity.
-    uint32_t EventsSinceTick();
 
 private:
     void Write(const char* text);

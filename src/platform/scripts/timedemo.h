@@ -14,7 +14,6 @@ public:
     void Stop();             // the timed pass is over
     // "timedemo: N iterations in S.SSS s: F frames/s (median frame U us, slowest V us)"
     std::string Summary() const;
-    size_t Iterations() const { return iterationTimes.size(); }
 
 private:
     int64_t passStart = 0;
