@@ -13,6 +13,7 @@ DeviceContext standInDC;
 DeviceContext* StandInDC() { return &standInDC; }
 
 bool FindArtworkPath(const char*, const char*, std::string*, const char**) { return false; }
+const BuiltInArtworkFile* FindBuiltInArtwork(const char*, const char*) { return nullptr; }
 void KitSetResult(int32_t) {}
 DeviceContext* CurrentDC() { return &standInDC; }
 uint32_t CurrentColor() { return 7; }

@@ -304,3 +304,72 @@ TEST(SoundFeed, AnHourWithoutAStepOrALateBlock) {
 }
 
 }  // namespace
+
+// In step with the game (a front end that takes, in each frame's turn, exactly what the turn gave):
+// every block is heard as it was mixed, in its own turn, with nothing cushioned or steered; a sting
+// cut short fades out under the first 240 frames of the block that follows, which is otherwise
+// heard whole in its own turn; a sting that ends before the game goes on is followed by silence;
+// and the end fades without waiting for a clock that does not move.
+TEST(SoundFeed, InStepEachTurnHearsItsOwnBlock) {
+    fake = FakeSound();
+    SoundFeed feed(fakeDevice, PacerClock{FakeNow, [](int64_t) {}}, true);
+    Triangle triangle;
+    std::vector<int16_t> block(800 * 2), sting(43200 * 2), heard(800 * 2);
+    auto turn = [&]() {
+        for (int16_t& sample : heard) {
+            sample = fake.queue.empty() ? 0 : fake.queue.front();
+            if (!fake.queue.empty()) fake.queue.pop_front();
+        }
+    };
+    auto flight = [&](int turns, const char* when) {
+        for (int i = 0; i < turns; ++i) {
+            triangle.Block(block.data(), 800);
+            feed.Give(block.data(), 800);
+            turn();
+            ASSERT_EQ(heard, block) << when << ", turn " << i;
+        }
+    };
+    flight(60, "before the pictures");
+
+    // Gone on from after ten turns of the sting: the block's own turn, the sting's rest under its start.
+    triangle.Block(sting.data(), 43200);
+    feed.GiveSting(sting.data(), 43200);
+    for (int i = 0; i < 10; ++i) {
+        turn();
+        ASSERT_TRUE(std::equal(heard.begin(), heard.end(), sting.begin() + i * 1600)) << "sting turn " << i;
+    }
+    triangle.Block(block.data(), 800);
+    feed.Give(block.data(), 800);
+    turn();
+    const int fade = SoundFeed::fadeFrames;
+    EXPECT_TRUE(std::equal(heard.begin() + 2 * fade, heard.end(), block.begin() + 2 * fade));
+    int16_t before[2] = {sting[10 * 1600 - 2], sting[10 * 1600 - 1]};
+    for (int f = 0; f < fade; ++f) {
+        for (int c = 0; c < 2; ++c) {
+            EXPECT_LE(std::abs(heard[2 * f + c] - before[c]), 2 * triangleStep + trianglePeak / fade) << "frame " << f;
+            before[c] = heard[2 * f + c];
+        }
+    }
+    flight(30, "after the cut");
+
+    // A sting played whole while the picture waits longer: then silence, and the next block whole.
+    triangle.Block(sting.data(), 43200);
+    feed.GiveSting(sting.data(), 43200);
+    for (int i = 0; i < 60; ++i) {
+        turn();
+        if (i < 54) {
+            ASSERT_TRUE(std::equal(heard.begin(), heard.end(), sting.begin() + i * 1600)) << "sting turn " << i;
+        } else {
+            ASSERT_TRUE(std::all_of(heard.begin(), heard.end(), [](int16_t s) { return s == 0; })) << "turn " << i;
+        }
+    }
+    flight(30, "after the whole sting");
+
+    triangle.Block(block.data(), fade);
+    feed.Finish(block.data(), fade);
+    EXPECT_EQ(FakeQueued(), fade);
+    turn();
+    EXPECT_LT(std::abs(heard[2 * (fade - 1)]), trianglePeak / fade + 1);
+    EXPECT_EQ(feed.Counted().stingsCut, 1u);
+    EXPECT_EQ(feed.Counted().underruns + feed.Counted().cuts + feed.Counted().framesAdded + feed.Counted().framesLeftOut, 0u);
+}

@@ -41,13 +41,22 @@ public:
     // Lets go of every controller, appending the releases of the keys still held.
     void ReleaseAll(std::vector<GamepadKeyChange>& changes);
 
-private:
+    // What the map holds of one controller; with the keys held, everything a saved state keeps.
     struct Pad {
         int id;
         bool buttons[padButtonCount];
         bool stickLeft, stickRight;       // the left stick's x axis past its dead zone
         bool triggerLeft, triggerRight;   // the triggers pulled past half-way-ish
     };
+    const std::vector<Pad>& Pads() const { return pads; }
+    unsigned Held() const { return held; }
+    // Puts back what Pads and Held gave, saying nothing of what changes.
+    void Restore(const std::vector<Pad>& savedPads, unsigned savedHeld) {
+        pads = savedPads;
+        held = savedHeld;
+    }
+
+private:
     Pad& PadFor(int id);
     static void MoveAxis(Pad& pad, PadAxis axis, int value);
     unsigned HeldKeys() const;

@@ -84,6 +84,12 @@ struct Device {
     // here that it is over, just before control is back where it started it; it may instead switch
     // back to its front end from here for good. None: nothing to do then.
     void (*endGame)(int exitCode) = nullptr;
+    // Where something outside keeps the pace (a front end that runs the game one frame at a time):
+    // called wherever the host would wait, before each iteration (iteration true) and at each frame
+    // of a picture waiting for a key (false), and returns when that frame's turn has come. The
+    // host's own pace is then never used, and a second frame in an iteration does not wait. None:
+    // the host keeps the pace on the clock.
+    void (*awaitFrame)(bool iteration) = nullptr;
 };
 
 // --- What a device reports --------------------------------------------------------------------

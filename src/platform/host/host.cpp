@@ -17,6 +17,7 @@
 #include "platform/host/mixer.h"
 #include "platform/host/pacer.h"
 #include "platform/host/player_settings.h"
+#include "platform/host/saved_state.h"
 #include "platform/host/scaling.h"
 #include "platform/host/screenshots.h"
 #include "platform/host/script_run.h"
@@ -154,12 +155,23 @@ void SwitchFullScreen(bool toFullScreen) {
     HostEndGame(0);
 }
 
+// Takes input, waiting up to waitMs for some; where the device keeps the pace, until the next
+// frame's turn instead.
+void TakeEventsAWhile(int waitMs) {
+    if (device.awaitFrame == nullptr) {
+        device.takeEvents(waitMs);
+        return;
+    }
+    device.awaitFrame(false);
+    device.takeEvents(0);
+}
+
 // A played script's picture that waits for a key stays in view a moment when paced; the keyboard
 // can still stop it meanwhile.
 void HoldPlayedPicture() {
     if (!scriptRun->Paced() || !window.shownSinceWait || !window.open) return;
     const int64_t until = device.now() + playedPictureNanos;
-    while (!scriptRun->Stopped() && device.now() < until) device.takeEvents(waitSliceMs);
+    while (!scriptRun->Stopped() && device.now() < until) TakeEventsAWhile(waitSliceMs);
 }
 
 }  // namespace
@@ -221,7 +233,7 @@ void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrac
     // The iteration's wait came before its input; a second frame in the same iteration (a picture
     // shown from inside it) waits its turn, the frame before it still the one shown. A timedemo
     // never waits.
-    const bool paced = scriptRun == nullptr || scriptRun->Paced();
+    const bool paced = (scriptRun == nullptr || scriptRun->Paced()) && device.awaitFrame == nullptr;
     if (waitForRetrace && paced && window.presentedThisIteration) pacer.WaitForNextIteration();
     std::memcpy(window.frame.data(), pixels, window.frame.size());
     std::memcpy(window.frameColours, palette, sizeof palette);
@@ -233,7 +245,8 @@ void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrac
     if (window.soundWanted) {
         window.soundWanted = false;
         // A device whose sound cannot be had has said why on stderr; the player sees it too.
-        if (!OpenSoundOutput(device.sound, PacerClock{DeviceNow, DeviceSleepUntil}) && device.sound != nullptr) {
+        if (!OpenSoundOutput(device.sound, PacerClock{DeviceNow, DeviceSleepUntil}, device.awaitFrame != nullptr) &&
+            device.sound != nullptr) {
             HostShowNotice("No sound");
         }
     }
@@ -244,7 +257,11 @@ void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrac
 // frame answers are those that arrived up to the moment its work began. Minimised, with nothing
 // shown, the loop keeps the same beat.
 bool HostBeginIteration() {
-    if (scriptRun == nullptr || scriptRun->Paced()) pacer.WaitForNextIteration();
+    if (device.awaitFrame != nullptr) {
+        device.awaitFrame(true);
+    } else if (scriptRun == nullptr || scriptRun->Paced()) {
+        pacer.WaitForNextIteration();
+    }
     window.presentedThisIteration = false;
     ExpireNotice();
     device.takeEvents(0);
@@ -282,7 +299,7 @@ void HostWaitForEvent() {
         return;
     }
     ExpireNotice();
-    if (!input::HasPending()) device.takeEvents(window.open ? waitSliceMs : 0);
+    if (!input::HasPending()) TakeEventsAWhile(window.open ? waitSliceMs : 0);
     if (!window.open && !input::HasPending()) {
         // Nothing to take input from: wait as a window would, without spinning.
         device.sleepUntil(device.now() + int64_t(waitSliceMs) * 1000000);
@@ -482,4 +499,30 @@ void HostTakeScreenshot() {
         PrintLine(path.c_str());
         HostShowNotice(("Screenshot saved to " + path).c_str());
     }
+}
+
+// --- Saved states -------------------------------------------------------------------------------
+
+void SaveHostState(StateWriter& out) {
+    out.Tag("HOST");
+    out.Bytes(palette, sizeof palette);
+    for (bool flag : {window.presentedThisIteration, window.shownSinceWait, window.enterHeldWithAlt, window.f12Held}) {
+        out.Value(uint8_t(flag));
+    }
+}
+
+bool LoadHostState(StateReader& in) {
+    PaletteEntry readPalette[256];
+    uint8_t flags[4] = {};
+    if (!in.Tag("HOST") || !in.Bytes(readPalette, sizeof readPalette) || !in.Bytes(flags, sizeof flags)) return false;
+    for (uint8_t flag : flags) {
+        if (!in.Check(flag <= 1, "a flag that is neither set nor clear")) return false;
+    }
+    if (!in.Applying()) return true;
+    std::memcpy(palette, readPalette, sizeof palette);
+    window.presentedThisIteration = flags[0] != 0;
+    window.shownSinceWait = flags[1] != 0;
+    window.enterHeldWithAlt = flags[2] != 0;
+    window.f12Held = flags[3] != 0;
+    return true;
 }

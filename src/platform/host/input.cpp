@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "platform/host/host.h"
+#include "platform/host/saved_state.h"
 
 namespace {
 
@@ -130,3 +131,75 @@ void Reset() {
 }
 
 }  // namespace input
+
+// --- Saved states -------------------------------------------------------------------------------
+
+namespace {
+
+void WriteEvent(StateWriter& out, const KeyEvent& event) {
+    out.Value(event.when);
+    out.Value(event.type);
+    out.Value(event.message);
+    out.Value(event.whereX);
+    out.Value(event.whereY);
+}
+
+bool ReadEvent(StateReader& in, KeyEvent* event) {
+    *event = KeyEvent{};
+    return in.Value(&event->when) && in.Value(&event->type) && in.Value(&event->message) && in.Value(&event->whereX) &&
+           in.Value(&event->whereY);
+}
+
+// More pending input than this is no state a game reaches (a front end reports a handful a frame).
+constexpr uint32_t pendingLimit = 4096;
+
+}  // namespace
+
+void SaveInputState(StateWriter& out) {
+    out.Tag("INPT");
+    out.Value(uint32_t(pending.size()));
+    for (const PendingInput& input : pending) {
+        out.Value(uint8_t(input.kind));
+        WriteEvent(out, input.event);
+    }
+    out.Bytes(heldMessage, sizeof heldMessage);
+    out.Value(uint32_t(eventCount));
+    for (int i = 0; i < eventCount; ++i) WriteEvent(out, eventRing[(eventHead + i) % hostEventCapacity]);
+    out.Bytes(keyState, sizeof keyState);
+}
+
+bool LoadInputState(StateReader& in) {
+    uint32_t count = 0;
+    if (!in.Tag("INPT") || !in.Value(&count) || !in.Check(count <= pendingLimit, "too much pending input")) return false;
+    std::deque<PendingInput> readPending;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t kind = 0;
+        PendingInput input = {PendingInput::Kind::Key, KeyEvent{}};
+        if (!in.Value(&kind) || !in.Check(kind <= uint8_t(PendingInput::Kind::Close), "an unknown kind of input") ||
+            !ReadEvent(in, &input.event)) {
+            return false;
+        }
+        input.kind = PendingInput::Kind(kind);
+        readPending.push_back(input);
+    }
+    uint32_t readHeld[256];
+    uint32_t readCount = 0;
+    if (!in.Bytes(readHeld, sizeof readHeld) || !in.Value(&readCount) ||
+        !in.Check(readCount <= uint32_t(hostEventCapacity), "more events than the queue holds")) {
+        return false;
+    }
+    KeyEvent readRing[hostEventCapacity];
+    for (uint32_t i = 0; i < readCount; ++i) {
+        if (!ReadEvent(in, &readRing[i])) return false;
+    }
+    uint8_t readKeys[256];
+    if (!in.Bytes(readKeys, sizeof readKeys)) return false;
+    if (!in.Applying()) return true;
+    pending.swap(readPending);
+    std::memcpy(heldMessage, readHeld, sizeof heldMessage);
+    for (uint32_t i = 0; i < readCount; ++i) eventRing[i] = readRing[i];
+    eventHead = 0;
+    eventCount = int(readCount);
+    std::memcpy(keyState, readKeys, sizeof keyState);
+    return true;
+}

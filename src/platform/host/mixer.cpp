@@ -13,6 +13,7 @@
 #include "platform/contract/records.h"
 #include "platform/files/artwork_search.h"
 #include "platform/files/wav_file.h"
+#include "platform/host/saved_state.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -319,6 +320,59 @@ void Mixer::Mix(int16_t* out, int frames) {
     }
 }
 
+namespace {
+
+bool VoiceCanPlay(const MixVoice& voice, const SoundClip* clips, int firstClip, int lastClip) {
+    if (voice.clip == -1) return true;
+    if (voice.clip < firstClip || voice.clip > lastClip) return false;
+    const SoundClip& clip = clips[voice.clip];
+    if (clip.samples == nullptr || clip.length == 0) return false;
+    if (voice.loopEnd > 0 && (voice.loopFirst >= voice.loopEnd || voice.loopEnd > clip.length)) return false;
+    const uint32_t end = voice.loopEnd > 0 ? voice.loopEnd : clip.length;
+    const bool gains = voice.left >= 0 && voice.left <= unityGain && voice.right >= 0 && voice.right <= unityGain;
+    return gains && (voice.position >> 16) < end && voice.step > 0 && voice.step <= (1u << 20) &&
+           voice.releaseFrames < UINT32_MAX && voice.releaseLeft <= voice.releaseFrames;
+}
+
+}  // namespace
+
+bool Mixer::CanPlay(const MixerState& saved, const char** why) const {
+    auto voices = [&](const MixVoice* group, int count, int firstClip, int lastClip) {
+        for (int v = 0; v < count; ++v) {
+            const MixVoice& voice = group[v];
+            if (!VoiceCanPlay(voice, clips, firstClip, lastClip) || (voice.clip >= 0 && voice.started >= saved.startCount)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!voices(saved.effects, effectVoices, 0, soundCount - 1) || !voices(saved.fading, fadingVoices, 0, soundCount - 1) ||
+        !voices(saved.music, musicVoices, soundCount, mixClips - 1) ||
+        !voices(saved.musicFading, fadingVoices, soundCount, mixClips - 1)) {
+        *why = "a voice playing what it cannot";
+        return false;
+    }
+    for (const MixLoopVoice& loop : saved.loops) {
+        const bool clipHere = loop.clip >= 0 && loop.clip < soundCount && clips[loop.clip].samples != nullptr;
+        if (!(loop.clip == -1 || clipHere) || (clipHere ? loop.position >= clips[loop.clip].length : loop.position != 0) ||
+            loop.gain < 0 || loop.gain > unityGain || loop.ramp < 0 || loop.ramp > loopRampFrames) {
+            *why = "a loop beyond its sound";
+            return false;
+        }
+    }
+    const MixMusic& music = saved.score;
+    const bool scored = score != nullptr && score->stepFrames > 0 && score->lengthSteps > 0;
+    const bool placed = scored ? music.step < score->lengthSteps && music.frameInStep < score->stepFrames &&
+                                     music.nextNote <= score->notes.size()
+                               : music.step == 0 && music.frameInStep == 0 && music.nextNote == 0;
+    if (!placed || music.level < 0 || music.level > unityGain || music.gain < 0 || music.gain > unityGain ||
+        music.pause < 0 || music.pause > fadeFrames) {
+        *why = "music at a place its score has not";
+        return false;
+    }
+    return true;
+}
+
 int Mixer::BusyVoices() const {
     int busy = 0;
     for (const MixVoice& voice : state.effects) busy += voice.clip >= 0 ? 1 : 0;
@@ -357,12 +411,15 @@ bool ReadSound(const char* name, bool loop, std::vector<int16_t>* samples, std::
     std::string path;
     const char* notFound = "";
     int rate = 0;
-    if (!FindArtworkPath(name, "SOUNDS", &path, &notFound)) {
+    std::vector<int16_t> read;
+    if (const BuiltInArtworkFile* builtIn = FindBuiltInArtwork(name, "SOUNDS")) {
+        if (!DecodeWav(builtIn->data, builtIn->size, &read, &rate, why)) return false;
+    } else if (!FindArtworkPath(name, "SOUNDS", &path, &notFound)) {
         *why = notFound[0] != '\0' ? notFound : "not found";
         return false;
+    } else if (!ReadWavFile(path.c_str(), &read, &rate, why)) {
+        return false;
     }
-    std::vector<int16_t> read;
-    if (!ReadWavFile(path.c_str(), &read, &rate, why)) return false;
     *samples = rate == wavHalfRate ? DoubleRate(read.data(), read.size(), loop) : std::move(read);
     return true;
 }
@@ -383,7 +440,10 @@ void LoadMusic() {
     std::string path, why, text;
     const char* notFound = "";
     bool read = false;
-    if (!FindArtworkPath(scoreFile, "SOUNDS", &path, &notFound)) {
+    if (const BuiltInArtworkFile* builtIn = FindBuiltInArtwork(scoreFile, "SOUNDS")) {
+        text.assign(reinterpret_cast<const char*>(builtIn->data), builtIn->size);
+        read = true;
+    } else if (!FindArtworkPath(scoreFile, "SOUNDS", &path, &notFound)) {
         why = notFound[0] != '\0' ? notFound : "not found";
     } else if (std::FILE* file = OpenFile(path, "rb")) {
         char chunk[4096];
@@ -487,4 +547,96 @@ void PlayPictureSting(SoundId sting) {
 void SetFiringSound(bool on) {
     LoadGameSounds();
     mixer.SetLoopOn(MixLoop::Firing, on);
+}
+
+// --- Saved states -------------------------------------------------------------------------------
+// Field by field, so that the same play always gives the same bytes.
+
+namespace {
+
+void WriteVoice(StateWriter& out, const MixVoice& voice) {
+    out.Value(voice.clip);
+    out.Value(voice.position);
+    out.Value(voice.step);
+    out.Value(voice.left);
+    out.Value(voice.right);
+    out.Value(voice.loopFirst);
+    out.Value(voice.loopEnd);
+    out.Value(voice.held);
+    out.Value(voice.releaseLeft);
+    out.Value(voice.releaseFrames);
+    out.Value(voice.started);
+}
+
+bool ReadVoice(StateReader& in, MixVoice* voice) {
+    return in.Value(&voice->clip) && in.Value(&voice->position) && in.Value(&voice->step) && in.Value(&voice->left) &&
+           in.Value(&voice->right) && in.Value(&voice->loopFirst) && in.Value(&voice->loopEnd) &&
+           in.Value(&voice->held) && in.Value(&voice->releaseLeft) && in.Value(&voice->releaseFrames) &&
+           in.Value(&voice->started);
+}
+
+bool ReadFlag(StateReader& in, bool* flag) {
+    uint8_t byte = 0;
+    if (!in.Value(&byte) || !in.Check(byte <= 1, "a flag that is neither set nor clear")) return false;
+    *flag = byte != 0;
+    return true;
+}
+
+}  // namespace
+
+void SaveMixerState(StateWriter& out) {
+    LoadGameSounds();
+    const MixerState& state = mixer.State();
+    out.Tag("MIXR");
+    for (const MixVoice* group : {state.effects, state.music, state.fading, state.musicFading}) {
+        const int count = group == state.music ? musicVoices : group == state.effects ? effectVoices : fadingVoices;
+        for (int v = 0; v < count; ++v) WriteVoice(out, group[v]);
+    }
+    for (const MixLoopVoice& loop : state.loops) {
+        out.Value(loop.clip);
+        out.Value(loop.position);
+        out.Value(loop.gain);
+        out.Value(loop.ramp);
+        out.Value(uint8_t(loop.on));
+    }
+    const MixMusic& place = state.score;
+    out.Value(place.step);
+    out.Value(place.frameInStep);
+    out.Value(place.nextNote);
+    out.Value(place.level);
+    out.Value(place.gain);
+    out.Value(place.pause);
+    out.Value(uint8_t(place.playing));
+    out.Value(state.startCount);
+    out.Value(uint8_t(state.loopsHeld));
+}
+
+bool LoadMixerState(StateReader& in) {
+    LoadGameSounds();
+    // Some 2 kB: kept off the game thread's stack.
+    static MixerState read;
+    read = MixerState();
+    if (!in.Tag("MIXR")) return false;
+    for (MixVoice* group : {read.effects, read.music, read.fading, read.musicFading}) {
+        const int count = group == read.music ? musicVoices : group == read.effects ? effectVoices : fadingVoices;
+        for (int v = 0; v < count; ++v) {
+            if (!ReadVoice(in, &group[v])) return false;
+        }
+    }
+    for (MixLoopVoice& loop : read.loops) {
+        if (!in.Value(&loop.clip) || !in.Value(&loop.position) || !in.Value(&loop.gain) || !in.Value(&loop.ramp) ||
+            !ReadFlag(in, &loop.on)) {
+            return false;
+        }
+    }
+    MixMusic& place = read.score;
+    if (!in.Value(&place.step) || !in.Value(&place.frameInStep) || !in.Value(&place.nextNote) || !in.Value(&place.level) ||
+        !in.Value(&place.gain) || !in.Value(&place.pause) || !ReadFlag(in, &place.playing) ||
+        !in.Value(&read.startCount) || !ReadFlag(in, &read.loopsHeld)) {
+        return false;
+    }
+    const char* why = "";
+    if (!in.Check(mixer.CanPlay(read, &why), why)) return false;
+    if (in.Applying()) mixer.Restore(read);
+    return true;
 }

@@ -129,6 +129,10 @@ public:
     // What plays, whole: it can be kept and given back (with the same clips and score).
     const MixerState& State() const { return state; }
     void Restore(const MixerState& saved) { state = saved; }
+    // Whether a state from elsewhere (a saved state's) can play with these clips and this score:
+    // every clip it names is here, every place within its clip, every count within what it
+    // counts. False with what is wrong.
+    bool CanPlay(const MixerState& saved, const char** why) const;
 
 private:
     void StartNote(const ScoreNote& note);

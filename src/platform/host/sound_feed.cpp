@@ -64,11 +64,12 @@ void Adjust(const int16_t* from, int count, int adjust, int16_t* to) {
 
 }  // namespace
 
-SoundFeed::SoundFeed(const SoundOutputDevice& soundDevice, PacerClock deviceClock)
+SoundFeed::SoundFeed(const SoundOutputDevice& soundDevice, PacerClock deviceClock, bool keepsStep)
     : device(soundDevice),
       clock(deviceClock),
       givenBefore(ringFrames * channels),
-      givenAfter(ringFrames * channels) {}
+      givenAfter(ringFrames * channels),
+      inStep(keepsStep) {}
 
 void SoundFeed::Remember(const int16_t* pre, const int16_t* post, int frameCount) {
     for (int f = 0; f < frameCount; ++f) {
@@ -94,6 +95,9 @@ void SoundFeed::Append(const int16_t* frames, int frameCount, bool fadeIn) {
         leveled[f * channels] = Scaled(frames[f * channels], g);
         leveled[f * channels + 1] = Scaled(frames[f * channels + 1], g);
     }
+    const int below = std::min(frameCount, int(under.size() / channels));
+    for (int i = 0; i < below * channels; ++i) leveled[i] = int16_t(std::clamp(leveled[i] + under[i], -32768, 32767));
+    under.erase(under.begin(), under.begin() + below * channels);
     Remember(frames, leveled.data(), frameCount);
     device.append(leveled.data(), frameCount);
     started = true;
@@ -121,6 +125,18 @@ void SoundFeed::Cut() {
     Cushion();
     fadeInNext = true;
     ForgetLevels();
+}
+
+void SoundFeed::CutUnder() {
+    const uint64_t dropped = std::min<uint64_t>(uint64_t(std::max(device.drop(), 0)), std::min(givenTotal, ringFrames));
+    givenTotal -= dropped;
+    const int keep = int(std::min<uint64_t>(dropped, fadeFrames));
+    under.assign(size_t(keep) * channels, 0);
+    for (int f = 0; f < keep; ++f) {
+        const size_t at = size_t((givenTotal + uint64_t(f)) % ringFrames) * channels;
+        for (int c = 0; c < channels; ++c) under[f * channels + c] = int16_t(int64_t(givenAfter[at + c]) * (keep - f) / (keep + 1));
+    }
+    fadeInNext = keep > 0;
 }
 
 // Silence ahead of the sound, so that a device that takes many frames at a time finds them.
@@ -158,6 +174,19 @@ int SoundFeed::Steering() {
 
 void SoundFeed::Give(const int16_t* frames, int frameCount) {
     if (frameCount <= 0) return;
+    if (inStep) {
+        if (stingQueued) {
+            stingQueued = false;
+            if (device.queuedFrames() > 0) {
+                ++counts.stingsCut;
+                CutUnder();
+            }
+        }
+        Append(frames, frameCount, fadeInNext);
+        fadeInNext = false;
+        started = true;
+        return;
+    }
     const int queued = device.queuedFrames();
     if (stingQueued) {
         stingQueued = false;
@@ -194,12 +223,17 @@ void SoundFeed::Give(const int16_t* frames, int frameCount) {
 void SoundFeed::GiveSting(const int16_t* frames, int frameCount) {
     if (frameCount <= 0) return;
     // A sting straight after another (two pictures in a row): the first one's rest goes.
-    if (stingQueued && device.queuedFrames() > cutFrames) {
+    if (stingQueued && device.queuedFrames() > (inStep ? 0 : cutFrames)) {
         ++counts.stingsCut;
-        Cut();
+        if (inStep) {
+            CutUnder();
+        } else {
+            Cut();
+        }
     }
-    // Found dry after play, it fades in; a sting is long enough to need no cushion before it.
-    if (started && !stingQueued && device.queuedFrames() == 0) fadeInNext = true;
+    // Found dry after play, it fades in; a sting is long enough to need no cushion before it. In
+    // step the device is never dry: it took the last frames in their own turn.
+    if (!inStep && started && !stingQueued && device.queuedFrames() == 0) fadeInNext = true;
     work.assign(frames, frames + size_t(frameCount) * channels);
     Append(work.data(), frameCount, fadeInNext);
     fadeInNext = false;
@@ -233,6 +267,18 @@ void SoundFeed::SetLevel(int32_t newGain) {
 
 void SoundFeed::Finish(const int16_t* tail, int frameCount) {
     if (!started) return;
+    if (inStep) {
+        // The front end takes what is left in its next turns, or never: nothing waits for it.
+        if (stingQueued && device.queuedFrames() > 0) CutUnder();
+        work.resize(size_t(frameCount) * channels);
+        for (int f = 0; f < frameCount; ++f) {
+            for (int c = 0; c < channels; ++c) {
+                work[f * channels + c] = int16_t(int64_t(tail[f * channels + c]) * (frameCount - f) / (frameCount + 1));
+            }
+        }
+        Append(work.data(), frameCount, false);
+        return;
+    }
     if (device.queuedFrames() > cutFrames) {
         Cut();
     } else {

@@ -16,6 +16,12 @@
 // moving to a new level over fadeFrames; with a picture's sting waiting in the queue the change
 // is made in the queue itself, so that F9 silences even a sting at once. At the end the sound
 // fades out over the frames mixed after the last iteration and plays out before the device closes.
+//
+// Where the device's player keeps step with the game (a front end that runs it a frame at a time
+// and takes, in each frame's turn, exactly what the turn gave), nothing is steered, cushioned or
+// waited for: each iteration's frames are heard as they were mixed, a sting's rest that has to go
+// fades out under the first fadeFrames of the sound that follows (which fades in over it), and the
+// end only fades.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +49,7 @@ public:
         uint64_t framesLeftOut = 0;
     };
 
-    SoundFeed(const SoundOutputDevice& device, PacerClock clock);
+    SoundFeed(const SoundOutputDevice& device, PacerClock clock, bool inStep = false);
     // An iteration's frames (interleaved stereo, left first), steered into the queue.
     void Give(const int16_t* frames, int frameCount);
     // A picture's sting, whole: it plays while the picture waits, and what is left of it when the
@@ -58,6 +64,8 @@ public:
 
 private:
     void Append(const int16_t* frames, int frameCount, bool fadeIn);
+    // In step: what the device still holds goes, its first frames faded out under what comes next.
+    void CutUnder();
     void Remember(const int16_t* pre, const int16_t* post, int frameCount);
     // Throws out what the device holds and gives back its first frames fading out.
     void Cut();
@@ -73,6 +81,8 @@ private:
     uint64_t givenTotal = 0;   // frames given since the device opened
     uint64_t fadedUntil = 0;   // where the last cut's fade ends
     std::vector<int16_t> work, leveled;
+    bool inStep;
+    std::vector<int16_t> under;   // in step: a cut's faded frames, added under the next ones given
     int32_t gain = 1 << 15;
     int32_t targetGain = 1 << 15;
     bool started = false;

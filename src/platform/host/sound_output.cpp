@@ -28,11 +28,11 @@ void Give(const int16_t* frames, int frameCount, bool picture) {
 
 }  // namespace
 
-bool OpenSoundOutput(const SoundOutputDevice* sound, PacerClock clock) {
+bool OpenSoundOutput(const SoundOutputDevice* sound, PacerClock clock, bool inStep) {
     CloseSoundOutput();
     if (sound == nullptr || !sound->open()) return false;
     output = sound;
-    feed = std::make_unique<SoundFeed>(*sound, clock);
+    feed = std::make_unique<SoundFeed>(*sound, clock, inStep);
     feed->SetLevel(Level());
     SetSoundDevice(Give);
     return true;

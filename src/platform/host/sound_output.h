@@ -6,8 +6,9 @@
 #include "platform/host/pacer.h"
 
 // Opens the device's sound (none when it has none or it fails: the game plays on silently) and
-// sends it the mix from now on. False when there is no sound.
-bool OpenSoundOutput(const SoundOutputDevice* sound, PacerClock clock);
+// sends it the mix from now on; inStep where its player keeps step with the game (sound_feed.h).
+// False when there is no sound.
+bool OpenSoundOutput(const SoundOutputDevice* sound, PacerClock clock, bool inStep = false);
 // The sound fades out, plays out and closes; the mix goes nowhere again.
 void CloseSoundOutput();
 bool SoundOutputOpen();

@@ -270,6 +270,20 @@ void UnloadBitmap(BitmapRecord* bitmap) {
 
 bool KitReadArtworkFile(const char* name, const char* folder, unsigned long maxSize, unsigned char** data,
                         unsigned long* size) {
+    if (const BuiltInArtworkFile* file = FindBuiltInArtwork(name, folder)) {
+        *data = static_cast<unsigned char*>(std::malloc(file->size > 0 ? file->size : 1u));
+        *size = 0;
+        if (*data == nullptr || file->size > maxSize) {
+            std::free(*data);
+            *data = nullptr;
+            KitSetLoadError(file->size > maxSize ? "file too large" : "out of memory");
+            KitSetResult(file->size > maxSize ? kitBadFile : kitNoMemory);
+            return false;
+        }
+        std::memcpy(*data, file->data, file->size);
+        *size = static_cast<unsigned long>(file->size);
+        return true;
+    }
     std::string path;
     const char* why = "";
     if (!name || !FindArtworkPath(name, folder, &path, &why)) {

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/contract/kit.h"
 #include "platform/files/little_endian.h"
+#include "platform/host/saved_state.h"
 #include "platform/kit/kit_internal.h"
 
 struct FontRecord {
@@ -30,6 +32,9 @@ struct FontRecord {
 namespace {
 
 FontRecord* currentFont = nullptr;
+// Every font loaded and not unloaded, in the order loaded: a saved state names the current one by
+// its place here.
+std::vector<FontRecord*> loadedFonts;
 
 // Largest font file LoadFontFile reads; glyph offsets are 16-bit, so real fonts are far smaller.
 constexpr unsigned long kMaxFontFileBytes = 1024ul * 1024ul;
@@ -163,12 +168,14 @@ FontRecord* LoadFontFile(const char* name) {
         return nullptr;
     }
     KitSetLoadError("");
+    loadedFonts.push_back(font);
     return font;
 }
 
 void UnloadFont(FontRecord* font) {
     if (!font) return;
     if (font == currentFont) currentFont = nullptr;
+    loadedFonts.erase(std::remove(loadedFonts.begin(), loadedFonts.end(), font), loadedFonts.end());
     std::free(font->glyphs);
     std::free(font->file);
     std::free(font);
@@ -221,3 +228,19 @@ int TextWidth(const char* text) {
 }
 
 int TextHeight() { return currentFont ? currentFont->cellHeight : 0; }
+
+void SaveFontState(StateWriter& out) {
+    uint32_t index = 0;   // 0: none; else the place among the loaded fonts, from 1
+    for (size_t i = 0; i < loadedFonts.size(); ++i) {
+        if (loadedFonts[i] == currentFont) index = uint32_t(i + 1);
+    }
+    out.Tag("FONT");
+    out.Value(index);
+}
+
+bool LoadFontState(StateReader& in) {
+    uint32_t index = 0;
+    if (!in.Tag("FONT") || !in.Index(&index, uint32_t(loadedFonts.size()) + 1, "font")) return false;
+    if (in.Applying()) currentFont = index == 0 ? nullptr : loadedFonts[index - 1];
+    return true;
+}

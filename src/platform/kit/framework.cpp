@@ -11,6 +11,7 @@
 
 #include "platform/contract/kit.h"
 #include "platform/host/host.h"
+#include "platform/host/saved_state.h"
 #include "platform/os/command_line.h"
 #include "platform/contract/display.h"
 #include "platform/kit/kit_internal.h"
@@ -81,6 +82,35 @@ void ListenToTheHost() {
 }
 
 }  // namespace
+
+DeviceContext* FrameworkDrawDC() { return &drawDC; }
+
+// The loop's flags and the draw DC's palette; the rest (the mode, the title, the options) is set
+// once at start-up.
+void SaveFrameworkState(StateWriter& out) {
+    out.Tag("FRMW");
+    out.Value(uint8_t(active));
+    out.Value(uint8_t(exitRequested));
+    out.Value(context.windowed);
+    out.Bytes(drawDC.palette, sizeof drawDC.palette);
+}
+
+bool LoadFrameworkState(StateReader& in) {
+    uint8_t readActive = 0, readExit = 0;
+    int32_t windowed = 0;
+    PaletteEntry readPalette[256];
+    if (!in.Tag("FRMW") || !in.Value(&readActive) || !in.Value(&readExit) || !in.Value(&windowed) ||
+        !in.Bytes(readPalette, sizeof readPalette)) {
+        return false;
+    }
+    if (!in.Check(readActive <= 1 && readExit <= 1, "a flag that is neither set nor clear")) return false;
+    if (!in.Applying()) return true;
+    active = readActive != 0;
+    exitRequested = readExit != 0;
+    context.windowed = windowed;
+    std::memcpy(drawDC.palette, readPalette, sizeof drawDC.palette);
+    return true;
+}
 
 void SetDriverOptions(const DriverOptions* newOptions) {
     if (newOptions != nullptr) options = *newOptions;

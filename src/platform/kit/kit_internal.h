@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/contract/kit.h"
+
 void KitSetResult(int32_t code);
 void KitSetLoadError(const char* why);   // "" when the file was not found at all
 // Reads a whole file; false when it cannot be opened. Files above maxSize are refused with a reason.
@@ -13,3 +15,16 @@ bool KitReadFile(const char* path, unsigned char** data, unsigned long* size, un
 bool KitReadArtworkFile(const char* name, const char* folder, unsigned long maxSize, unsigned char** data,
                         unsigned long* size);
 #include "platform/files/artwork_search.h"
+
+class StateReader;
+class StateWriter;
+// The parts of the kit's state (kit_state.h): the colours, palette and current DC; the
+// framework's; the font loader's.
+void SaveDrawingState(StateWriter& out);
+bool LoadDrawingState(StateReader& in);
+void SaveFrameworkState(StateWriter& out);
+bool LoadFrameworkState(StateReader& in);
+void SaveFontState(StateWriter& out);
+bool LoadFontState(StateReader& in);
+// The framework's draw DC, which the kit makes current at SetMode.
+DeviceContext* FrameworkDrawDC();

@@ -70,6 +70,7 @@ const Device templateDevice = {
     // .sound: open, close, and a queue of 48 kHz stereo frames its player takes from (count,
     // append, drop: see host/device.h), where the device has sound.
     // .endGame: told that the game is over, just before the host is back in RunGame.
+    // .awaitFrame: only where something outside runs the game a frame at a time (a front end).
 };
 
 }  // namespace

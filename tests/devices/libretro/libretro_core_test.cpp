@@ -1,0 +1,192 @@
+// The libretro core as a front end runs it: loaded with dlopen (LoadLibrary on Windows) by a small
+// front end of our own, called once a frame, and compared with the replay tool frame for frame and
+// sample for sample.
+#include <gtest/gtest.h>
+
+#include <libretro.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core_front_end.h"
+#include "platform/contract/kit.h"
+#include "replay_runner.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int width = 640;
+constexpr int height = 480;
+constexpr size_t blockSamples = 800 * 2;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A frame the replay tool dumped, as the XRGB8888 pixels the core shows.
+std::vector<uint32_t> DumpedPicture(const fs::path& path) {
+    const std::string bytes = ReadBytes(path);
+    char why[160] = "";
+    BitmapRecord* bitmap = DecodeBitmap(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 1, why, sizeof why);
+    std::vector<uint32_t> picture;
+    if (bitmap == nullptr) {
+        ADD_FAILURE() << path << ": " << why;
+        return picture;
+    }
+    picture.resize(size_t(width) * height);
+    for (size_t i = 0; i < picture.size(); ++i) {
+        const PaletteEntry& colour = bitmap->palette[bitmap->surface[i]];
+        picture[i] = 0xFF000000u | uint32_t(colour.red) << 16 | uint32_t(colour.green) << 8 | colour.blue;
+    }
+    UnloadBitmap(bitmap);
+    return picture;
+}
+
+std::vector<int16_t> WavSamples(const fs::path& path) {
+    const std::string bytes = ReadBytes(path);
+    std::vector<int16_t> samples(bytes.size() > 44 ? (bytes.size() - 44) / 2 : 0);
+    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+// Where two pictures first differ, or "" when they are the same.
+std::string FirstDifference(const std::vector<uint32_t>& expected, const std::vector<uint32_t>& got) {
+    if (expected.size() != got.size()) return "sizes " + std::to_string(expected.size()) + " and " + std::to_string(got.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if ((expected[i] & 0xFFFFFFu) != (got[i] & 0xFFFFFFu)) {
+            char text[128];
+            std::snprintf(text, sizeof text, "pixel (%zu, %zu): expected %06x, got %06x", i % width, i / width,
+                          expected[i] & 0xFFFFFFu, got[i] & 0xFFFFFFu);
+            return text;
+        }
+    }
+    return "";
+}
+
+KeyPress Down(unsigned keycode, uint32_t character = 0) { return {true, keycode, character}; }
+KeyPress Up(unsigned keycode) { return {false, keycode, 0}; }
+
+class LibretroCore : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string why;
+        ASSERT_TRUE(CoreFrontEnd::Load(BRINDLEMOOR_LIBRETRO_CORE, &why)) << why;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(FrontEnd().StartGame());
+        FrontEnd().ForgetSound();
+        FrontEnd().ForgetLog();
+    }
+
+    // The replay tool on script, its dumps and its mix kept in a folder of their own.
+    fs::path Replay(const std::string& script) {
+        const fs::path folder = MakeTempDir();
+        ReplayOptions options;
+        options.workDir = folder.string();
+        options.audio = (folder / "mix.wav").string();
+        const ReplayResult result = RunReplay(script, options);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return folder;
+    }
+};
+
+// The title waits for its key while the front end runs frames: the same picture every frame, the
+// title's sting and then silence; Space starts the flight in the frame it is pressed.
+TEST_F(LibretroCore, TheTitleWaitsAndSpaceFliesAsTheReplayToolDoes) {
+    const fs::path replay = Replay("dump title.bmp\ndown space\ntick\ndump first.bmp\nup space\ntick 30\ndump later.bmp\n");
+    const std::vector<int16_t> mix = WavSamples(replay / "mix.wav");
+    const size_t stingBlocks = mix.size() / blockSamples - 31;
+    const int titleFrames = int(stingBlocks) + 6;
+
+    CoreFrontEnd& core = FrontEnd();
+    for (int i = 0; i < titleFrames; ++i) {
+        core.Run();
+        ASSERT_EQ(FirstDifference(DumpedPicture(replay / "title.bmp"), core.Picture()), "") << "title, frame " << i + 1;
+    }
+    core.Run({Down(RETROK_SPACE, ' ')});
+    EXPECT_EQ(FirstDifference(DumpedPicture(replay / "first.bmp"), core.Picture()), "");
+    core.Run({Up(RETROK_SPACE)});
+    for (int i = 1; i < 30; ++i) core.Run();
+    EXPECT_EQ(FirstDifference(DumpedPicture(replay / "later.bmp"), core.Picture()), "");
+
+    // The sting whole, the silence while the title stayed, then every iteration's sound.
+    const std::vector<int16_t>& heard = core.Sound();
+    ASSERT_EQ(heard.size(), mix.size() + (titleFrames - stingBlocks) * blockSamples);
+    const size_t sting = stingBlocks * blockSamples, silence = (titleFrames - stingBlocks) * blockSamples;
+    EXPECT_TRUE(std::equal(mix.begin(), mix.begin() + std::ptrdiff_t(sting), heard.begin()));
+    EXPECT_TRUE(std::all_of(heard.begin() + std::ptrdiff_t(sting), heard.begin() + std::ptrdiff_t(sting + silence),
+                            [](int16_t sample) { return sample == 0; }));
+    EXPECT_TRUE(std::equal(mix.begin() + std::ptrdiff_t(sting), mix.end(), heard.begin() + std::ptrdiff_t(sting + silence)));
+    fs::remove_all(replay);
+}
+
+}  // namespace
+
+namespace {
+
+// One frame's input and what the core showed and played for it.
+struct Turn {
+    std::vector<KeyPress> keys;
+    std::vector<uint32_t> picture;
+    std::vector<int16_t> sound;
+};
+
+// Space on the title at once (its sting cut), straight into the first wall, the retry picture for
+// a second and a half, Space, and on.
+std::vector<Turn> CrashAndRetry() {
+    std::vector<Turn> turns(300);
+    turns[3].keys = {Down(RETROK_SPACE, ' ')};
+    turns[4].keys = {Up(RETROK_SPACE)};
+    turns[200].keys = {Down(RETROK_SPACE, ' ')};
+    turns[202].keys = {Up(RETROK_SPACE)};
+    turns[230].keys = {Down(RETROK_LEFT)};
+    turns[240].keys = {Up(RETROK_LEFT)};
+    return turns;
+}
+
+void Play(std::vector<Turn>& turns, size_t from, size_t to) {
+    CoreFrontEnd& core = FrontEnd();
+    for (size_t i = from; i < to; ++i) {
+        core.ForgetSound();
+        core.Run(turns[i].keys);
+        turns[i].picture = core.Picture();
+        turns[i].sound = core.Sound();
+    }
+}
+
+}  // namespace
+
+// A state taken in flight, on a picture waiting for its key (its sting still playing), and on the
+// title, then loaded from anywhere in the game: the same input gives the same frames and samples.
+TEST_F(LibretroCore, ALoadedStateGivesTheSameFramesAndSamplesAgain) {
+    std::vector<Turn> first = CrashAndRetry();
+    const size_t savedAt[] = {1, 50, 100, 120, 210};   // the title, in flight, the retry picture twice, after it
+    std::vector<std::vector<uint8_t>> states;
+    size_t at = 0;
+    for (size_t point : savedAt) {
+        Play(first, at, point);
+        states.push_back(FrontEnd().Save());
+        ASSERT_FALSE(states.back().empty()) << "no state at turn " << point;
+        at = point;
+    }
+    Play(first, at, first.size());
+
+    // Loaded from the end, then each from where the one before left the game.
+    for (size_t n = std::size(savedAt); n-- > 0;) {
+        ASSERT_TRUE(FrontEnd().Restore(states[n])) << "turn " << savedAt[n];
+        std::vector<Turn> again = first;
+        Play(again, savedAt[n], first.size());
+        for (size_t i = savedAt[n]; i < first.size(); ++i) {
+            ASSERT_EQ(FirstDifference(first[i].picture, again[i].picture), "") << "saved at " << savedAt[n] << ", turn " << i;
+            ASSERT_EQ(first[i].sound, again[i].sound) << "saved at " << savedAt[n] << ", turn " << i;
+        }
+    }
+}
