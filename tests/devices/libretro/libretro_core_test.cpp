@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,9 @@ std::string ReadBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A frame the replay tool dumped, as the XRGB8888 pixels the core shows.
-std::vector<uint32_t> DumpedPicture(const fs::path& path) {
+// A frame the replay tool dumped, as the XRGB8888 pixels the core shows (and, when asked, its
+// palette indices).
+std::vector<uint32_t> DumpedPicture(const fs::path& path, std::vector<uint8_t>* indices = nullptr) {
     const std::string bytes = ReadBytes(path);
     char why[160] = "";
     BitmapRecord* bitmap = DecodeBitmap(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 1, why, sizeof why);
@@ -46,6 +48,7 @@ std::vector<uint32_t> DumpedPicture(const fs::path& path) {
         const PaletteEntry& colour = bitmap->palette[bitmap->surface[i]];
         picture[i] = 0xFF000000u | uint32_t(colour.red) << 16 | uint32_t(colour.green) << 8 | colour.blue;
     }
+    if (indices != nullptr) indices->assign(bitmap->surface, bitmap->surface + picture.size());
     UnloadBitmap(bitmap);
     return picture;
 }
@@ -190,3 +193,114 @@ TEST_F(LibretroCore, ALoadedStateGivesTheSameFramesAndSamplesAgain) {
         }
     }
 }
+
+namespace {
+
+std::vector<std::string> GoldenNames() {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(BRINDLEMOOR_GOLDEN_DIR)) {
+        if (entry.path().extension() == ".script") names.push_back(entry.path().stem().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A golden script as a demo the core is given as content: its lines but the dumps (a demo writes
+// no file), and last the outcome its golden trace ends with.
+std::string AsDemo(const std::string& script, const std::string& trace) {
+    std::string demo = "# brindlemoor demo 1\n# game words:\n", lastTick;
+    std::istringstream lines(script), traced(trace);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string command;
+        if (!(words >> command) || command != "dump") demo += line + "\n";
+    }
+    for (std::string line; std::getline(traced, line);) {
+        if (line.rfind("tick ", 0) == 0) lastTick = line;
+    }
+    return demo + "# final " + lastTick + "\n";
+}
+
+// Whether picture shows these palette indices through one palette: each index one colour.
+bool SameIndicesUnderOnePalette(const std::vector<uint8_t>& indices, const std::vector<uint32_t>& picture) {
+    if (indices.size() != picture.size()) return false;
+    uint32_t colours[256];
+    bool seen[256] = {};
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const uint8_t index = indices[i];
+        if (seen[index] && colours[index] != (picture[i] & 0xFFFFFFu)) return false;
+        seen[index] = true;
+        colours[index] = picture[i] & 0xFFFFFFu;
+    }
+    return true;
+}
+
+bool Silent(const int16_t* block) {
+    return std::all_of(block, block + blockSamples, [](int16_t sample) { return sample == 0; });
+}
+
+class GoldenThroughTheCore : public LibretroCore, public testing::WithParamInterface<std::string> {};
+
+}  // namespace
+
+// Every golden replay played through the core as a demo is (the host's own script run, at 60
+// iterations a second, each picture that waits held a second): the outcome its trace ends with;
+// every frame the replay tool dumps among the pictures the front end is shown, in the script's
+// order; and, turn by turn, the replay tool's whole mix, with silence only where a picture was held
+// longer than its sting.
+TEST_P(GoldenThroughTheCore, GivesTheReplayToolsFramesAndSound) {
+    const std::string name = GetParam();
+    const fs::path golden = fs::path(BRINDLEMOOR_GOLDEN_DIR) / name;
+    const std::string script = ReadBytes(golden.string() + ".script");
+    const fs::path replay = Replay(script);
+    std::vector<std::vector<uint32_t>> dumps;
+    std::vector<std::vector<uint8_t>> dumpIndices;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string command, file;
+        if (words >> command >> file && command == "dump") {
+            dumpIndices.emplace_back();
+            dumps.push_back(DumpedPicture(replay / file, &dumpIndices.back()));
+        }
+    }
+    // A frame dumped after the palette in force changed (the title's, once its key was pressed)
+    // was shown through the palette before: the same indices, under one palette.
+    auto Shows = [&](size_t dump, const std::vector<uint32_t>& picture) {
+        return FirstDifference(dumps[dump], picture).empty() || SameIndicesUnderOnePalette(dumpIndices[dump], picture);
+    };
+    const std::vector<int16_t> mix = WavSamples(replay / "mix.wav");
+    ASSERT_EQ(mix.size() % blockSamples, 0u);
+
+    CoreFrontEnd& core = FrontEnd();
+    ASSERT_TRUE(core.StartGame(name + ".demo", AsDemo(script, ReadBytes(golden.string() + ".trace"))));
+    core.ForgetSound();
+    core.ForgetLog();
+    size_t shown = 0;
+    for (int run = 0; run < 20000 && !core.ShutdownAsked(); ++run) {
+        core.Run();
+        while (shown < dumps.size() && Shows(shown, core.Picture())) ++shown;
+    }
+    ASSERT_TRUE(core.ShutdownAsked()) << name << ": the demo did not end";
+    EXPECT_EQ(shown, dumps.size()) << name << ": the frame of dump " << shown + 1 << " was never shown";
+    EXPECT_NE(std::find(core.Log().begin(), core.Log().end(), "[Brindlemoor] demo: same outcome as recorded"),
+              core.Log().end())
+        << name << ": the core's log does not tell the golden outcome";
+
+    const std::vector<int16_t>& heard = core.Sound();
+    size_t at = 0, held = 0;
+    for (size_t turn = 0; turn * blockSamples < heard.size() && at < mix.size(); ++turn) {
+        const int16_t* block = heard.data() + turn * blockSamples;
+        if (std::equal(block, block + blockSamples, mix.begin() + std::ptrdiff_t(at))) {
+            at += blockSamples;
+        } else {
+            ASSERT_TRUE(Silent(block)) << name << ": turn " << turn << " is not the mix's block " << at / blockSamples;
+            ++held;
+        }
+    }
+    EXPECT_EQ(at, mix.size()) << name << ": the mix stops at block " << at / blockSamples;
+    std::printf("%s: %zu turns, %zu silent while a picture was held\n", name.c_str(), heard.size() / blockSamples, held);
+    fs::remove_all(replay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, GoldenThroughTheCore, testing::ValuesIn(GoldenNames()));
