@@ -6,16 +6,25 @@
 #   the retry picture, Yes ends the game with exit code 0 and No carries on where it was. While
 #   the question is open the window must keep answering the window manager: openbox pings it and
 #   would add "Not Responding" to its title. The question stays open for 10 s in two of the runs.
-#   window_manager_test.sh GAME ARTWORK_DIR COMPARER
+# Two halves, each a test of its own, each with one of the long questions:
+#   title: full screen and back, and closing on the title picture;
+#   play:  closing in play and on the retry picture.
+#   window_manager_test.sh title|play GAME ARTWORK_DIR COMPARER
 # The end picture is left out: reaching it takes a whole game flown to the frame, which only the
 # replay tool can do; it waits for keys in the same way as the retry picture.
 # Exit code 77 (skipped) only when the X server, the window manager or the tools are not installed.
 set -u
 source "$(dirname "$0")/../../support/x_server.sh"
 
-game=$(realpath "$1")
-artwork=$(realpath "$2")
-comparer=$(realpath "$3")
+half=$1
+game=$(realpath "$2")
+artwork=$(realpath "$3")
+comparer=$(realpath "$4")
+case "$half" in
+    title) close_cases=("title, No" "title, Yes") ;;
+    play) close_cases=("play, No" "play, Yes" "retry, No" "retry, Yes") ;;
+    *) echo "usage: window_manager_test.sh title|play GAME ARTWORK_DIR COMPARER" >&2; exit 2 ;;
+esac
 
 require_tools Xvfb openbox xdotool xwd wmctrl xprop xwininfo setsid
 
@@ -196,27 +205,32 @@ expect_geometry() {
     fail "$2: the window is at $now, not $1"
 }
 
-case_name="full screen and back"
-start_game
-shows deathstr.bmp || fail "the title picture did not appear (window against picture: $(unlike))"
-xdotool windowsize --sync "$window" 800 600
-xdotool windowmove --sync "$window" 100 50
-sleep 0.3
-chosen=$(geometry)
-case "$chosen" in *" 800x600") ;; *) fail "the window could not be made 800 x 600 ($chosen)" ;; esac
-screen_size="0,0 $(xdotool getdisplaygeometry | tr ' ' x)"
-press alt+Return
-expect_geometry "$screen_size" "Alt+Enter"
-press alt+Return
-expect_geometry "$chosen" "Alt+Enter again"
-wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
-expect_geometry "$screen_size" "the maximise box"
-press alt+Return
-expect_geometry "$chosen" "Alt+Enter after the maximise box"
-stop_game
-echo "passed: $case_name"
+# Full screen and back, with Alt+Enter and with the maximise box.
+full_screen_and_back() {
+    case_name="full screen and back"
+    start_game
+    shows deathstr.bmp || fail "the title picture did not appear (window against picture: $(unlike))"
+    xdotool windowsize --sync "$window" 800 600
+    xdotool windowmove --sync "$window" 100 50
+    sleep 0.3
+    chosen=$(geometry)
+    case "$chosen" in *" 800x600") ;; *) fail "the window could not be made 800 x 600 ($chosen)" ;; esac
+    screen_size="0,0 $(xdotool getdisplaygeometry | tr ' ' x)"
+    press alt+Return
+    expect_geometry "$screen_size" "Alt+Enter"
+    press alt+Return
+    expect_geometry "$chosen" "Alt+Enter again"
+    wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
+    expect_geometry "$screen_size" "the maximise box"
+    press alt+Return
+    expect_geometry "$chosen" "Alt+Enter after the maximise box"
+    stop_game
+    echo "passed: $case_name"
+}
 
-for case_name in "title, No" "title, Yes" "play, No" "play, Yes" "retry, No" "retry, Yes"; do
+[ "$half" = title ] && full_screen_and_back
+
+for case_name in "${close_cases[@]}"; do
     screen=${case_name%%,*}
     answer=${case_name##*, }
     seconds=1
@@ -244,4 +258,7 @@ for case_name in "title, No" "title, Yes" "play, No" "play, Yes" "retry, No" "re
     fi
     echo "passed: $case_name (question open ${seconds} s)"
 done
-echo "PASSED: full screen and back keeps the window's size and place; closing the window asks, Yes ends with exit code 0 and No carries on, on the title, in play and on the retry picture"
+case "$half" in
+    title) echo "PASSED: full screen and back keeps the window's size and place; closing the window on the title picture asks, Yes ends with exit code 0 and No carries on" ;;
+    play) echo "PASSED: closing the window in play and on the retry picture asks, Yes ends with exit code 0 and No carries on" ;;
+esac
