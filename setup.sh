@@ -1,25 +1,23 @@
 #!/usr/bin/env bash
-# One command from a fresh Debian machine; each installs what it needs first:
-#   ./setup.sh play      build, generate the artwork and start the game
-#   ./setup.sh build     the same without starting it
-#   ./setup.sh test      every test (headless): the release build, the Clang build and the GCC build
-#                        under AddressSanitizer and UndefinedBehaviorSanitizer, the golden replays
-#                        compared between them, the Debian packages (amd64 and arm64, with
-#                        autopkgtest and reprotest), the arm64 build under qemu-user, the Windows build under
-#                        Wine, the web build under node and in headless Chromium; then the fuzz
-#                        targets for 20 s each (what .ci/run runs)
-#   ./setup.sh check     the quick everyday check: build, then every test that needs no window,
-#                        Wine or browser
-#   ./setup.sh test-release | test-clang | test-sanitize | sanitize   one of the three test builds
-#   ./setup.sh bench     the benchmarks, the soak and the window measurements
-#   ./setup.sh package [arm64]   the Debian packages (dpkg-buildpackage), for this machine's
-#                        architecture, or cross-built for arm64 (which alone adds arm64 to dpkg)
-#   ./setup.sh windows   the Windows programs and their zip (cross-built with mingw-w64)
-#   ./setup.sh web       the WebAssembly build; ./setup.sh serve serves the page on 127.0.0.1
-#   ./setup.sh fuzz [SECONDS]   each fuzz target for SECONDS (60 unless told)
-#   ./setup.sh deps [play|test|package|package-arm64|windows|web]   only install the packages (test
-#                        unless told)
-# Packages come from apt-get, through sudo when not root.
+# One command from a fresh Debian machine; each verb installs what it needs first (apt-get, through
+# sudo when not root).
+# The verbs, one a line (./setup.sh help prints them):
+#   play            build, generate the artwork and start the game
+#   build           the same without starting it
+#   check           the everyday check: build, then every test that needs no window, Wine or browser
+#   test            every test, headless, its stages side by side (what CI runs; docs/testing.md)
+#   test-release    one stage of test: the release build with GCC and every test in it
+#   test-clang      one stage of test: the Clang build (warnings as errors) and every test in it
+#   test-sanitize   one stage of test: GCC under AddressSanitizer and UndefinedBehaviorSanitizer
+#   sanitize        the same as test-sanitize
+#   bench           the benchmarks, the soak and the window measurements
+#   package [arm64] the Debian packages (dpkg-buildpackage) for this machine, or cross-built for arm64
+#   windows         the Windows programs, their zip and installer (cross-built with mingw-w64)
+#   web             the WebAssembly build: the page in build-web/site/
+#   serve           serve the page on http://127.0.0.1:8011/
+#   fuzz [SECONDS]  every fuzz target at once for SECONDS (60 unless told)
+#   deps [SET]      only install a set: play, test (unless told), package, package-arm64, windows, web
+#   help            this list
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -70,33 +68,10 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=300 "${missing[@]}"
 }
 
-# Seeds from the generated artwork (build-fuzz's own) and the test scripts, the regression corpus replayed first;
-# each target runs for the given time. A crash's input is copied into fuzz/regression/TARGET, where
-# the ordinary test run replays it from then on.
-run_fuzz() {
-    local seconds=${1:-60} target status=0
-    case "$seconds" in '' | *[!0-9]*) echo "usage: ./setup.sh fuzz [SECONDS]" >&2; exit 2 ;; esac
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRINDLEMOOR_FUZZ=ON >/dev/null
-    cmake --build build-fuzz -j "$(nproc)" --target brindlemoor-fuzz-targets
-    # Every target fuzz/CMakeLists.txt makes, each a line: its name and the folder of its seeds.
-    local seeds
-    while read -r -u 3 target seeds; do
-        local corpus=build-fuzz/fuzz/corpus/$target crashes=build-fuzz/fuzz/crashes/$target
-        mkdir -p "$corpus" "$crashes" "fuzz/regression/$target"
-        [ -z "$seeds" ] || cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
-        echo "== fuzzing the $target reader for $seconds s"
-        if ! "build-fuzz/fuzz/brindlemoor-fuzz-$target" -max_total_time="$seconds" -print_final_stats=1 \
-            -artifact_prefix="$crashes/" "$corpus" "fuzz/regression/$target"; then
-            status=1
-            cp "$crashes"/* "fuzz/regression/$target"/ 2>/dev/null || true
-            echo "The $target reader failed; its input is now in fuzz/regression/$target (commit it with the fix)"
-        fi
-    done 3<build-fuzz/fuzz/targets.txt
-    return $status
-}
+# The verbs, from this file's first lines.
+verbs() { sed -n '/^# The verbs/,/^[^#]/ s/^#   /  /p' setup.sh; }
 
-
-usage="usage: ./setup.sh play|build|test|check|test-release|test-clang|test-sanitize|sanitize|bench|package [arm64]|windows|web|serve|fuzz [SECONDS]|deps [play|test|package|package-arm64|windows|web]"
+usage="usage: ./setup.sh play|build|check|test|test-release|test-clang|test-sanitize|sanitize|bench|package [arm64]|windows|web|serve|fuzz [SECONDS]|deps [SET]|help"
 case "${1:-}" in
     deps)
         case "${2:-test}" in
@@ -115,7 +90,7 @@ case "${1:-}" in
         install_missing "${windows_packages[@]}" || echo "Could not install ${windows_packages[*]}: the Windows tests will be skipped"
         install_missing "${web_packages[@]}" || echo "setup.sh: emscripten could not be installed; the web tests will be skipped"
         install_missing "${web_test_packages[@]}" || echo "setup.sh: chromium could not be installed; the page test will be skipped"
-        make test && run_fuzz 20 ;;
+        exec make test ;;
     bench) install_missing "${bench_packages[@]}" && exec make bench ;;
     check | test-release | test-clang | test-sanitize) install_missing "${test_packages[@]}" && exec make "$1" ;;
     sanitize) install_missing "${test_packages[@]}" && exec make test-sanitize ;;
@@ -129,6 +104,9 @@ case "${1:-}" in
         install_missing "${play_packages[@]}" && install_missing "${windows_packages[@]}" && exec make windows ;;
     web) install_missing "${web_packages[@]}" "${web_test_packages[@]}" && exec make web ;;
     serve) exec make serve ;;
-    fuzz) install_missing "${test_packages[@]}" && run_fuzz "${2:-60}" ;;
-    *) echo "$usage" >&2; exit 2 ;;
+    fuzz)
+        case "${2:-60}" in '' | *[!0-9]*) echo "usage: ./setup.sh fuzz [SECONDS]" >&2; exit 2 ;; esac
+        install_missing "${test_packages[@]}" && exec make fuzz FUZZ_SECONDS="${2:-60}" ;;
+    help | -h | --help) echo "./setup.sh VERB:"; verbs ;;
+    *) echo "$usage" >&2; echo "./setup.sh help lists the verbs" >&2; exit 2 ;;
 esac

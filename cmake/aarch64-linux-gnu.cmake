@@ -13,5 +13,3 @@ set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
 # The Debian package's architecture and the dependencies dpkg-shlibdeps finds among the arm64
 # libraries.
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-# The tests are listed when ctest runs (under qemu-user), not while building.
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

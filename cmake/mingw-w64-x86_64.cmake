@@ -24,11 +24,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")   # no symbols in the programs players get
 
 # Running a cross-built test program on the build machine: under Wine, in the build tree's own
-# Wine prefix (make test-windows makes it afresh before the tests run), never the user's.
+# Wine prefix (tests/CMakeLists.txt makes it before the first test program is listed, make
+# test-windows afresh for each run), never the user's.
 find_program(BRINDLEMOOR_WINE NAMES wine)
 if(BRINDLEMOOR_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
       ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all ${BRINDLEMOOR_WINE})
 endif()
-# The tests are listed when ctest runs, not while building, so a build never starts Wine.
-set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

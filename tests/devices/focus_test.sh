@@ -10,6 +10,7 @@
 # Exit code 77 (skipped) only when the X server or the tools that drive it are not installed.
 set -u
 source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../support/wine_prefix.sh"
 
 demo=$(realpath "$1")
 replay=$(realpath "$2")
@@ -30,9 +31,11 @@ cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
     [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
     stop_x_server
+    remove_private_wine_prefix
     rm -rf "$work"
 }
 trap cleanup EXIT
+[ ${#runner[@]} = 0 ] || private_wine_prefix
 
 start_x_server "$work"
 export SDL_VIDEODRIVER=x11

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct MissingFile {
     const char* message;   // exactly what the player is told
     bool titleShownFirst;  // the title screen comes before this file is needed
 };
+
+// A failing row names its file rather than its bytes.
+void PrintTo(const MissingFile& missing, std::ostream* out) { *out << missing.path; }
 
 const MissingFile missingFiles[] = {
     {"BITMAPS/falcon2Normal.bmp", "Couldn't find file falcon2Normal", false},

@@ -303,4 +303,5 @@ TEST_P(GoldenThroughTheCore, GivesTheReplayToolsFramesAndSound) {
     fs::remove_all(replay);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, GoldenThroughTheCore, testing::ValuesIn(GoldenNames()));
+INSTANTIATE_TEST_SUITE_P(Scripts, GoldenThroughTheCore, testing::ValuesIn(GoldenNames()),
+                         [](const testing::TestParamInfo<std::string>& row) { return row.param; });

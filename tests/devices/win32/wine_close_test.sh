@@ -9,6 +9,7 @@
 # server or the input tool is not installed.
 set -u
 source "$(dirname "$0")/../../support/x_server.sh"
+source "$(dirname "$0")/../../support/wine_prefix.sh"
 
 demo=$(realpath "$1")
 replay=$(realpath "$2")
@@ -24,9 +25,11 @@ game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
     stop_x_server
+    remove_private_wine_prefix
     rm -rf "$work"
 }
 trap cleanup EXIT
+private_wine_prefix
 
 
 start_x_server "$work"

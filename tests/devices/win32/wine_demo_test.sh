@@ -6,6 +6,7 @@
 # server is not installed.
 set -u
 source "$(dirname "$0")/../../support/x_server.sh"
+source "$(dirname "$0")/../../support/wine_prefix.sh"
 
 demo_program=$(realpath "$1")
 linux_replay=$(realpath "$2")
@@ -15,11 +16,12 @@ wine=$(command -v wine64 || command -v wine) || { echo "FAILED: wine is not inst
 
 work=$(mktemp -d)
 xvfb_pid=""
-trap 'wineserver -k 2>/dev/null; stop_x_server; rm -rf "$work"' EXIT
+trap 'stop_x_server; remove_private_wine_prefix; rm -rf "$work"' EXIT
 fail() {
     echo "FAILED: $*"
     exit 1
 }
+private_wine_prefix
 unset BRINDLEMOOR_ROOT
 wineserver -w
 start_x_server "$work"

@@ -12,6 +12,7 @@
 # Needs WINEPREFIX set to a prefix that is already made.
 set -u
 source "$(dirname "$0")/../../support/x_server.sh"
+source "$(dirname "$0")/../../support/wine_prefix.sh"
 
 package=$(realpath "$1")
 script=$(realpath "$2")
@@ -29,6 +30,7 @@ cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
     stop_x_server
     for place in "${places[@]}"; do rm -rf "$place"; done
+    remove_private_wine_prefix
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,6 +38,7 @@ fail() {
     echo "FAILED: $*"
     exit 1
 }
+private_wine_prefix
 
 many_scripts="Łukasz 張 Ωμέγα"
 users="$WINEPREFIX/drive_c/users"

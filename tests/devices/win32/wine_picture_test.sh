@@ -16,6 +16,7 @@
 # server or the X tools are not installed.
 set -u
 source "$(dirname "$0")/../../support/x_server.sh"
+source "$(dirname "$0")/../../support/wine_prefix.sh"
 
 game=$(realpath "$1")
 artwork=$(realpath "$2")
@@ -39,12 +40,13 @@ stop_desktop() {
 }
 # The display scale Wine gives its programs (96 dots per inch is 100 %).
 set_scale() { "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1; }
-trap 'stop_desktop; set_scale 96; wineserver -w; rm -rf "$work"' EXIT
+trap 'stop_desktop; remove_private_wine_prefix; rm -rf "$work"' EXIT
 fail() {
     echo "FAILED: $*"
     [ -s "$work/game.err" ] && { echo "--- the game's error output:"; cat "$work/game.err"; }
     exit 1
 }
+private_wine_prefix
 
 # A desktop of this size with the game's window on it: sets window.
 start_desktop() {

@@ -11,6 +11,7 @@
 #   wine_saving_test.sh REPLAY_EXE DEMO_EXE
 # Needs WINEPREFIX set to a prefix that is already made.
 set -u
+source "$(dirname "$0")/../../support/wine_prefix.sh"
 replay=$(realpath "$1")
 demo=$(realpath "$2")
 wine=$(command -v wine64 || command -v wine) || { echo "FAILED: wine is not installed"; exit 1; }
@@ -20,6 +21,7 @@ work=$(mktemp -d)
 small=""
 cleanup() {
     [ -n "$small" ] && umount "$small" 2>/dev/null
+    remove_private_wine_prefix
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -27,10 +29,10 @@ fail() {
     echo "FAILED: $*"
     exit 1
 }
+# A prefix of its own: no Wine server from a program with a display shows the demo program's
+# window there (these run where no window can open).
+private_wine_prefix
 cd "$work" || fail "cannot enter $work"
-# A Wine server still there from a program with a display would show the demo program's window
-# there: these run where no window can open.
-wineserver -w
 # A Linux path as the Windows programs name it (Wine's drive Z: is the root).
 windows_path() { echo "Z:$1" | tr / '\\'; }
 # run OUT ERR PROGRAM WORDS...: under Wine, without a display (no window opens); sets status.

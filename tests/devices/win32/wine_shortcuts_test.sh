@@ -6,6 +6,7 @@
 # server is not installed.
 set -u
 source "$(dirname "$0")/../../support/x_server.sh"
+source "$(dirname "$0")/../../support/wine_prefix.sh"
 
 probe=$(realpath "$1")
 require_tools Xvfb xdotool
@@ -15,14 +16,13 @@ work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
     stop_x_server
+    remove_private_wine_prefix
     rm -rf "$work"
 }
 trap cleanup EXIT
+private_wine_prefix
 
 start_x_server "$work"
-# A Wine server still there from programs run without a display would keep its windows off this
-# one: the probe starts a new one.
-wineserver -w
 timeout 120 "$wine" "$probe" >"$work/probe.out" 2>"$work/probe.err"
 status=$?
 said=$(tr -d '\r' <"$work/probe.out")

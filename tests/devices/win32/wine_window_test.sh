@@ -11,6 +11,7 @@
 # server or the input tool is not installed.
 set -u
 source "$(dirname "$0")/../../support/x_server.sh"
+source "$(dirname "$0")/../../support/wine_prefix.sh"
 
 game=$(realpath "$1")
 artwork=$(realpath "$2")
@@ -26,6 +27,7 @@ game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
     stop_x_server
+    remove_private_wine_prefix
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,6 +40,7 @@ fail() {
     fi
     exit 1
 }
+private_wine_prefix
 
 
 # Waits up to 10 seconds for the game to end and checks its exit code.

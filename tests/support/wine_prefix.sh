@@ -1,0 +1,30 @@
+# Sourced by the tests that run the Windows programs under Wine with a window.
+# private_wine_prefix: the test gets a Wine prefix of its own, made from $WINEPREFIX (made once
+# for the run) and put in its place: Wine's programs and libraries shared through hard links
+# (Wine only reads them once made), everything else (the registry, win.ini, the users' folders)
+# copied. Its programs have a Wine server of their own, so that tests side by side neither wait
+# for nor end each other's programs, nor open windows on a desktop another test's X server made;
+# what a test sets (the sound drivers, the desktop's scale) stays in its prefix.
+# remove_private_wine_prefix: ends its programs and removes it (the caller's cleanup).
+private_wine_prefix() {
+    local shared=${WINEPREFIX:?WINEPREFIX names no Wine prefix}
+    [ -f "$shared/system.reg" ] || fail "no Wine prefix in $shared"
+    private_prefix="$shared-$(basename "$0" .sh)-$$"
+    rm -rf "$private_prefix"
+    # Beside the shared prefix, on the same file system, so that the links can be made; where they
+    # cannot, a whole copy.
+    cp -al "$shared" "$private_prefix" 2>/dev/null || {
+        rm -rf "$private_prefix"
+        cp -a "$shared" "$private_prefix" || fail "cannot copy the Wine prefix $shared"
+    }
+    (cd "$private_prefix" && find . -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.drv' -o -iname '*.sys' \
+        -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.tlb' -o -iname '*.ax' -o -iname '*.nls' \) \
+        -exec cp --remove-destination "$shared/{}" "{}" \;) || fail "cannot copy the Wine prefix $shared"
+    export WINEPREFIX=$private_prefix
+}
+
+remove_private_wine_prefix() {
+    [ -n "${private_prefix:-}" ] || return 0
+    WINEPREFIX=$private_prefix wineserver -k 2>/dev/null
+    rm -rf "$private_prefix"
+}
