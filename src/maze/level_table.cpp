@@ -3,6 +3,7 @@
 // Texture types: 0 chrome, 1 stars (the exit walls), 2 drops, 3 hippertl, 4 bumpy.
 #include "maze/level_tree.h"
 
+// clang-format off
 const WallRecord LevelTable[levelWallCount] = {
     //   x1      y1      x2      y2  type
     {110.0f, 270.0f, 220.0f, 230.0f,  0},  // row 0
@@ -75,3 +76,4 @@ const WallRecord LevelTable[levelWallCount] = {
     {270.0f, 150.0f, 310.0f, 220.0f,  4},  // row 67
     {260.0f, 250.0f, 290.0f, 230.0f,  4},  // row 68
 };
+// clang-format on

@@ -3,15 +3,18 @@
 #include "objects/scene_object.h"
 
 // An open square pyramid, 5 wide, standing on the floor with its apex at eye height.
+// clang-format off
 const ObjectMesh targetMesh = {{
     {{{-2.5f, 2.5f, 0.0f}, {2.5f, 2.5f, 0.0f}, {0.0f, 0.0f, 25.0f}}},
     {{{2.5f, 2.5f, 0.0f}, {2.5f, -2.5f, 0.0f}, {0.0f, 0.0f, 25.0f}}},
     {{{2.5f, -2.5f, 0.0f}, {-2.5f, -2.5f, 0.0f}, {0.0f, 0.0f, 25.0f}}},
     {{{-2.5f, -2.5f, 0.0f}, {-2.5f, 2.5f, 0.0f}, {0.0f, 0.0f, 25.0f}}},
 }};
+// clang-format on
 
 // Two small pyramids meeting tip to tip at eye height (an hourglass from 23 to 27). Triangle i + 4
 // mirrors triangle i across eye height and is shaded with its normal.
+// clang-format off
 const ObjectMesh pickupMesh = {{
     {{{-0.5f, 0.5f, 27.0f}, {0.5f, 0.5f, 27.0f}, {0.0f, 0.0f, 25.0f}}},
     {{{0.5f, 0.5f, 27.0f}, {0.5f, -0.5f, 27.0f}, {0.0f, 0.0f, 25.0f}}},
@@ -22,8 +25,10 @@ const ObjectMesh pickupMesh = {{
     {{{0.5f, -0.5f, 23.0f}, {-0.5f, -0.5f, 23.0f}, {0.0f, 0.0f, 25.0f}}},
     {{{-0.5f, -0.5f, 23.0f}, {-0.5f, 0.5f, 23.0f}, {0.0f, 0.0f, 25.0f}}},
 }};
+// clang-format on
 
 // The same hourglass, 30 wide, from the floor to the top of the walls: it fills a corridor.
+// clang-format off
 const ObjectMesh guardianMesh = {{
     {{{-15.0f, 15.0f, 50.0f}, {15.0f, 15.0f, 50.0f}, {0.0f, 0.0f, 25.0f}}},
     {{{15.0f, 15.0f, 50.0f}, {15.0f, -15.0f, 50.0f}, {0.0f, 0.0f, 25.0f}}},
@@ -34,3 +39,4 @@ const ObjectMesh guardianMesh = {{
     {{{15.0f, -15.0f, 0.0f}, {-15.0f, -15.0f, 0.0f}, {0.0f, 0.0f, 25.0f}}},
     {{{-15.0f, -15.0f, 0.0f}, {-15.0f, 15.0f, 0.0f}, {0.0f, 0.0f, 25.0f}}},
 }};
+// clang-format on

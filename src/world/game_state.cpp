@@ -12,6 +12,7 @@ float ProjectionScale() {
 
 }  // namespace
 
+// clang-format off
 PlayerView player = {
     startPosition,
     startHeading,
@@ -21,6 +22,7 @@ PlayerView player = {
     0.0f, 0.0f, 0.0f,
     {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}, {0.0f, 0.0f},
 };
+// clang-format on
 
 GameSession session;
 GameAssets assets;

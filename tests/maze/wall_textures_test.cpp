@@ -29,6 +29,7 @@ TEST(SliceMipChain, EachLevelIsCutFromItsPlaceInTheSheet) {
         int sourceRow;     // first sheet row of the level
         int sourceColumn;  // first sheet column
     };
+    // clang-format off
     const Level levels[] = {
         {"mip128", wallTextures.mip128, 128, 0, 0},
         {"mip64", wallTextures.mip64, 64, 0, 128},
@@ -39,6 +40,7 @@ TEST(SliceMipChain, EachLevelIsCutFromItsPlaceInTheSheet) {
         {"mip2", wallTextures.mip2, 2, 124, 128},
         {"mip1", wallTextures.mip1, 1, 126, 128},
     };
+    // clang-format on
     for (const Level& level : levels) {
         for (int row = 0; row < level.size; ++row) {
             for (int column = 0; column < level.size; ++column) {

@@ -96,6 +96,7 @@ TEST_F(OneTriangleTest, NearPlaneClassificationAndSplits) {
         Point3 a, b, c;
         int faces;
         ScreenTriangle expected[2];
+    // clang-format off
     } cases[] = {
         {"corner at depth exactly 1 is in front",
          {0, 1, 0}, {-2, 2, -2}, {4, 4, 4}, 1,
@@ -114,6 +115,7 @@ TEST_F(OneTriangleTest, NearPlaneClassificationAndSplits) {
          {{{{319, 239}, {0, 479}, {639, 0}}}}},
         {"all behind", {0, 0.5f, 0}, {1, 0.2f, 0}, {-1, 0.9f, 1}, 0, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Project(c.a, c.b, c.c);

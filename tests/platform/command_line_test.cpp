@@ -42,6 +42,7 @@ struct SplitCase {
 
 TEST(SplitCommandLine, GivesTheWordsTheGameSees) {
     const std::string word510 = Repeat("x", 510);
+    // clang-format off
     const SplitCase cases[] = {
         {"nothing", "", {}},
         {"only blanks and tabs", "  \t  ", {}},
@@ -61,6 +62,7 @@ TEST(SplitCommandLine, GivesTheWordsTheGameSees) {
         {"a blank at character 511 leaves the next word out", Repeat("x", 255) + " " + Repeat("y", 254) + " cd",
          {Repeat("x", 255), Repeat("y", 254)}},
     };
+    // clang-format on
     for (const SplitCase& c : cases) {
         EXPECT_EQ(SplitCommandLine(c.line), c.words) << c.name;
     }

@@ -112,6 +112,7 @@ struct TimingCase {
     const char* log;
 };
 
+// clang-format off
 const TimingCase timingCases[] = {
     {"tick N runs N iterations", "tick 3", {}, "L1 T1 L2 T2 L3 T3"},
     {"tick 0 runs none, tick runs one", "tick 0\ntick\ntick 0", {}, "L1 T1"},
@@ -144,6 +145,7 @@ const TimingCase timingCases[] = {
     {"a screen in the last of identical ticks", "tick 2\ntick 2\npress space\ntick", {4},
      "L1 T1 L2 T2 L3 T3 L4 S(Dsp) T4 Usp L5 T5"},
 };
+// clang-format on
 
 // Counts across the range, each with a screen that comes up in the second of two identical lines:
 // n, then the whole second line (the screen skips nothing of it), then one.

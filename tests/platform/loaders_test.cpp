@@ -535,6 +535,7 @@ TEST(Font, DrawsGlyphsFromTheCellTopLeftWithTransparentBackground) {
     fakeColor = kInk;
     DrawText(1, 1, "ABz");  // 'z' is outside A..C: drawn as the default character 'C'
     // Columns: 0 blank, 1-3 'A', 4-13 'B' (two strips), 14-15 'C', 16-17 blank.
+    // clang-format off
     const char* expected[6] = {
         "..................",
         "..#.#########.#...",
@@ -543,6 +544,7 @@ TEST(Font, DrawsGlyphsFromTheCellTopLeftWithTransparentBackground) {
         ".#.###########.#..",
         "..................",
     };
+    // clang-format on
     for (int y = 0; y < 6; y++) {
         std::string row;
         for (int x = 0; x < 18; x++) row += canvas.At(x, y) == kInk ? '#' : canvas.At(x, y) == kPaper ? '.' : '?';

@@ -32,6 +32,7 @@ struct MixCase {
     std::vector<Expect> expects;
 };
 
+// clang-format off
 const MixCase mixCases[] = {
     {"one voice at the centre", {{10000, 800, 320}}, {{0, 7070, 7070}, {799, 7070, 7070}}},
     {"two voices summed", {{1000, 800, 320}, {2000, 800, 320}}, {{0, 2121, 2121}}},
@@ -54,6 +55,7 @@ const MixCase mixCases[] = {
       {700, 800, 320}, {800, 800, 320}, {900, 800, 320}},
      {{0, 3181, 3181}, {240, 3111, 3111}}},
 };
+// clang-format on
 
 TEST(Mixer, MixesEachCase) {
     for (const MixCase& c : mixCases) {

@@ -68,6 +68,7 @@ TEST(ProcessEntry, BuildsTheGamesArgumentsFromTheRawCommandLine) {
     ASSERT_GT(GetFullPathNameA(COMMAND_LINE_PROBE, MAX_PATH, path, nullptr), 0u);
     const std::string fullPath = path;
     const std::string long300 = std::string(300, 'x');
+    // clang-format off
     const EntryCase cases[] = {
         {"no words", "", {}},
         {"switches in any case", " -NoVga -nolinear", {"-NoVga", "-nolinear"}},
@@ -81,6 +82,7 @@ TEST(ProcessEntry, BuildsTheGamesArgumentsFromTheRawCommandLine) {
         {"words in several scripts", " \xC5\x81ukasz \xE5\xBC\xB5 \"\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 x\"",
          {"\xC5\x81ukasz", "\xE5\xBC\xB5", "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 x"}},
     };
+    // clang-format on
     // However the program was named (quoted with a blank-free path, or bare), the game sees its
     // full path, and the words are counted from after the name.
     for (const std::string& programName : {std::string("\"") + COMMAND_LINE_PROBE + "\"", std::string("probe")}) {

@@ -286,6 +286,7 @@ TEST(ScriptKeyName, EveryScriptKeyHasItsNameBackAndOtherKeysNone) {
         uint8_t scanCode;
         uint8_t ascii;
     };
+    // clang-format off
     const Unnamed unnamed[] = {
         {"F12", scanF12, 0},
         {"the a key typing q", LetterScanCode('a'), 'q'},
@@ -294,6 +295,7 @@ TEST(ScriptKeyName, EveryScriptKeyHasItsNameBackAndOtherKeysNone) {
         {"Control", scanControl, 0},
         {"nothing", 0, 0},
     };
+    // clang-format on
     for (const Unnamed& u : unnamed) EXPECT_EQ(ScriptKeyName(u.scanCode, u.ascii), nullptr) << u.what;
 }
 

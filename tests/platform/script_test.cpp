@@ -14,6 +14,7 @@ struct BadLine {
     const char* message;
 };
 
+// clang-format off
 const BadLine badLines[] = {
     {"misspelt key", "tick\n\n# fine so far\ntick 2\ndown space\nup space\npress spcae\n",
      "script.txt:7: unknown key 'spcae'"},
@@ -36,6 +37,7 @@ const BadLine badLines[] = {
     {"dump with two paths", "dump a.bmp b.bmp\n", "script.txt:1: too many arguments to 'dump' (dump PATH)"},
     {"line numbers count comments and blanks", "# one\n\n  \t\ntick\r\nbogus\n", "script.txt:5: unknown command 'bogus'"},
 };
+// clang-format on
 
 TEST(ParseScript, ABadLineIsNamedByItsNumber) {
     for (const BadLine& bad : badLines) {

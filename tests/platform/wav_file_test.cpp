@@ -47,6 +47,7 @@ struct Hostile {
     const char* why;
 };
 
+// clang-format off
 const Hostile hostileFiles[] = {
     {"empty", [] { return Bytes(); }, "truncated header"},
     {"not RIFF", [] { Bytes b = Good(); b[3] = 'X'; return b; }, "not a WAV file"},
@@ -77,6 +78,7 @@ const Hostile hostileFiles[] = {
          return b;
      }, "extensible format chunk of 16 bytes; 40 needed"},
 };
+// clang-format on
 
 TEST(WavReader, RefusesHostileFilesSayingWhy) {
     for (const Hostile& h : hostileFiles) {

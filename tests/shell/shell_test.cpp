@@ -275,9 +275,11 @@ std::vector<int> BarColumns(int energy) {
 }
 
 TEST_F(Shell, EnergyBarIsATenthOfTheEnergyWide) {
+    // clang-format off
     struct { int energy; int first; int count; } cases[] = {
         {9, 0, 0}, {-50, 0, 0}, {10, 500, 1}, {19, 500, 1}, {1000, 500, 100},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.energy);
         session.spinAngle = 0.0f;

@@ -159,6 +159,7 @@ TEST_F(SoundArtworkTest, EachSoundIsAsLoudAsTheMixWantsIt) {
         const char* file;
         bool loop;
         double lufs;
+    // clang-format off
     } table[] = {
         {"engine.wav", true, -23.0},             {"firing.wav", true, -24.2},   {"target_destroyed.wav", false, -10.3},
         {"craft_shot.wav", false, -18.5},        {"pickup.wav", false, -13.4},  {"guardian_hit.wav", false, -17.1},
@@ -166,6 +167,7 @@ TEST_F(SoundArtworkTest, EachSoundIsAsLoudAsTheMixWantsIt) {
         {"title.wav", false, -11.1},             {"retry.wav", false, -11.7},   {"end.wav", false, -10.6},
         {"shot_down.wav", false, -11.7},
     };
+    // clang-format on
     for (const auto& row : table) {
         const Sound s = File(row.file);
         ASSERT_EQ(s.channels, 1) << row.file;

@@ -89,6 +89,7 @@ TEST_F(ArtworkTest, EveryBitmapHasItsSizeAnd8BitDepth) {
     struct Case {
         const char* name;
         int width, height;
+    // clang-format off
     } cases[] = {
         {"falcon2Normal", 400, 280}, {"falconLeft", 400, 280}, {"falconLeftFast", 400, 280},
         {"falconRight", 400, 280},   {"falconRightFast", 400, 280}, {"chrome", 128, 128},
@@ -96,6 +97,7 @@ TEST_F(ArtworkTest, EveryBitmapHasItsSizeAnd8BitDepth) {
         {"stars", 128, 128},         {"chrome_m", 192, 128},   {"deathstr", 640, 480},
         {"retry", 640, 480},         {"end", 640, 480},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Bmp b = Bitmap(c.name);
         EXPECT_EQ(b.bits, 8) << c.name;

@@ -77,6 +77,7 @@ struct Hostile {
     std::string message;    // stderr, after "script.txt"
 };
 
+// clang-format off
 const Hostile hostileFiles[] = {
     {"cut short inside a word", "tick 3\ndown spa", ":2: unknown key 'spa'"},
     {"NUL byte in a dump path", "tick\ndump frame.bmp" + std::string(1, '\0') + ".png\n",
@@ -111,6 +112,7 @@ const Hostile hostileFiles[] = {
     {"demo that dumps a frame", demoStart + "tick 3\ndump frame.bmp\n# final tick 3 pos\n",
      ":4: a 'dump' line in a demo (a recording never holds one; a shared demo may not write files)"},
 };
+// clang-format on
 
 TEST_F(HostileScript, EveryBadFileIsOneLineNamingItAndExitTwo) {
     for (const Hostile& hostile : hostileFiles) {
@@ -187,6 +189,7 @@ TEST_F(DemoCommandLine, MistakesAreOneLineAndExitTwo) {
         std::vector<std::string> words;
         std::string firstLine;
     };
+    // clang-format off
     const Mistake mistakes[] = {
         {{}, "brindlemoor-demo: no command given"},
         {{"watch", "ok.demo"}, "brindlemoor-demo: unknown command 'watch'"},
@@ -209,6 +212,7 @@ TEST_F(DemoCommandLine, MistakesAreOneLineAndExitTwo) {
         {{"play", "ok.demo", "--max-iterations", "-1 \x1b[2J"},
          "brindlemoor-demo: --max-iterations needs a count from 1 to 4294967295, not '-1 \\x1B[2J'"},
     };
+    // clang-format on
     std::ofstream(dir + "/notes.txt") << "my notes\n";
     for (const Mistake& m : mistakes) {
         std::vector<std::string> words = {DEMO_TOOL};

@@ -57,6 +57,7 @@ TEST_F(ReplayTool, UsageErrorsExitWithTwo) {
         std::vector<std::string> words;
         std::string message;
     };
+    // clang-format off
     const UsageCase cases[] = {
         {{}, "brindlemoor-replay: no script given\n"},
         {{"--trace"}, "brindlemoor-replay: no script given\n"},
@@ -65,6 +66,7 @@ TEST_F(ReplayTool, UsageErrorsExitWithTwo) {
         {{"--fast", "script.txt"}, "brindlemoor-replay: unknown option --fast\n"},
         {{"--audio"}, "brindlemoor-replay: --audio needs a file\n"},
     };
+    // clang-format on
     for (const UsageCase& c : cases) {
         Outcome o = Run(c.words);
         EXPECT_EQ(o.code, 2) << c.message;

@@ -319,10 +319,12 @@ TEST_F(Saving, ALongScriptFitsInLittleMemoryOrIsAMessage) {
         int code;
         std::string err;
     };
+    // clang-format off
     const Long cases[] = {
         {"three million tick lines", "tick\n", 4, "brindlemoor-replay: stopped after 1 iterations (--max-iterations)\n"},
         {"tick lines that differ", "tick\ntick 0\n", 2, "script.txt: not enough memory to hold the script\n"},
     };
+    // clang-format on
     for (const Long& c : cases) {
         std::string text = "press space\n";
         text.reserve(size_t(17) << 20);

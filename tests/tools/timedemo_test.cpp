@@ -69,6 +69,7 @@ struct Program {
     const char* stoppedLine;
 };
 
+// clang-format off
 const Program programs[] = {
     {"replay tool", {REPLAY_TOOL, "--timedemo", "script.txt"},
      {REPLAY_TOOL, "--timedemo", "--max-iterations", "7", "script.txt"},
@@ -76,6 +77,7 @@ const Program programs[] = {
     {"demo program", {DEMO_TOOL, "time", "script.txt"}, {DEMO_TOOL, "time", "script.txt", "--max-iterations", "7"},
      "brindlemoor-demo: stopped after 7 iterations (--max-iterations)\n"},
 };
+// clang-format on
 
 TEST_F(Timedemo, TheLineGivesTheMedianOfTheTimedPassAlone) {
     for (const Program& program : programs) {

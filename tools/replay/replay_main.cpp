@@ -159,6 +159,7 @@ struct Option {
     const char* (*take)(const char* value);
 };
 
+// clang-format off
 const Option options[] = {
     {"--trace", nullptr, [](const char*) -> const char* { trace = true; return nullptr; }},
     {"--timedemo", nullptr, [](const char*) -> const char* { timed = true; return nullptr; }},
@@ -173,6 +174,7 @@ const Option options[] = {
          return ParseIterationBound(value, &maxIterations) ? nullptr : "--max-iterations needs a count from 1 to 4294967295, not ";
      }},
 };
+// clang-format on
 
 int Main(int argc, char** argv) {
     // The trace and the messages are compared byte for byte with other systems'.

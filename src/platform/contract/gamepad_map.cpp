@@ -21,6 +21,7 @@ struct GameKey {
     uint8_t ascii;
 };
 
+// clang-format off
 const GameKey gameKeys[] = {
     {turnLeftBit, scanLeft, asciiNone},
     {turnRightBit, scanRight, asciiNone},
@@ -28,6 +29,7 @@ const GameKey gameKeys[] = {
     {fireBit, scanSpace, asciiSpace},
     {quitBit, scanEscape, asciiEscape},
 };
+// clang-format on
 
 // A key goes down past the first mark and up again only below the second, so a stick resting near
 // the edge does not chatter.

@@ -12,6 +12,7 @@
 namespace {
 
 // Writes the folder into buffer (size bytes, always terminated); returns its length in bytes.
+// clang-format off
 EM_JS(int, ProgramFolder, (char* buffer, int size), {
     var folder = "/";
     if (typeof process === "object" && process.argv && process.argv.length > 1) {
@@ -21,6 +22,7 @@ EM_JS(int, ProgramFolder, (char* buffer, int size), {
     stringToUTF8(folder, buffer, size);
     return lengthBytesUTF8(folder);
 });
+// clang-format on
 
 }  // namespace
 

@@ -77,6 +77,7 @@ int main() {
     }
     Pump();
 
+    // clang-format off
     const Step steps[] = {
         {"A pressed", [](SDL_Joystick* p) { SDL_JoystickSetVirtualButton(p, SDL_CONTROLLER_BUTTON_A, 1); }, "down 57 32", 57},
         {"A let go", [](SDL_Joystick* p) { SDL_JoystickSetVirtualButton(p, SDL_CONTROLLER_BUTTON_A, 0); }, "up 57 32", 0},
@@ -94,6 +95,7 @@ int main() {
          },
          "up 77 0, up 42 0, up 1 27", 0},
     };
+    // clang-format on
     int failures = 0;
     for (const Step& step : steps) {
         posted.clear();

@@ -62,6 +62,7 @@ struct MappingCase {
 };
 
 const std::vector<MappingCase>& MappingCases() {
+    // clang-format off
     static const std::vector<MappingCase> cases = {
         {"D-pad left turns left", {Button(0, dpadLeft, true), Button(0, dpadLeft, false)}, "down 75 0, up 75 0"},
         {"D-pad right turns right", {Button(0, dpadRight, true), Button(0, dpadRight, false)}, "down 77 0, up 77 0"},
@@ -107,6 +108,7 @@ const std::vector<MappingCase>& MappingCases() {
          ""},
         {"a keyboard event is not the controllers' business", {KeyboardSpace()}, ""},
     };
+    // clang-format on
     return cases;
 }
 

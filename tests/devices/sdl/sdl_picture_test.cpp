@@ -125,12 +125,14 @@ TEST(SdlPicture, TheRetraceWaitOnlyWhereItKeepsSixtyIterationsASecond) {
     const struct {
         int refreshHz;
         bool wait;
+    // clang-format off
     } cases[] = {
         {60, true}, {120, true}, {180, true}, {240, true},
         {0, false},     // the system does not say
         {59, false},    // a 59.94 Hz display would slow the game a little
         {50, false}, {75, false}, {90, false}, {144, false}, {165, false}, {30, false}, {-60, false},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(RetraceWaitKeepsTheBeat(c.refreshHz), c.wait) << c.refreshHz << " Hz";
 }
 

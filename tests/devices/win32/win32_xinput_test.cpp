@@ -60,6 +60,7 @@ struct PadCase {
 const uint16_t unused = 0x0001 | 0x0002 | 0x0010 | 0x0040 | 0x0080 | 0x2000 | 0x4000 | 0x8000;   // up, down, Start, sticks, B, X, Y
 
 TEST(Win32XInput, ControllerStatesPressAndReleaseTheGameKeys) {
+    // clang-format off
     const PadCase cases[] = {
         {"A fires", {{{0, Pad(xinputA)}}, {{0, Pad(0)}}}, "down 57 32, up 57 32"},
         {"the D-pad turns", {{{1, Pad(xinputDpadLeft)}}, {{1, Pad(xinputDpadRight)}}, {{1, Pad(0)}}},
@@ -82,6 +83,7 @@ TEST(Win32XInput, ControllerStatesPressAndReleaseTheGameKeys) {
          {{{3, Pad(xinputA, -30000)}}, {}}, "down 75 0, down 57 32, up 75 0, up 57 32"},
         {"the buttons and axes the game does not use", {{{0, Pad(unused)}}}, ""},
     };
+    // clang-format on
     for (const PadCase& c : cases) {
         XInputPads pads(StandInRead);
         std::vector<GamepadKeyChange> changes;

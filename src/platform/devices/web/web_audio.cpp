@@ -14,6 +14,7 @@
 
 namespace {
 
+// clang-format off
 EM_JS(int, PageOpenSound, (), {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return 0;
@@ -35,7 +36,9 @@ EM_JS(int, PageOpenSound, (), {
     sound.gestures.forEach(function (type) { window.addEventListener(type, sound.start, true); });
     return 1;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, PageCloseSound, (), {
     var sound = Module.gameSound;
     if (!sound) return;
@@ -43,13 +46,17 @@ EM_JS(void, PageCloseSound, (), {
     if (sound.context) sound.context.close();
     Module.gameSound = null;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, PageQueuedSound, (), {
     var sound = Module.gameSound;
     if (!sound || !sound.context || sound.context.state !== "running" || sound.origin === undefined) return 0;
     return Math.max(0, sound.frames - sound.now());
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, PageAppendSound, (const int16_t* frames, int count), {
     var sound = Module.gameSound;
     if (!sound) return;
@@ -85,8 +92,10 @@ EM_JS(void, PageAppendSound, (const int16_t* frames, int count), {
         sound.frames += n;
     }
 });
+// clang-format on
 
 // Every piece that starts after the context's next render quantum (128 frames) is stopped.
+// clang-format off
 EM_JS(int, PageDropSound, (), {
     var sound = Module.gameSound;
     if (!sound || !sound.context || sound.origin === undefined) return 0;
@@ -103,6 +112,7 @@ EM_JS(int, PageDropSound, (), {
     sound.frames -= dropped;
     return dropped;
 });
+// clang-format on
 
 bool Open() {
     if (PageOpenSound() != 0) return true;

@@ -33,6 +33,7 @@ constexpr const char* canvasTarget = "#canvas";
 // own size and blown up by nearest neighbour into the page's canvas at the plan's multiple (the
 // one above the box), which the browser then filters smoothly down to the box. Either way
 // Module.gameScreen.context holds the picture at its own size.
+// clang-format off
 EM_JS(void, PageOpenCanvas, (const char* title, int width, int height), {
     if (title && UTF8ToString(title)) document.title = UTF8ToString(title);
     var canvas = Module.canvas || document.getElementById("canvas");
@@ -76,9 +77,11 @@ EM_JS(void, PageOpenCanvas, (const char* title, int width, int height), {
     screen.refit(Module.pictureBox);
     Module.gameScreen = screen;
 });
+// clang-format on
 
 // The picture goes from the game's memory into its canvas in one copy: the image data is a view
 // of the device's picture, made again only when the memory has grown (and moved).
+// clang-format off
 EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height), {
     var screen = Module.gameScreen;
     if (!screen) return;
@@ -93,30 +96,38 @@ EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height), {
     }
     if (Module.frameShown) Module.frameShown(screen.context);
 });
+// clang-format on
 
 // presents counts every frame the game presents, whether or not the browser got to show it.
+// clang-format off
 EM_JS(void, PageCountFrame, (), {
     if (Module.gameScreen) Module.gameScreen.presents++;
 });
+// clang-format on
 
 // Full screen as the page's own button has it (the picture, the page's messages and the touch
 // controls); on a page without one, the canvas.
+// clang-format off
 EM_JS(void, PageToggleFullScreen, (), {
     if (window.toggleGameFullScreen) { toggleGameFullScreen(); return; }
     var canvas = Module.canvas;
     if (document.fullscreenElement) document.exitFullscreen();
     else if (canvas && canvas.requestFullscreen) canvas.requestFullscreen().catch(function () {});
 });
+// clang-format on
 
 // A notice (the volume, a screenshot saved) in the page's title for a moment, and to the page, which
 // shows it where the title cannot be seen (a phone, full screen); null takes it away.
+// clang-format off
 EM_JS(void, PageNotice, (const char* text), {
     if (Module.gameTitle === undefined) Module.gameTitle = document.title;
     document.title = text ? Module.gameTitle + " - " + UTF8ToString(text) : Module.gameTitle;
     if (Module.showNotice) Module.showNotice(text ? UTF8ToString(text) : null);
 });
+// clang-format on
 
 // F12: the picture offered as a PNG download, encoded by the browser.
+// clang-format off
 EM_JS(int, PageSaveScreenshot, (const char* name, const uint8_t* rgb, int width, int height), {
     var canvas = document.createElement("canvas");
     canvas.width = width;
@@ -144,33 +155,44 @@ EM_JS(int, PageSaveScreenshot, (const char* name, const uint8_t* rgb, int width,
     }, "image/png");
     return 1;
 });
+// clang-format on
 
 // A page that looks at every picture as it comes (the page test's digests of a played script).
+// clang-format off
 EM_JS(int, PageWatchesEveryFrame, (), {
     return Module.frameShown ? 1 : 0;
 });
+// clang-format on
 
 // What the game does, for the page: flying (the iterations run at the display's pace) or a picture
 // waiting for a key. The page keeps the screen awake in flight and words a waiting picture for
 // touch.
+// clang-format off
 EM_JS(void, PageGameState, (int flying), {
     if (Module.gameState) Module.gameState(flying ? "flying" : "waiting");
 });
+// clang-format on
 
 // The page's menu is open: the game stands still until it closes.
+// clang-format off
 EM_JS(int, PagePaused, (), {
     return Module.gamePaused ? 1 : 0;
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, PageGameOver, (), {
     if (Module.showGameOver) Module.showGameOver();
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, PageFatalError, (const char* title, const char* message), {
     var text = UTF8ToString(message);
     if (Module.showFatalError) Module.showFatalError(text, UTF8ToString(title));
     else console.error(UTF8ToString(title) + " " + text);
 });
+// clang-format on
 
 // --- The picture -------------------------------------------------------------------------
 
@@ -198,6 +220,7 @@ void ShowHeldFrame() {
 // The page's waits, each resolved by the browser: the next animation frame (or the tab hidden
 // meanwhile, which has none), a timer, or the next input. Module.pageWaits counts the game's
 // wake-ups, for the tests.
+// clang-format off
 EM_JS(void, PageSetUpWaits, (), {
     if (Module.pageWaits !== undefined) return;
     Module.pageWaits = 0;
@@ -214,10 +237,13 @@ EM_JS(void, PageSetUpWaits, (), {
         if (document.hidden && wake) wake();
     });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, PageHidden, (), {
     return document.hidden ? 1 : 0;
 });
+// clang-format on
 
 // Resolves with the animation frame's time in milliseconds, or 0 when the tab is hidden (it has
 // none).
@@ -237,9 +263,11 @@ EM_ASYNC_JS(void, PageWaitForInput, (double ms), {
     });
 });
 
+// clang-format off
 EM_JS(void, PageInputArrived, (), {
     if (Module.pageWakeUp) Module.pageWakeUp();
 });
+// clang-format on
 
 // The game's clock stands still while the page's menu is open: RunningNow is the page's clock with
 // the time spent there taken off.

@@ -18,6 +18,7 @@ constexpr int padFields = 1 + padButtonCount + 3;
 
 // The browser's standard layout: the controls the game uses, in PadButton's order (D-pad left and
 // right, the shoulders, the south face button, Back), the left stick's x axis and the triggers.
+// clang-format off
 EM_JS(int, PageReadGamepads, (int* fields, int maxCount), {
     if (!navigator.getGamepads) return 0;
     var pads = navigator.getGamepads(), count = 0, buttonsUsed = [14, 15, 4, 5, 0, 8];
@@ -37,10 +38,12 @@ EM_JS(int, PageReadGamepads, (int* fields, int maxCount), {
     }
     return count;
 });
+// clang-format on
 
 // The controllers plugged in. The browser lists none before it has told of one: until the page has
 // heard of one (and woken a picture that waits), the browser is not asked at every iteration for
 // nothing.
+// clang-format off
 EM_JS(int, PageGamepadsConnected, (), {
     if (window.gamepadSeen === false) return 0;
     if (!navigator.getGamepads) return 0;
@@ -48,6 +51,7 @@ EM_JS(int, PageGamepadsConnected, (), {
     for (var i = 0; i < pads.length; ++i) if (pads[i] && pads[i].connected) ++count;
     return count;
 });
+// clang-format on
 
 GamepadMap gamepads;
 std::vector<int> padsSeen;

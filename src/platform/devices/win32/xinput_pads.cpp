@@ -7,11 +7,13 @@ struct ButtonBit {
     PadButton pad;
 };
 
+// clang-format off
 const ButtonBit buttons[] = {
     {xinputDpadLeft, PadButton::dpadLeft},         {xinputDpadRight, PadButton::dpadRight},
     {xinputLeftShoulder, PadButton::leftShoulder}, {xinputRightShoulder, PadButton::rightShoulder},
     {xinputA, PadButton::south},                   {xinputBack, PadButton::back},
 };
+// clang-format on
 
 // A trigger's 0 to 255 on the axes' scale, 0 to 32767.
 int TriggerAxis(uint8_t value) { return int(value) * 32767 / 255; }
