@@ -58,7 +58,7 @@ struct Window {
 };
 
 Window window;
-PaletteEntry palette[256];   // the palette in force on the display
+PaletteEntry paletteInForce[256];   // the palette in force on the display
 
 // --- The host's own calls, for a device that names none of its own ---------------------------
 
@@ -94,14 +94,14 @@ Device WithTheHostsOwnCalls(const Device& chosen) {
 // The device in use, with the host's own calls wherever it names none (device.h says what each
 // one does).
 const Device* deviceChosen = &noDevice;
-Device device = WithTheHostsOwnCalls(noDevice);
+Device deviceInUse = WithTheHostsOwnCalls(noDevice);
 
 ScriptRun* scriptRun = nullptr;
 FrameworkListener listener = {nullptr, nullptr, nullptr};
 GameEndHook gameEndHook = nullptr;
 
-int64_t DeviceNow() { return device.now(); }
-void DeviceSleepUntil(int64_t when) { device.sleepUntil(when); }
+int64_t DeviceNow() { return deviceInUse.now(); }
+void DeviceSleepUntil(int64_t when) { deviceInUse.sleepUntil(when); }
 Pacer pacer({DeviceNow, DeviceSleepUntil});
 
 // How long a screen waiting for a key waits for the device at a time.
@@ -116,7 +116,7 @@ const char* const exitQuestionTitle = "Confirm Exit";
 const char* const exitQuestion = "Are you sure you want to quit?";
 const char* const fatalErrorTitle = "Fatal Error!";
 
-uint32_t NowMillis() { return uint32_t(uint64_t(device.now() / 1000000)); }
+uint32_t NowMillis() { return uint32_t(uint64_t(deviceInUse.now() / 1000000)); }
 
 bool FollowsScript() { return scriptRun != nullptr; }
 bool PlayerInputReachesGame() { return scriptRun == nullptr || scriptRun->TakesPlayerInput(); }
@@ -130,20 +130,20 @@ bool CheckDelivery(const PendingInput& input) {
 // minimised or in its other mode).
 void ShowTheFrame() {
     const int64_t processorBefore = TimingBeforePresent();
-    device.present(window.frame.data(), window.colours);
+    deviceInUse.present(window.frame.data(), window.colours);
     LogPresent(processorBefore);
 }
 
 void ExpireNotice() {
-    if (window.noticeUntil != 0 && device.now() >= window.noticeUntil) {
+    if (window.noticeUntil != 0 && deviceInUse.now() >= window.noticeUntil) {
         window.noticeUntil = 0;
-        device.showNotice(nullptr);
+        deviceInUse.showNotice(nullptr);
     }
 }
 
 void SwitchFullScreen(bool toFullScreen) {
     if (toFullScreen == window.fullScreen) return;
-    if (!device.setFullScreen(toFullScreen)) return;
+    if (!deviceInUse.setFullScreen(toFullScreen)) return;
     window.fullScreen = toFullScreen;
     if (window.hasFrame) ShowTheFrame();
     if (listener.modeSwitch != nullptr) listener.modeSwitch(toFullScreen ? 0 : 1);
@@ -158,20 +158,20 @@ void SwitchFullScreen(bool toFullScreen) {
 // Takes input, waiting up to waitMs for some; where the device keeps the pace, until the next
 // frame's turn instead.
 void TakeEventsAWhile(int waitMs) {
-    if (device.awaitFrame == nullptr) {
-        device.takeEvents(waitMs);
+    if (deviceInUse.awaitFrame == nullptr) {
+        deviceInUse.takeEvents(waitMs);
         return;
     }
-    device.awaitFrame(false);
-    device.takeEvents(0);
+    deviceInUse.awaitFrame(false);
+    deviceInUse.takeEvents(0);
 }
 
 // A played script's picture that waits for a key stays in view a moment when paced; the keyboard
 // can still stop it meanwhile.
 void HoldPlayedPicture() {
     if (!scriptRun->Paced() || !window.shownSinceWait || !window.open) return;
-    const int64_t until = device.now() + playedPictureNanos;
-    while (!scriptRun->Stopped() && device.now() < until) TakeEventsAWhile(waitSliceMs);
+    const int64_t until = deviceInUse.now() + playedPictureNanos;
+    while (!scriptRun->Stopped() && deviceInUse.now() < until) TakeEventsAWhile(waitSliceMs);
 }
 
 }  // namespace
@@ -184,7 +184,7 @@ void UseDevice(const Device* chosen) {
     if (chosen == deviceChosen) return;
     HostCloseWindow();
     deviceChosen = chosen;
-    device = WithTheHostsOwnCalls(*chosen);
+    deviceInUse = WithTheHostsOwnCalls(*chosen);
 }
 void UseScriptRun(ScriptRun* chosen) { scriptRun = chosen; }
 void HostListen(const FrameworkListener& heard) { listener = heard; }
@@ -195,7 +195,7 @@ bool HostOpenWindow(const char* title, int width, int height) {
     HostCloseWindow();
     const bool paced = scriptRun == nullptr || scriptRun->Paced();
     OpenTimingLog();   // first, so that the device can note in it how it shows the picture
-    if (!device.open(title, width, height, paced)) {
+    if (!deviceInUse.open(title, width, height, paced)) {
         CloseTimingLog();
         return false;
     }
@@ -203,7 +203,7 @@ bool HostOpenWindow(const char* title, int width, int height) {
     window.width = width;
     window.height = height;
     window.frame.assign(size_t(width) * size_t(height), 0);
-    BuildColourTable(nullptr, device.colourOrder, window.colours);
+    BuildColourTable(nullptr, deviceInUse.colourOrder, window.colours);
     pacer.Restart();
     // A timedemo (unpaced) mixes every iteration's sound as a played game does, but outputs
     // nothing: its iterations come faster than the sound could be heard. Otherwise the sound opens
@@ -211,7 +211,7 @@ bool HostOpenWindow(const char* title, int width, int height) {
     // open (or to fail: a tenth of a second on a machine without one), the title is not held back.
     // The player's settings, in a program that keeps them; full screen straight away when they
     // ask for it.
-    if (paced && ApplyPlayerSettings() && device.setFullScreen(true)) window.fullScreen = true;
+    if (paced && ApplyPlayerSettings() && deviceInUse.setFullScreen(true)) window.fullScreen = true;
     window.soundWanted = paced;
     return true;
 }
@@ -219,34 +219,34 @@ bool HostOpenWindow(const char* title, int width, int height) {
 void HostCloseWindow() {
     if (!window.open) return;
     CloseSoundOutput();
-    device.close();
+    deviceInUse.close();
     CloseTimingLog();
     window = Window();
 }
 
-void HostRealizePalette(const PaletteEntry* entries) { std::memcpy(palette, entries, sizeof palette); }
+void HostRealizePalette(const PaletteEntry* entries) { std::memcpy(paletteInForce, entries, sizeof paletteInForce); }
 
-const PaletteEntry* HostPalette() { return palette; }
+const PaletteEntry* HostPalette() { return paletteInForce; }
 
 void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrace) {
     if (!window.open || pixels == nullptr || width != window.width || height != window.height) return;
     // The iteration's wait came before its input; a second frame in the same iteration (a picture
     // shown from inside it) waits its turn, the frame before it still the one shown. A timedemo
     // never waits.
-    const bool paced = (scriptRun == nullptr || scriptRun->Paced()) && device.awaitFrame == nullptr;
+    const bool paced = (scriptRun == nullptr || scriptRun->Paced()) && deviceInUse.awaitFrame == nullptr;
     if (waitForRetrace && paced && window.presentedThisIteration) pacer.WaitForNextIteration();
     std::memcpy(window.frame.data(), pixels, window.frame.size());
-    std::memcpy(window.frameColours, palette, sizeof palette);
+    std::memcpy(window.frameColours, paletteInForce, sizeof paletteInForce);
     window.hasFrame = true;
-    BuildColourTable(palette, device.colourOrder, window.colours);
+    BuildColourTable(paletteInForce, deviceInUse.colourOrder, window.colours);
     window.presentedThisIteration = true;
     window.shownSinceWait = true;
     if (!window.hidden || FollowsScript()) ShowTheFrame();
     if (window.soundWanted) {
         window.soundWanted = false;
         // A device whose sound cannot be had has said why on stderr; the player sees it too.
-        if (!OpenSoundOutput(device.sound, PacerClock{DeviceNow, DeviceSleepUntil}, device.awaitFrame != nullptr) &&
-            device.sound != nullptr) {
+        if (!OpenSoundOutput(deviceInUse.sound, PacerClock{DeviceNow, DeviceSleepUntil}, deviceInUse.awaitFrame != nullptr) &&
+            deviceInUse.sound != nullptr) {
             HostShowNotice("No sound");
         }
     }
@@ -257,14 +257,14 @@ void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrac
 // frame answers are those that arrived up to the moment its work began. Minimised, with nothing
 // shown, the loop keeps the same beat.
 bool HostBeginIteration() {
-    if (device.awaitFrame != nullptr) {
-        device.awaitFrame(true);
+    if (deviceInUse.awaitFrame != nullptr) {
+        deviceInUse.awaitFrame(true);
     } else if (scriptRun == nullptr || scriptRun->Paced()) {
         pacer.WaitForNextIteration();
     }
     window.presentedThisIteration = false;
     ExpireNotice();
-    device.takeEvents(0);
+    deviceInUse.takeEvents(0);
     if (scriptRun != nullptr && !scriptRun->TakesPlayerInput()) {
         // A played script: the player's input only stopped it (Escape, the close box).
         return scriptRun->BeginIteration();
@@ -294,7 +294,7 @@ void HostWaitForEvent() {
     if (scriptRun != nullptr && !scriptRun->TakesPlayerInput()) {
         HoldPlayedPicture();
         window.shownSinceWait = false;
-        device.takeEvents(0);
+        deviceInUse.takeEvents(0);
         if (!scriptRun->WaitForEvent()) HostEndGame(0);
         return;
     }
@@ -302,7 +302,7 @@ void HostWaitForEvent() {
     if (!input::HasPending()) TakeEventsAWhile(window.open ? waitSliceMs : 0);
     if (!window.open && !input::HasPending()) {
         // Nothing to take input from: wait as a window would, without spinning.
-        device.sleepUntil(device.now() + int64_t(waitSliceMs) * 1000000);
+        deviceInUse.sleepUntil(deviceInUse.now() + int64_t(waitSliceMs) * 1000000);
     }
     bool closed = false;
     input::DeliverOne(CheckDelivery, &closed);
@@ -344,7 +344,7 @@ void HostKey(uint16_t type, uint8_t scanCode, uint8_t ascii, bool alt) {
 void HostMouse(uint16_t type, uint32_t buttons, int x, int y) {
     if (!PlayerInputReachesGame() || !window.open) return;
     int outputWidth = 0, outputHeight = 0;
-    device.outputSize(&outputWidth, &outputHeight);
+    deviceInUse.outputSize(&outputWidth, &outputHeight);
     const CrispScale plan = PlanCrispScale(window.width, window.height, outputWidth, outputHeight);
     int frameX = 0, frameY = 0;
     MapToFrame(plan, window.width, window.height, x, y, &frameX, &frameY);
@@ -357,7 +357,7 @@ void HostCloseRequested() {
         scriptRun->Stop();
         return;
     }
-    if (device.confirm(exitQuestionTitle, exitQuestion)) input::QueueClose();
+    if (deviceInUse.confirm(exitQuestionTitle, exitQuestion)) input::QueueClose();
 }
 
 // A key let go while the window had no focus never tells us: every held key is let go on leaving,
@@ -390,8 +390,8 @@ void HostFullScreenChanged(bool fullScreen) {
 }
 
 void HostShowNotice(const char* text) {
-    device.showNotice(text);
-    window.noticeUntil = device.now() + noticeNanos;
+    deviceInUse.showNotice(text);
+    window.noticeUntil = deviceInUse.now() + noticeNanos;
     if (window.noticeUntil == 0) window.noticeUntil = 1;
 }
 
@@ -419,7 +419,7 @@ int RunGameEndHook(int exitCode) {
     std::fflush(stdout);
     std::fflush(stderr);
     HostCloseWindow();
-    if (device.endGame != nullptr) device.endGame(exitCode);
+    if (deviceInUse.endGame != nullptr) deviceInUse.endGame(exitCode);
     ReturnToRunGame(exitCode);
 }
 
@@ -446,7 +446,7 @@ void HostFatalError(const char* message) {
     for (const char* c = message; *c != '\0'; ++c) std::fputc(*c == '\n' || *c == '\r' ? ' ' : *c, stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
-    device.showFatalError(fatalErrorTitle, message);
+    deviceInUse.showFatalError(fatalErrorTitle, message);
     RunGameEndHook(1);   // a fatal error ends with 1 whatever the hook answers
     EndThroughTheDevice(1);
 }
@@ -463,8 +463,8 @@ bool HostDumpFrame(const char* path, std::string* why) {
         black.assign(size_t(width) * size_t(height), 0);
         pixels = black.data();
     }
-    return IsPngPath(path) ? WritePngFile(path, width, height, pixels, palette, why)
-                           : WriteBitmapFile(path, width, height, pixels, palette, why);
+    return IsPngPath(path) ? WritePngFile(path, width, height, pixels, paletteInForce, why)
+                           : WriteBitmapFile(path, width, height, pixels, paletteInForce, why);
 }
 
 void HostTakeScreenshot() {
@@ -473,7 +473,7 @@ void HostTakeScreenshot() {
         return;
     }
     std::string path, why;
-    if (device.saveScreenshot != nullptr) {
+    if (deviceInUse.saveScreenshot != nullptr) {
         std::vector<uint8_t> rgb(window.frame.size() * 3);
         for (size_t i = 0; i < window.frame.size(); ++i) {
             const PaletteEntry& colour = window.frameColours[window.frame[i]];
@@ -481,7 +481,7 @@ void HostTakeScreenshot() {
             rgb[i * 3 + 1] = colour.green;
             rgb[i * 3 + 2] = colour.blue;
         }
-        if (device.saveScreenshot("brindlemoor.png", rgb.data(), window.width, window.height)) {
+        if (deviceInUse.saveScreenshot("brindlemoor.png", rgb.data(), window.width, window.height)) {
             path = "brindlemoor.png";
         } else {
             why = "the page could not offer it";
@@ -505,7 +505,7 @@ void HostTakeScreenshot() {
 
 void SaveHostState(StateWriter& out) {
     out.Tag("HOST");
-    out.Bytes(palette, sizeof palette);
+    out.Bytes(paletteInForce, sizeof paletteInForce);
     for (bool flag : {window.presentedThisIteration, window.shownSinceWait, window.enterHeldWithAlt, window.f12Held}) {
         out.Value(uint8_t(flag));
     }
@@ -519,7 +519,7 @@ bool LoadHostState(StateReader& in) {
         if (!in.Check(flag <= 1, "a flag that is neither set nor clear")) return false;
     }
     if (!in.Applying()) return true;
-    std::memcpy(palette, readPalette, sizeof palette);
+    std::memcpy(paletteInForce, readPalette, sizeof paletteInForce);
     window.presentedThisIteration = flags[0] != 0;
     window.shownSinceWait = flags[1] != 0;
     window.enterHeldWithAlt = flags[2] != 0;
