@@ -239,10 +239,10 @@ test-reprotest: package-amd64 ## reprotest: the source package built twice, vari
 test-debian: test-package test-reprotest ## the Debian stage of make test: test-package and test-reprotest
 
 # The Windows zip and installer, where the Windows build is there, must be the same bytes when
-# packed again from files of other times; the Debian packages' reproducibility is reprotest's
-# (make test-reprotest).
-test-reproducible: ## the Windows zip and installer packed again, to the same bytes
-	@if [ -f $(WINDOWS_BUILD)/CMakeCache.txt ]; then tests/package/reproducible_test.sh zip $(WINDOWS_BUILD); \
+# built again at another path under another umask; the Debian packages' reproducibility is
+# reprotest's (make test-reprotest), the site folder's is checked by make test-web.
+test-reproducible: ## the Windows zip and installer built again elsewhere, under another umask, to the same bytes
+	@if [ -f $(WINDOWS_BUILD)/CMakeCache.txt ]; then JOBS=$(JOBS) tests/package/reproducible_test.sh windows $(WINDOWS_BUILD); \
 	else echo "SKIPPED: the Windows zip's reproducibility: no Windows build in $(WINDOWS_BUILD) (make windows)"; fi
 
 # --- The web build ----------------------------------------------------------------------
@@ -260,7 +260,7 @@ serve: ## serve the page (make web first) on http://127.0.0.1:8011/
 # Skipped, saying so, only where emscripten is not installed (or chromium, for the page).
 test-web: ## the web build under node and the page in headless Chromium, against the native build
 	@if command -v emcc >/dev/null; then $(MAKE) WEB_TESTING=ON test-web-units test-web-replays test-web-page && \
-	  tests/package/reproducible_test.sh site $(WEB_BUILD); \
+	  JOBS=$(JOBS) tests/package/reproducible_test.sh site $(WEB_BUILD); \
 	else echo "test-web: SKIPPED: emscripten is not installed (./setup.sh web installs it)"; fi
 
 # The unit tests that need no child process, under node (the death tests are skipped there).

@@ -1,6 +1,7 @@
 # cmake -DFOLDER=DIR -DZIP=FILE -P pack_zip.cmake: packs DIR (its last name the one folder in the
 # zip) into FILE the same way every time: the files in sorted order, each with the time stamp of
-# source-date-epoch.sh, and no extra fields (owners, access times) in the entries.
+# source-date-epoch.sh and the same permissions whatever the umask (folders and programs 755,
+# every other file 644), and no extra fields (owners, access times) in the entries.
 foreach(var FOLDER ZIP)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "pack_zip.cmake needs -D${var}=...")
@@ -17,6 +18,21 @@ get_filename_component(top ${FOLDER} NAME)
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${parent} ${FOLDER}/*)
 list(APPEND entries ${top})
 list(SORT entries)
+set(executable_entries "")
+set(plain_entries "")
+foreach(entry ${entries})
+  if(IS_DIRECTORY ${parent}/${entry} OR entry MATCHES "\\.exe$")
+    list(APPEND executable_entries ${parent}/${entry})
+  else()
+    list(APPEND plain_entries ${parent}/${entry})
+  endif()
+endforeach()
+if(executable_entries)
+  execute_process(COMMAND chmod 0755 ${executable_entries} COMMAND_ERROR_IS_FATAL ANY)
+endif()
+if(plain_entries)
+  execute_process(COMMAND chmod 0644 ${plain_entries} COMMAND_ERROR_IS_FATAL ANY)
+endif()
 foreach(entry ${entries})
   execute_process(COMMAND touch -h -d @${epoch} ${parent}/${entry} COMMAND_ERROR_IS_FATAL ANY)
 endforeach()

@@ -1,6 +1,7 @@
 # Finishes the site folder once the page's program is linked (cmake -P, from web/CMakeLists.txt):
-#   index.html            page.html with the size and SHA-256 of index.js, index.wasm and index.data
-#                         written in, so that the page can tell a damaged or cut-short download
+#   index.html            page.html with the game's version and the size and SHA-256 of index.js,
+#                         index.wasm and index.data written in, so that the page can tell a damaged
+#                         or cut-short download
 #   icon.png, icon-192.png, icon-512.png   the craft: the page's icon and a phone's home screen's
 #   manifest.webmanifest  what a browser installs the game from
 #   sw.js                 the service worker that keeps the site for playing offline, with the size
@@ -56,6 +57,10 @@ string(SHA256 build_digest "${SITE_FILES}")
 string(SUBSTRING ${build_digest} 0 16 build_digest)
 set(CACHE_NAME "brindlemoor-${build_digest}")
 configure_file(${WEB}/service_worker.js ${SITE}/sw.js @ONLY)
+
+# The same permissions whatever the umask the build ran under (nothing in the folder is a program).
+file(GLOB written ${SITE}/*)
+file(CHMOD ${written} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
 file(GLOB present RELATIVE ${SITE} ${SITE}/*)
 list(APPEND kept sw.js)

@@ -18,13 +18,15 @@ namespace {
 struct Program {
     const char* path;
     const char* description;
-    WORD subsystem;   // the game opens no console; the replay tool is a console program
+    WORD subsystem;   // the game and the demo program open no console; the replay tool is a console program
 };
 
 const Program programs[] = {
     {GAME_EXE, "Brindlemoor", IMAGE_SUBSYSTEM_WINDOWS_GUI},
     {REPLAY_EXE, "Brindlemoor replay tool", IMAGE_SUBSYSTEM_WINDOWS_CUI},
-    {DEMO_EXE, "Brindlemoor demo program", IMAGE_SUBSYSTEM_WINDOWS_CUI},   // it prints what it did
+    // No console of its own: a demo dropped on it or opened with it shows none; it writes to the
+    // console it is started from, else into a box.
+    {DEMO_EXE, "Brindlemoor demo program", IMAGE_SUBSYSTEM_WINDOWS_GUI},
 };
 
 std::wstring Wide(const std::string& text) {

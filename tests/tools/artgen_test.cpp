@@ -361,6 +361,33 @@ TEST_F(ArtworkTest, DesktopIconsAreTheCraftOnAClearSquareInEverySize) {
     }
 }
 
+// At 16 and 24 pixels the craft is a bold silhouette drawn for the size, not the picture shrunk to
+// a sliver: it stands over at least half the rows, and has light parts inside a dark rim, so that
+// it reads on a light task bar and on a dark one.
+TEST_F(ArtworkTest, SmallIconsAreABoldSilhouette) {
+    for (int size : {16, 24}) {
+        const std::string name = std::to_string(size) + "x" + std::to_string(size);
+        Rgba icon = ReadPng(root + "/icons/hicolor/" + name + "/apps/brindlemoor.png");
+        ASSERT_EQ(icon.width, size) << name;
+        int rows = 0, light = 0, dark = 0;
+        for (int y = 0; y < size; y++) {
+            bool used = false;
+            for (int x = 0; x < size; x++) {
+                const uint8_t* p = icon.At(x, y);
+                if (p[3] < 192) continue;
+                used = true;
+                const int luminance = (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+                light += luminance > 160;
+                dark += luminance < 60;
+            }
+            rows += used;
+        }
+        EXPECT_GE(rows, size / 2) << name << ": the craft stands over " << rows << " rows";
+        EXPECT_GE(light, size / 2) << name;
+        EXPECT_GE(dark, size) << name << ": no rim";
+    }
+}
+
 TEST_F(ArtworkTest, WindowIconIsTheDesktopIconAtItsSize) {
     Rgba window = ReadBmp32(root + "/ICONS/brindlemoor.bmp");
     Rgba desktop = ReadPng(root + "/icons/hicolor/64x64/apps/brindlemoor.png");

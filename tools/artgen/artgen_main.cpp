@@ -1,9 +1,10 @@
 // brindlemoor-artgen [--font PATH] [--icons ICONDIR] OUTDIR: paints the game's artwork into
 // OUTDIR/BITMAPS and OUTDIR/FONTS, the sounds into OUTDIR/SOUNDS, the window's icon into
 // OUTDIR/ICONS, and with --icons the desktop icons into ICONDIR/hicolor/SIZExSIZE/apps/brindlemoor.png,
-// the Windows programs' icon into ICONDIR/brindlemoor.ico and the page's, for a phone's home screen,
-// into ICONDIR/web/icon-SIZE.png. Exits with 1 and a message, leaving no partial file, on any
-// failure.
+// the Windows programs' icon into ICONDIR/brindlemoor.ico, the page's, for a phone's home screen,
+// into ICONDIR/web/icon-SIZE.png, and the Windows installer's side picture into
+// ICONDIR/installer-side.bmp (and twice its size, for high-DPI screens, -2x). Exits with 1 and a
+// message, leaving no partial file, on any failure.
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -12,6 +13,8 @@
 #include "artwork.h"
 #include "font_face.h"
 #include "icons.h"
+#include "platform/files/bmp_encode.h"
+#include "screens.h"
 #include "platform/files/png_encode.h"
 
 namespace {
@@ -43,6 +46,13 @@ bool BuildDesktopIcons(std::vector<ArtworkFile>& files, std::string& error) {
     const std::vector<int> sizes(std::begin(kWindowsIconSizes), std::end(kWindowsIconSizes));
     if (!EncodeWindowsIcon(sizes, windowsIcon.bytes, error)) return false;
     files.push_back(std::move(windowsIcon));
+    // The size the installer's welcome and finish pages show at 100 % (164 x 314), and twice it.
+    for (int scale : {1, 2}) {
+        ScreenPicture side;
+        PaintSidePicture(164 * scale, 314 * scale, side);
+        files.push_back({scale == 1 ? "installer-side.bmp" : "installer-side-2x.bmp",
+                         EncodeBitmap8(164 * scale, 314 * scale, side.pixels.data(), side.palette.data())});
+    }
     return true;
 }
 

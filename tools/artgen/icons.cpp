@@ -7,6 +7,7 @@
 #include "craft.h"
 #include "palette.h"
 #include "platform/files/png_encode.h"
+#include "polygon.h"
 
 namespace {
 
@@ -17,9 +18,90 @@ const std::vector<uint8_t>& LevelCraft() {
 }
 
 
+// The largest size drawn as a silhouette: below 32 pixels the craft picture, a wide and flat
+// shape, would come out as a thin sliver.
+constexpr int kLargestSilhouette = 24;
+
+struct Rgb8 {
+    uint8_t r, g, b;
+};
+
+// The craft from behind as a bold silhouette on a unit square: swept wings wide and thick, two
+// canted fins standing well above them, the fuselage down the middle with its canopy, and the two
+// engines glowing at its tail; a dark rim around it all, so that it reads on a light task bar as
+// on a dark one. The parts, front to back: the first a sample falls in paints it.
+std::vector<uint8_t> PaintSilhouette(int size) {
+    struct Part {
+        std::vector<Point> outline;
+        Rgb8 colour;
+    };
+    const Rgb8 steel{200, 208, 222}, shade{128, 138, 160}, glass{70, 200, 250}, flame{255, 170, 40};
+    const std::vector<Part> parts = {
+        {EllipseOutline(0.40, 0.76, 0.065, 0.065), flame},
+        {EllipseOutline(0.60, 0.76, 0.065, 0.065), flame},
+        {EllipseOutline(0.50, 0.45, 0.055, 0.11), glass},
+        {EllipseOutline(0.50, 0.55, 0.13, 0.27), steel},
+        {{{0.44, 0.58}, {0.20, 0.14}, {0.30, 0.12}, {0.50, 0.50}}, shade},
+        {{{0.56, 0.58}, {0.80, 0.14}, {0.70, 0.12}, {0.50, 0.50}}, shade},
+        {{{0.50, 0.40}, {0.02, 0.64}, {0.04, 0.76}, {0.50, 0.66}}, steel},
+        {{{0.50, 0.40}, {0.98, 0.64}, {0.96, 0.76}, {0.50, 0.66}}, steel},
+    };
+    constexpr int samples = 4;
+    std::vector<double> coverage(size_t(size) * size, 0.0);
+    std::vector<uint8_t> rgba(size_t(size) * size * 4, 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double r = 0, g = 0, b = 0;
+            int covered = 0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double u = (x + (sx + 0.5) / samples) / size, v = (y + (sy + 0.5) / samples) / size;
+                    for (const Part& part : parts) {
+                        if (!InsidePolygon(part.outline, u, v)) continue;
+                        r += part.colour.r;
+                        g += part.colour.g;
+                        b += part.colour.b;
+                        ++covered;
+                        break;
+                    }
+                }
+            const size_t i = size_t(y) * size + size_t(x);
+            coverage[i] = double(covered) / (samples * samples);
+            if (covered == 0) continue;
+            rgba[i * 4 + 0] = uint8_t(std::lround(r / covered));
+            rgba[i * 4 + 1] = uint8_t(std::lround(g / covered));
+            rgba[i * 4 + 2] = uint8_t(std::lround(b / covered));
+            rgba[i * 4 + 3] = uint8_t(std::lround(255.0 * coverage[i]));
+        }
+    // The rim: a pixel the craft covers less than half of, beside one it covers more than half
+    // of, turns dark (as opaque as the neighbour's cover); the craft's own soft edge shows inside.
+    const Rgb8 rim{16, 18, 34};
+    std::vector<uint8_t> out = rgba;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const size_t i = size_t(y) * size + size_t(x);
+            if (coverage[i] >= 0.5) continue;
+            double near = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
+                    near = std::max(near, coverage[size_t(ny) * size + size_t(nx)]);
+                }
+            if (near < 0.5) continue;
+            const double alpha = std::min(1.0, 0.35 + near * 0.65);
+            out[i * 4 + 0] = rim.r;
+            out[i * 4 + 1] = rim.g;
+            out[i * 4 + 2] = rim.b;
+            out[i * 4 + 3] = uint8_t(std::lround(255.0 * alpha));
+        }
+    return out;
+}
+
 }  // namespace
 
 std::vector<uint8_t> PaintIcon(int size) {
+    if (size <= kLargestSilhouette) return PaintSilhouette(size);
     const std::vector<uint8_t>& craft = LevelCraft();
     const Palette& palette = GamePalette();
     auto isCraft = [&](int x, int y) { return craft[size_t(y) * kCraftWidth + size_t(x)] != GameColour::kCraftClear; };

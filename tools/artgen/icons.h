@@ -16,8 +16,9 @@ constexpr int kPageIconSizes[] = {192, 512};
 // The size of the window's own icon.
 constexpr int kWindowIconSize = 64;
 
-// size x size RGBA pixels, top row first: the craft filling the width, centred, each pixel the
-// average of the craft picture's pixels under it, clear where the craft is not.
+// size x size RGBA pixels, top row first, clear where the craft is not. From 32 pixels up the craft
+// picture fills the width, centred, each pixel the average of the picture's pixels under it; at 24
+// and below a bold silhouette drawn for the size, which fills most of the rows.
 std::vector<uint8_t> PaintIcon(int size);
 
 // A 32-bit BMP (BITMAPV4HEADER, BI_BITFIELDS with an alpha mask) of RGBA pixels, top row first:

@@ -320,17 +320,51 @@ void DrawCracks(Picture& pic, double cx, double cy) {
 
 }  // namespace
 
+namespace {
+
+// The title picture's scene, shared by the title and the installer's side picture.
+const SceneStyle kTitleScene{{4, 6, 22}, {26, 18, 64}, {130, 54, 120}, {8, 10, 26}, {40, 20, 60},
+                             {30, 36, 70}, {40, 200, 255}, 300, 17u, 0.35};
+constexpr int kTitleCraftX = W / 2, kTitleCraftY = 370;
+
+void DrawTitleScene(Picture& pic) {
+    DrawBackdrop(pic, kTitleScene);
+    DrawMaze(pic, kTitleScene);
+    DrawCraft(pic, 0.0, kTitleCraftX, kTitleCraftY, 2);
+}
+
+}  // namespace
+
+void PaintSidePicture(int width, int height, ScreenPicture& out) {
+    Picture pic;
+    DrawTitleScene(pic);
+    // The whole height, and as much width as the picture's shape takes, centred on the craft.
+    const double stripWidth = double(H) * width / height, left = kTitleCraftX - stripWidth / 2.0;
+    const double step = double(H) / height;
+    constexpr int samples = 4;
+    std::vector<Colour> px(size_t(width) * size_t(height));
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            Colour sum{0, 0, 0};
+            for (int sy = 0; sy < samples; sy++)
+                for (int sx = 0; sx < samples; sx++) {
+                    int cx = std::min(W - 1, std::max(0, int(left + (x + (sx + 0.5) / samples) * step)));
+                    int cy = std::min(H - 1, int((y + (sy + 0.5) / samples) * step));
+                    const Colour& c = pic.At(cx, cy);
+                    sum = Colour{sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                }
+            px[size_t(y) * width + x] = Colour{sum.r / 16, sum.g / 16, sum.b / 16};
+        }
+    QuantisePicture(px, width, out.palette, out.pixels);
+}
+
 bool PaintScreen(Screen which, FT_Face face, ScreenPicture& out, std::string& error) {
     Picture pic;
     const TitleStyle subtitle{{235, 240, 255}, {170, 200, 240}, {10, 10, 30}, {80, 140, 255}, 0.9f, 2, 6};
     bool ok = true;
     switch (which) {
         case Screen::Title: {
-            SceneStyle st{{4, 6, 22}, {26, 18, 64}, {130, 54, 120}, {8, 10, 26}, {40, 20, 60},
-                          {30, 36, 70}, {40, 200, 255}, 300, 17u, 0.35};
-            DrawBackdrop(pic, st);
-            DrawMaze(pic, st);
-            DrawCraft(pic, 0.0, W / 2, 370, 2);
+            DrawTitleScene(pic);
             TitleStyle title{{255, 250, 200}, {255, 140, 30}, {40, 10, 0}, {255, 110, 20}, 1.4f, 3, 12};
             ok = DrawTitle(pic, face, "Brindlemoor", 104, 170, title, error) &&
                  DrawTitle(pic, face, "Press Space to start", 30, 462, subtitle, error);

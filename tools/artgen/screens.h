@@ -21,3 +21,7 @@ enum class Screen { Title, Retry, End };
 
 // False with a message when the text cannot be rendered.
 bool PaintScreen(Screen which, FT_Face face, ScreenPicture& out, std::string& error);
+
+// The Windows installer's side picture, width x height: the title picture's night over the maze
+// with the craft, without its words, cut to a tall strip about the craft and fitted to the size.
+void PaintSidePicture(int width, int height, ScreenPicture& out);

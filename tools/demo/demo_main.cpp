@@ -4,6 +4,7 @@
 //   brindlemoor-demo record FILE [--trace TRACE] [game words...]
 //   brindlemoor-demo play FILE [--trace TRACE] [--max-iterations N]
 //   brindlemoor-demo time FILE [--max-iterations N]
+//   brindlemoor-demo FILE            (play FILE: a demo dropped on the program, or opened)
 //   brindlemoor-demo --version | --help
 #include <atomic>
 #include <cerrno>
@@ -39,12 +40,14 @@ const char usageText[] =
     "usage: brindlemoor-demo record FILE [--trace TRACE] [game words...]\n"
     "       brindlemoor-demo play FILE [--trace TRACE] [--max-iterations N]\n"
     "       brindlemoor-demo time FILE [--max-iterations N]\n"
+    "       brindlemoor-demo FILE\n"
     "       brindlemoor-demo --version\n"
     "record plays the game and writes what you do to FILE (never over another file: FILE-0001, ... when\n"
     "FILE exists); play shows FILE in the window at 60 iterations a second (Escape stops it); time plays\n"
     "it as fast as it draws and prints the timedemo line. --trace writes the replay tool's trace to TRACE\n"
     "(by the same rule: never over another file). --max-iterations stops a script from elsewhere after\n"
-    "N iterations (exit code 4), and time's warm-up pass after as many.\n";
+    "N iterations (exit code 4), and time's warm-up pass after as many. FILE alone is played: a demo\n"
+    "dropped on the program, or opened with it.\n";
 
 enum class Command { Record, Play, Time };
 
@@ -220,7 +223,12 @@ int Main(int argc, char** argv) {
         std::printf("brindlemoor-demo %s\n", brindlemoorVersion);
         return 0;
     }
-    if (argc < 2) return UsageError("no command given");
+    // Said to a player who double-clicks the program, too.
+    if (argc < 2) {
+        return UsageError("no command given\n"
+                          "It records and plays Brindlemoor's demos in the game's window. To watch one, drop the .demo\n"
+                          "file on this program, or open the file with it.\n");
+    }
     const std::string name = argv[1];
     if (name == "record") {
         command = Command::Record;
@@ -318,6 +326,8 @@ int Main(int argc, char** argv) {
 }
 
 int main(int systemArgc, char** systemArgv) {
+    // Started from a file browser, with no console to write to, what it says goes in a box.
+    ShowStandardStreams("Brindlemoor demo");
     // The messages and the timedemo line read the same on every system, line feeds and all.
     UseBinaryStandardStreams();
     // A demo or trace cut short by a full disk or a size limit is told, not died of; so is a
@@ -328,6 +338,11 @@ int main(int systemArgc, char** systemArgv) {
     try {
         // The words as UTF-8, so that a demo or trace may be named in any script.
         std::vector<std::string> arguments = ProgramArguments(systemArgc, systemArgv);
+        // A file alone is played: a demo dropped on the program, or opened with it.
+        if (arguments.size() == 2 && arguments[1] != "record" && arguments[1] != "play" && arguments[1] != "time" &&
+            StatusOf(arguments[1]).kind == FileStatus::regularFile) {
+            arguments.insert(arguments.begin() + 1, "play");
+        }
         std::vector<char*> argumentPointers;
         for (std::string& argument : arguments) argumentPointers.push_back(&argument[0]);
         argumentPointers.push_back(nullptr);

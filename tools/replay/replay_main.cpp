@@ -243,6 +243,8 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int systemArgc, char** systemArgv) {
+    // To a console, the words as text (its code page cannot hold every name); elsewhere as bytes.
+    ShowStandardStreams("Brindlemoor replay tool");
     try {
         // The words as UTF-8, so that a script or folder may be named in any script.
         std::vector<std::string> arguments = ProgramArguments(systemArgc, systemArgv);

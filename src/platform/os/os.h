@@ -21,6 +21,14 @@ void UseBinaryStandardStreams();
 // error, and false returned, as for every write after it.
 bool PrintLine(const char* text);
 
+// The tools' words where the player can read them, wherever the program was started from: to a
+// console as the text they spell (on Windows through the console's UTF-16 calls, whatever its code
+// page), to a pipe or a file as the UTF-8 bytes they are; and a program started with neither (on
+// Windows from Explorer: double-clicked, a file dropped on it, a file type opened) shows what it
+// wrote in a box titled boxTitle when it ends. Call it first in main, before any output; where a
+// console takes UTF-8 as it is (POSIX, the web), it does nothing.
+void ShowStandardStreams(const char* boxTitle);
+
 // The full path of the running program and the part of the command line after the program's
 // own name, as the system started the process; false where the system keeps no such line (there
 // the program's main receives its words already split).

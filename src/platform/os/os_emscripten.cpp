@@ -39,6 +39,8 @@ std::string ExecutableDirectory() {
 // Node hands the program its words already split, and a page has no command line.
 void UseBinaryStandardStreams() {}
 
+void ShowStandardStreams(const char*) {}
+
 bool ProcessCommandLine(std::string*, std::string*) { return false; }
 
 // There are no child processes here: a timedemo under node goes without its warm-up pass.

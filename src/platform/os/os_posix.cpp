@@ -33,6 +33,8 @@ std::string ExecutableDirectory() {
 
 void UseBinaryStandardStreams() {}
 
+void ShowStandardStreams(const char*) {}
+
 bool ProcessCommandLine(std::string*, std::string*) { return false; }
 
 namespace {
