@@ -19,8 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/${mingw_prefix}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
-# The programs run on Windows with nothing but the system's own DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# The programs run on Windows with nothing but the system's own DLLs beside them. Their headers
+# carry no time of linking, so that the same sources give the same programs whenever they are
+# linked (the packages carry the last commit's time on their files instead).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
 set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")   # no symbols in the programs players get
 
 # Running a cross-built test program on the build machine: under Wine, in the build tree's own

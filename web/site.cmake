@@ -61,6 +61,7 @@ configure_file(${WEB}/service_worker.js ${SITE}/sw.js @ONLY)
 # The same permissions whatever the umask the build ran under (nothing in the folder is a program).
 file(GLOB written ${SITE}/*)
 file(CHMOD ${written} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(CHMOD ${SITE} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 file(GLOB present RELATIVE ${SITE} ${SITE}/*)
 list(APPEND kept sw.js)

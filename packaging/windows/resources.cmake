@@ -20,7 +20,8 @@ function(brindlemoor_windows_resources target description)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.manifest.in ${BRINDLEMOOR_MANIFEST} @ONLY)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.rc.in ${folder}/${target}.rc @ONLY)
   target_sources(${target} PRIVATE ${folder}/${target}.rc)
-  # The script names the icon and the manifest; a new one of either rebuilds the resources.
-  set_source_files_properties(${folder}/${target}.rc PROPERTIES
+  # The script names the icon and the manifest; a new one of either rebuilds the resources (of a
+  # program made in another folder too: the property is set where the program is).
+  set_source_files_properties(${folder}/${target}.rc TARGET_DIRECTORY ${target} PROPERTIES
     OBJECT_DEPENDS "${BRINDLEMOOR_WINDOWS_ICON};${BRINDLEMOOR_MANIFEST}")
 endfunction()

@@ -8,7 +8,7 @@
 #   reproducible_test.sh site BUILD_TREE      the site folder of a web build tree
 # The second build is configured as the first (its toolchain, its native artwork) and builds only
 # what it compares; for Windows it asks for the installer alone, which must bring the zip it is
-# made from with it.
+# made from with it. KEEP=1 keeps the second build (its folder is named on failure).
 set -euo pipefail
 source_dir="$(cd "$(dirname "$0")/../.." && pwd)"
 fail() { echo "reproducible test: $*" >&2; exit 1; }
@@ -22,7 +22,7 @@ version=$(cached CMAKE_PROJECT_VERSION)
 artwork=$(cached BRINDLEMOOR_NATIVE_ARTWORK)
 
 saved="$(mktemp -d /tmp/brindlemoor-reproducible-XXXXXX)"
-trap 'rm -rf "$saved"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$saved"' EXIT
 copy="$saved/a-second-build-somewhere-else/brindlemoor"
 mkdir -p "$copy"
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
@@ -52,7 +52,7 @@ case "$kind" in
         compared=("$zip")
         [ -f "$tree/$setup" ] && compared+=("$setup")
         for file in "${compared[@]}"; do
-            cmp "$tree/$file" "$second/$file" || fail "$file differs when built at another path under umask $other_umask"
+            cmp "$tree/$file" "$second/$file" || fail "$file differs when built at another path under umask $other_umask (${KEEP:+kept in $second})"
         done
         echo "reproducible: ${compared[*]} are the same bytes when built at another path under umask $other_umask"
         ;;
@@ -67,6 +67,7 @@ case "$kind" in
         site_archive "$tree/site" "$saved/first.tar"
         site_archive "$second/site" "$saved/second.tar"
         if ! cmp -s "$saved/first.tar" "$saved/second.tar"; then
+            ls -ld "$tree/site" "$second/site" >&2
             (cd "$tree/site" && ls -l) >&2
             (cd "$second/site" && ls -l) >&2
             diff -rq "$tree/site" "$second/site" >&2 || true

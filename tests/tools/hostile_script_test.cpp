@@ -193,6 +193,8 @@ TEST_F(DemoCommandLine, MistakesAreOneLineAndExitTwo) {
     const Mistake mistakes[] = {
         {{}, "brindlemoor-demo: no command given"},
         {{"watch", "ok.demo"}, "brindlemoor-demo: unknown command 'watch'"},
+        // A file alone is played (a demo dropped on the program): one that is no demo says so.
+        {{"notes.txt"}, "notes.txt:1: unknown command 'my'"},
         {{"record"}, "brindlemoor-demo: record needs a FILE"},
         {{"play", "ok.demo", "--trace"}, "brindlemoor-demo: --trace needs a file"},
         {{"time", "ok.demo", "--trace", "t.txt"}, "brindlemoor-demo: time takes no --trace"},
