@@ -164,7 +164,7 @@ elif command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     window=""
     for _ in $(seq 150); do
         kill -0 "$game_pid" 2>/dev/null || break
-        window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | head -n 1 || true)
+        window=$(xdotool search --onlyvisible --name '^Brindlemoor( - .*)?$' 2>/dev/null | head -n 1 || true)
         [ -n "$window" ] && break
         sleep 0.1
     done
@@ -173,7 +173,7 @@ elif command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
     # for it again before each key.
     press() {
         sleep 0.5
-        window=$(xdotool search --onlyvisible --name '^Brindlemoor$' 2>/dev/null | tail -n 1 || true)
+        window=$(xdotool search --onlyvisible --name '^Brindlemoor( - .*)?$' 2>/dev/null | tail -n 1 || true)
         [ -n "$window" ] && xdotool key --window "$window" "$1" 2>/dev/null || true
     }
     press space
