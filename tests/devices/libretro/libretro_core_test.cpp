@@ -84,6 +84,7 @@ protected:
         ASSERT_TRUE(CoreFrontEnd::Load(BRINDLEMOOR_LIBRETRO_CORE, &why)) << why;
     }
     void SetUp() override {
+        FrontEnd().heldKeys.clear();   // each test starts with no key held
         ASSERT_TRUE(FrontEnd().StartGame());
         FrontEnd().ForgetSound();
         FrontEnd().ForgetLog();
@@ -192,6 +193,77 @@ TEST_F(LibretroCore, ALoadedStateGivesTheSameFramesAndSamplesAgain) {
             ASSERT_EQ(first[i].sound, again[i].sound) << "saved at " << savedAt[n] << ", turn " << i;
         }
     }
+}
+
+// A state damaged, cut short, of another version or not a state at all is refused with the reason
+// in the log, and leaves the game where it was: what follows is what follows the state taken there.
+TEST_F(LibretroCore, ADamagedOrForeignStateIsRefusedAndChangesNothing) {
+    std::vector<Turn> turns(80);
+    turns[2].keys = {Down(RETROK_SPACE, ' ')};
+    turns[3].keys = {Up(RETROK_SPACE)};
+    turns[30].keys = {Down(RETROK_LEFT)};
+    Play(turns, 0, 40);
+    const std::vector<uint8_t> state = FrontEnd().Save();
+    ASSERT_FALSE(state.empty());
+
+    // The front end's buffer is the largest a state can be; this one ends where the zeros begin.
+    size_t used = state.size();
+    while (used > 0 && state[used - 1] == 0) --used;
+    std::vector<uint8_t> flipped = state, otherVersion = state, foreign(64, 0x5a);
+    flipped[200] ^= 0x10;
+    otherVersion[12] += 1;
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    } refused[] = {
+        {"cut short", std::vector<uint8_t>(state.begin(), state.begin() + std::ptrdiff_t(used / 2)), "cut short"},
+        {"a byte changed", flipped, "damaged"},
+        {"another version's", otherVersion, "another version"},
+        {"another game's", foreign, "not a saved state of Brindlemoor"},
+        {"empty", {}, "not a saved state of Brindlemoor"},
+    };
+    for (const auto& bad : refused) {
+        FrontEnd().ForgetLog();
+        EXPECT_FALSE(FrontEnd().Restore(bad.bytes)) << bad.what;
+        const std::vector<std::string>& log = FrontEnd().Log();
+        EXPECT_TRUE(log.size() == 1 && log[0].find(bad.reason) != std::string::npos)
+            << bad.what << ": " << (log.empty() ? "nothing logged" : log[0]);
+    }
+    std::vector<Turn> after = turns;
+    Play(after, 40, 80);
+    ASSERT_TRUE(FrontEnd().Restore(state));
+    Play(turns, 40, 80);
+    for (size_t i = 40; i < 80; ++i) {
+        ASSERT_EQ(FirstDifference(turns[i].picture, after[i].picture), "") << "turn " << i;
+        ASSERT_EQ(turns[i].sound, after[i].sound) << "turn " << i;
+    }
+}
+
+// Escape in flight ends the game as in the window: the core asks the front end to close it.
+TEST_F(LibretroCore, EscapeInFlightAsksTheFrontEndToClose) {
+    CoreFrontEnd& core = FrontEnd();
+    core.Run({Down(RETROK_SPACE, ' ')});
+    core.Run({Up(RETROK_SPACE)});
+    for (int i = 0; i < 10; ++i) core.Run();
+    EXPECT_FALSE(core.ShutdownAsked());
+    core.Run({Down(RETROK_ESCAPE)});
+    EXPECT_TRUE(core.ShutdownAsked());
+}
+
+// A demo that cannot be played is not loaded, and the player is told why on the screen; one that
+// can be is played, and keeps no state (there is nothing of the player's to keep).
+TEST_F(LibretroCore, ADamagedDemoIsToldOnTheScreenAndNotLoaded) {
+    CoreFrontEnd& core = FrontEnd();
+    EXPECT_FALSE(core.StartGame("cut.demo", "# brindlemoor demo 1\n# game words:\npress space\ntick 5\n"));
+    ASSERT_EQ(core.Messages().size(), 1u);
+    EXPECT_NE(core.Messages()[0].find("cut.demo"), std::string::npos) << core.Messages()[0];
+    EXPECT_NE(core.Messages()[0].find("cannot be played"), std::string::npos) << core.Messages()[0];
+
+    ASSERT_TRUE(core.StartGame("short.demo", "# brindlemoor demo 1\n# game words:\npress space\ntick 5\n# final none yet\n"));
+    EXPECT_EQ(core.StateSize(), 0u);
+    core.Run();
+    EXPECT_TRUE(core.Save().empty());
 }
 
 namespace {

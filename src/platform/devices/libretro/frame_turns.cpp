@@ -283,6 +283,7 @@ bool RunTurn(const TurnInput& input) {
 }
 
 bool GameEnded() { return position == Position::Ended; }
+bool DemoPlaying() { return demoPlaying; }
 
 void ShowTitleAgain() {
     if (!side.Started() || gameStart.empty()) return;

@@ -52,6 +52,8 @@ bool StartGame(const LibretroGame& game, std::vector<ScriptLine>* demo, const st
 // One turn: the keys, then the game until it hands the turn back. False once the game has ended.
 bool RunTurn(const TurnInput& input);
 bool GameEnded();
+// Whether the content is a demo being played (no state is kept of one).
+bool DemoPlaying();
 // The title picture again, as if the game had just started (the front end's reset); a demo
 // starts again too.
 void ShowTitleAgain();

@@ -30,6 +30,7 @@ retro_input_poll_t pollInput = nullptr;
 retro_input_state_t inputState = nullptr;
 retro_log_printf_t frontEndLog = nullptr;
 bool shutdownAsked = false;
+std::string lastRefusal;
 
 void Log(retro_log_level level, const char* format, ...) {
     char text[1024];
@@ -63,9 +64,11 @@ void TellMessages() {
     }
 }
 
-void RETRO_CALLCONV OnKeyboard(bool down, unsigned keycode, uint32_t character, uint16_t) {
-    libretro::KeyboardEvent(down, keycode, character);
-}
+// The keyboard is read from the front end's state once a frame (libretro_input.h), which movies,
+// rewind and run-ahead play again; its events as they come are not, so they are not used. The
+// callback still tells a front end that the game wants the keyboard (where it gives the keyboard
+// to a game that asks, its hot keys aside).
+void RETRO_CALLCONV OnKeyboard(bool, unsigned, uint32_t, uint16_t) {}
 
 bool KeyHeld(unsigned keycode) { return inputState(0, RETRO_DEVICE_KEYBOARD, 0, keycode) != 0; }
 
@@ -199,15 +202,20 @@ RETRO_API void retro_run() {
     }
 }
 
-RETRO_API size_t retro_serialize_size() { return libretro::StateSizeBound(); }
+// A played demo keeps no state: it is a recording to watch, with nothing of the player's in it (and
+// its script's place is not part of a state). The front end then offers no states for it.
+RETRO_API size_t retro_serialize_size() { return libretro::DemoPlaying() ? 0 : libretro::StateSizeBound(); }
 
 RETRO_API bool retro_serialize(void* data, size_t size) {
     std::vector<uint8_t> state;
     std::string why;
     if (!libretro::SaveState(&state, &why)) {
-        Log(RETRO_LOG_WARN, "no state saved: %s", why.c_str());
+        // Rewind and run-ahead ask every frame: the same reason is told once.
+        if (why != lastRefusal) Log(RETRO_LOG_WARN, "no state saved: %s", why.c_str());
+        lastRefusal = why;
         return false;
     }
+    lastRefusal.clear();
     if (state.size() > size) {
         Log(RETRO_LOG_WARN, "no state saved: the front end's buffer is too small");
         return false;
@@ -230,6 +238,7 @@ RETRO_API void retro_cheat_set(unsigned, bool, const char*) {}
 
 RETRO_API bool retro_load_game(const retro_game_info* game) {
     shutdownAsked = false;
+    lastRefusal.clear();
     if (environment == nullptr || !TellFrontEnd()) return false;
     libretro::ResetInput();
     std::vector<ScriptLine> lines;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include <libretro.h>
+
 #include "platform/contract/kit.h"
 #include "platform/devices/libretro/libretro_keys.h"
 #include "platform/host/saved_state.h"
@@ -10,43 +12,41 @@
 namespace libretro {
 namespace {
 
-// Per scan code, the key code and ASCII byte of the keyboard key that holds it down.
+// Per scan code: whether a key holds it down, and the ASCII byte its key-down carried (its key-up
+// carries the same).
 struct HeldKey {
-    uint16_t keycode;
     uint8_t ascii;
     bool held;
 };
 HeldKey keyboard[256];
-TurnInput keyboardEvents;
 GamepadMap pads;
 
 }  // namespace
 
-void KeyboardEvent(bool down, unsigned keycode, uint32_t character) {
-    const uint8_t scanCode = ScanCodeOfRetroKey(keycode);
-    // A character the front end sends without a key has no place on the keyboard: the key's own
-    // event carries what it types.
-    if (scanCode == 0) return;
-    HeldKey& key = keyboard[scanCode];
-    if (down) {
-        const uint8_t ascii = AsciiOfRetroKey(keycode, character);
-        keyboardEvents.push_back({key.held ? uint16_t(EVT_KEYREPEAT) : uint16_t(EVT_KEYDOWN), scanCode, ascii});
-        key = HeldKey{uint16_t(keycode), ascii, true};
-    } else if (key.held) {
-        keyboardEvents.push_back({uint16_t(EVT_KEYUP), scanCode, key.ascii});
-        key.held = false;
-    }
-}
-
 TurnInput TakeInput(bool (*isHeld)(unsigned keycode), const PadControls (&controls)[padPorts]) {
-    TurnInput turn;
-    turn.swap(keyboardEvents);
+    // A scan code is down while any of its keys is (the arrows and the keypad's share theirs).
+    HeldKey now[256] = {};
     if (isHeld != nullptr) {
-        for (int scanCode = 1; scanCode < 256; ++scanCode) {
-            HeldKey& key = keyboard[scanCode];
-            if (!key.held || isHeld(key.keycode)) continue;
-            turn.push_back({uint16_t(EVT_KEYUP), uint8_t(scanCode), key.ascii});
-            key.held = false;
+        const bool shifted = isHeld(RETROK_LSHIFT) || isHeld(RETROK_RSHIFT);
+        size_t count = 0;
+        const unsigned* keycodes = GameKeyCodes(&count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t scanCode = ScanCodeOfRetroKey(keycodes[i]);
+            if (now[scanCode].held || !isHeld(keycodes[i])) continue;
+            now[scanCode] = HeldKey{AsciiOfRetroKey(keycodes[i], shifted), true};
+        }
+    }
+    TurnInput turn;
+    for (int scanCode = 1; scanCode < 256; ++scanCode) {
+        if (keyboard[scanCode].held && !now[scanCode].held) {
+            turn.push_back({uint16_t(EVT_KEYUP), uint8_t(scanCode), keyboard[scanCode].ascii});
+            keyboard[scanCode].held = false;
+        }
+    }
+    for (int scanCode = 1; scanCode < 256; ++scanCode) {
+        if (now[scanCode].held && !keyboard[scanCode].held) {
+            turn.push_back({uint16_t(EVT_KEYDOWN), uint8_t(scanCode), now[scanCode].ascii});
+            keyboard[scanCode] = now[scanCode];
         }
     }
     std::vector<GamepadKeyChange> changes;
@@ -59,14 +59,12 @@ TurnInput TakeInput(bool (*isHeld)(unsigned keycode), const PadControls (&contro
 
 void ResetInput() {
     std::memset(keyboard, 0, sizeof keyboard);
-    keyboardEvents.clear();
     pads = GamepadMap();
 }
 
 void SaveControlsState(StateWriter& out) {
     out.Tag("CTRL");
     for (const HeldKey& key : keyboard) {
-        out.Value(key.keycode);
         out.Value(key.ascii);
         out.Value(uint8_t(key.held));
     }
@@ -84,7 +82,7 @@ bool LoadControlsState(StateReader& in) {
     HeldKey readKeyboard[256];
     uint8_t flag = 0;
     for (HeldKey& key : readKeyboard) {
-        if (!in.Value(&key.keycode) || !in.Value(&key.ascii) || !in.Value(&flag) || !in.Check(flag <= 1, "a key neither up nor down")) {
+        if (!in.Value(&key.ascii) || !in.Value(&flag) || !in.Check(flag <= 1, "a key neither up nor down")) {
             return false;
         }
         key.held = flag != 0;
@@ -111,7 +109,6 @@ bool LoadControlsState(StateReader& in) {
     if (!in.Value(&held) || !in.Check(held < 32, "a controller key the game has not")) return false;
     if (!in.Applying()) return true;
     std::memcpy(keyboard, readKeyboard, sizeof keyboard);
-    keyboardEvents.clear();
     pads.Restore(readPads, held);
     return true;
 }

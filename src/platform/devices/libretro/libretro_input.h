@@ -1,7 +1,8 @@
-// The front end's input as the game's keys: the keyboard's events (from the front end's keyboard
-// callback) and each RetroPad's state once a frame, through the controllers' table every device
-// shares (gamepad_map.h). A key the keyboard holds is let go when the front end no longer reports
-// it held (its key-up was lost, or a state was loaded that had it held).
+// The front end's input as the game's keys, read once a frame from the front end's state of the
+// keyboard and of each RetroPad (the RetroPads through the controllers' table every device shares,
+// gamepad_map.h): what went down and came up since the last frame. Only what the front end
+// reports when asked is read, never the keyboard's events as they come, so that what a movie,
+// rewind, run-ahead or a loaded state plays again is exactly what the game saw.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,9 @@ namespace libretro {
 
 constexpr int padPorts = 4;
 
-// A key event from the front end's keyboard callback, kept for the next turn.
-void KeyboardEvent(bool down, unsigned keycode, uint32_t character);
-// The next turn's keys: the keyboard's events so far, the keys it no longer holds (isHeld says
-// whether the front end holds a key code now; null to trust the events), then what each pad's
-// controls change.
+// The next turn's keys: what the keyboard let go and pressed since the last turn (isHeld says
+// whether the front end holds a key code now; null for a keyboard that holds nothing), then what
+// each pad's controls change.
 TurnInput TakeInput(bool (*isHeld)(unsigned keycode), const PadControls (&pads)[padPorts]);
 // Nothing held, nothing waiting.
 void ResetInput();

@@ -2,6 +2,8 @@
 
 #include <libretro.h>
 
+#include <vector>
+
 #include "platform/contract/keys.h"
 
 namespace {
@@ -44,8 +46,6 @@ const Place places[] = {
     {RETROK_DELETE, scanKeypadPeriod},
 };
 
-bool OnKeypad(unsigned keycode) { return keycode >= RETROK_KP0 && keycode <= RETROK_KP_EQUALS; }
-
 }  // namespace
 
 uint8_t ScanCodeOfRetroKey(unsigned keycode) {
@@ -58,24 +58,25 @@ uint8_t ScanCodeOfRetroKey(unsigned keycode) {
     return scanNone;
 }
 
-uint8_t AsciiOfRetroKey(unsigned keycode, uint32_t character) {
-    if (OnKeypad(keycode)) return asciiNone;
+uint8_t AsciiOfRetroKey(unsigned keycode, bool shifted) {
+    if (keycode >= RETROK_a && keycode <= RETROK_z) return uint8_t((shifted ? 'A' : 'a') + (keycode - RETROK_a));
+    if ((keycode >= RETROK_0 && keycode <= RETROK_9) || keycode == RETROK_SPACE) return uint8_t(keycode);
     switch (keycode) {
         case RETROK_ESCAPE: return asciiEscape;
         case RETROK_RETURN: return asciiEnter;
         case RETROK_BACKSPACE: return asciiBackspace;
         case RETROK_TAB: return asciiTab;
-        default: break;
+        default: return asciiNone;
     }
-    if ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z') ||
-        (character >= '0' && character <= '9') || character == ' ') {
-        return uint8_t(character);
+}
+
+const unsigned* GameKeyCodes(size_t* count) {
+    static std::vector<unsigned> codes;
+    if (codes.empty()) {
+        for (unsigned keycode = 0; keycode < RETROK_LAST; ++keycode) {
+            if (ScanCodeOfRetroKey(keycode) != scanNone) codes.push_back(keycode);
+        }
     }
-    // A front end that sends the key without its character: what the key types unshifted (the
-    // key codes of letters, digits and Space are their characters).
-    if (character == 0 && ((keycode >= RETROK_a && keycode <= RETROK_z) || (keycode >= RETROK_0 && keycode <= RETROK_9) ||
-                           keycode == RETROK_SPACE)) {
-        return uint8_t(keycode);
-    }
-    return asciiNone;
+    *count = codes.size();
+    return codes.data();
 }
