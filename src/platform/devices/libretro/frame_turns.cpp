@@ -454,13 +454,15 @@ size_t everythingBound = 0;
 
 size_t StateSizeBound() {
     if (everythingBound == 0) {
-        // The largest parts there can be: the fullest input, every controller.
+        // The state now, and room for what grows as the player plays: input on its way (a full
+        // event queue and 512 keys more, far beyond what a player's hands give), every controller,
+        // and 2,048 keys pressed on one waiting picture. A state beyond it is not kept (SaveState
+        // says so) rather than made larger than the front end's buffer.
         StateWriter out;
         SaveEverything(out);
-        everythingBound = out.Data().size() + 4096 * 20 + 256 * 20 + 8 * 1024;
+        everythingBound = out.Data().size() + 512 * 20 + 256 * 20 + 8 * 1024;
     }
-    return headerBytes + 1 + 4 + everythingBound + 4 + everythingBound + 8 + size_t(maxKeptKeys) * 12 + 4096 * 8 +
-           checksumBytes;
+    return headerBytes + 1 + 4 + everythingBound + 4 + everythingBound + 8 + 2048 * (12 + 6) + checksumBytes;
 }
 
 bool SaveState(std::vector<uint8_t>* out, std::string* why) {
@@ -489,7 +491,7 @@ bool SaveState(std::vector<uint8_t>* out, std::string* why) {
     }
     const size_t bound = StateSizeBound();
     const size_t total = headerBytes + body.Data().size() + checksumBytes;
-    if (total > bound) return Refuse(why, "the state is larger than the front end was told");
+    if (total > bound) return Refuse(why, "too much input is on its way to the game to keep a state now");
     out->assign(bound, 0);
     uint8_t* at = out->data();
     std::memcpy(at, stateMagic, sizeof stateMagic);
