@@ -28,6 +28,13 @@ if(BRINDLEMOOR_SANITIZE)
   target_compile_options(bm_build_options INTERFACE ${sanitize})
   target_link_options(bm_build_options INTERFACE ${sanitize})
 endif()
+# The libretro core is a shared library made of the project's libraries: where it is built (not
+# on Windows, whose libraries need no such code, nor the web), everything is position-independent,
+# the calls within the project still made directly (nothing can interpose them), as fast as before.
+if(NOT WIN32 AND NOT EMSCRIPTEN)
+  set_property(TARGET bm_build_options PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE ON)
+  target_compile_options(bm_build_options INTERFACE -fno-semantic-interposition)
+endif()
 # Every file names its includes from src/ (and the version header from the build tree).
 target_include_directories(bm_build_options INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
 
