@@ -47,7 +47,7 @@ export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/system_library_leaks.supp
   package package-amd64 package-arm64 debian test-package test-reprotest test-debian test-reproducible test-arm64 \
   test-arm64-if-cheap \
   windows test-windows windows-checks \
-  web native-artwork serve test-web test-web-units test-web-replays test-web-page bench-page
+  web native-artwork serve test-web test-web-units test-web-replays test-web-page bench-page libretro
 
 help: ## this list
 	@echo "make TARGET (./setup.sh installs what a target needs first; ./setup.sh help):"
@@ -61,6 +61,13 @@ play: build ## build, generate the artwork and start the game
 build: ## the game and its tools in build/, without starting it
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake --preset play
 	+$(CMAKE_BUILD) $(BUILD) $(BUILD_JOBS)
+
+# The libretro core (build/brindlemoor_libretro.so and its info file), started in RetroArch without
+# content: the title, then the game (docs/libretro.md).
+libretro: ## the libretro core, started in RetroArch
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake --preset play
+	+$(CMAKE_BUILD) $(BUILD) $(BUILD_JOBS) --target brindlemoor_libretro
+	retroarch -L $(BUILD)/brindlemoor_libretro.so
 
 # The native build's artwork, which the Windows and web builds take.
 native-artwork:
@@ -224,9 +231,11 @@ test-arm64-if-cheap:
 # The packages' contents and the installed game run from a throw-away root (the arm64 one under
 # qemu-user); then the package's own tests (debian/tests) by autopkgtest on this machine, and the
 # package purged again without a trace.
-test-package: package-amd64 package-arm64 ## the packages' contents, the installed game, autopkgtest
+test-package: $(NATIVE) package-amd64 package-arm64 ## the packages' contents, the installed game, autopkgtest
 	tests/package/package_test.sh $(PACKAGE_BUILD)/brindlemoor_*_amd64.deb
 	tests/package/package_test.sh $(ARM64_BUILD)/brindlemoor_*_arm64.deb
+	tests/package/libretro_package_test.sh $(PACKAGE_BUILD)/libretro-brindlemoor_*_amd64.deb $(BUILD)/tests/libretro_core_tests
+	tests/package/libretro_package_test.sh $(ARM64_BUILD)/libretro-brindlemoor_*_arm64.deb
 	tests/package/autopkgtest.sh $(PACKAGE_BUILD)/brindlemoor_*_amd64.changes
 
 # Debian's reprotest on the source package: two builds varying the build path, the time, the
@@ -301,6 +310,7 @@ bench: native ## the benchmarks, the soak and the window measurements, with thei
 	@start=$$(date +%s); failed=0; \
 	rm -rf $(BENCH_RESULTS) && mkdir -p $(BENCH_RESULTS); \
 	./$(BUILD)/bench/brindlemoor-bench --benchmark_filter=-PixelFloor || failed=1; \
+	./$(BUILD)/bench/brindlemoor-libretro-bench || failed=1; \
 	bench/timedemo.sh ./$(BUILD)/brindlemoor-replay demos ./$(BUILD)/bench/brindlemoor-frame-times $(BENCH_RESULTS) || failed=1; \
 	bash bench/soak.sh ./$(BUILD)/brindlemoor-replay || failed=1; \
 	bash bench/window_measure.sh ./$(BUILD)/brindlemoor ./$(BUILD)/bench/brindlemoor-present-probe ./$(BUILD)/artwork \

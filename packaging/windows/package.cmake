@@ -1,5 +1,6 @@
 # The Windows package: one folder to unpack and double-click, everything the game reads beside it,
-# the shipped demos in demos\, and the demo program and the replay tool in tools\; that folder
+# the shipped demos in demos\, the demo program and the replay tool in tools\, and the libretro
+# core with its info file in libretro\ (for a front end's cores and info folders); that folder
 # zipped, and the zip's own files made into the installer with Debian's nsis.
 set(package_dir ${CMAKE_BINARY_DIR}/package/Brindlemoor)
 set(package_stamp ${CMAKE_BINARY_DIR}/package/stamp)
@@ -15,6 +16,16 @@ set(BRINDLEMOOR_KEYS_TEXT "${keys_text}")
 configure_file(${CMAKE_SOURCE_DIR}/packaging/font-licence.txt ${CMAKE_BINARY_DIR}/FONT-LICENCE.txt @ONLY NEWLINE_STYLE CRLF)
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 file(GLOB shipped_demos CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demos/*.demo)
+# The core where its header was found (retroarch-dev, which ./setup.sh windows installs).
+set(libretro_core "")
+set(libretro_target "")
+if(TARGET brindlemoor_libretro)
+  set(libretro_core
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${package_dir}/libretro
+      COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:brindlemoor_libretro> ${CMAKE_BINARY_DIR}/brindlemoor_libretro.info
+              ${package_dir}/libretro)
+  set(libretro_target brindlemoor_libretro)
+endif()
 add_custom_command(
   OUTPUT ${package_stamp}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/package
@@ -27,8 +38,9 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${shipped_demos} ${package_dir}/demos
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt
           ${CMAKE_BINARY_DIR}/FONT-LICENCE.txt ${package_dir}
+  ${libretro_core}
   COMMAND ${CMAKE_COMMAND} -E touch ${package_stamp}
-  DEPENDS brindlemoor brindlemoor-replay brindlemoor-demo artwork ${shipped_demos} ${CMAKE_BINARY_DIR}/README.txt
+  DEPENDS brindlemoor brindlemoor-replay brindlemoor-demo ${libretro_target} artwork ${shipped_demos} ${CMAKE_BINARY_DIR}/README.txt
           ${CMAKE_BINARY_DIR}/LICENSE.txt ${CMAKE_BINARY_DIR}/FONT-LICENCE.txt
   COMMENT "Gathering the Windows package")
 # One target makes the folder, so that the zip never gathers it twice at once.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The unpacked Windows package holds what a player needs (the game beside its artwork, the replay
 # tool in tools\ where a double-click does not find it first, the shipped demos in demos\, the
-# project's own font licence), and its programs ask Windows for none but its own DLLs (no runtime
-# to install).
+# libretro core and its info file in libretro\, the project's own font licence), and its programs
+# ask Windows for none but its own DLLs (no runtime to install).
 #   windows_package_check.sh UNPACKED_FOLDER VERSION
 set -u
 folder=$1
@@ -12,6 +12,7 @@ system_dlls="kernel32.dll msvcrt.dll user32.dll gdi32.dll winmm.dll ole32.dll sh
 failures=0
 
 for file in brindlemoor.exe tools/brindlemoor-replay.exe tools/brindlemoor-demo.exe README.txt LICENSE.txt \
+    libretro/brindlemoor_libretro.dll libretro/brindlemoor_libretro.info \
     FONT-LICENCE.txt FONTS/Lucb21.fnt \
     BITMAPS/deathstr.bmp BITMAPS/retry.bmp BITMAPS/end.bmp BITMAPS/chrome.bmp BITMAPS/chrome_m.bmp \
     BITMAPS/falcon2Normal.bmp SOUNDS/engine.wav SOUNDS/end.wav \
@@ -37,7 +38,7 @@ if ! tr -d '\r' <"$folder/FONT-LICENCE.txt" 2>/dev/null | diff -q - "$(dirname "
     failures=$((failures + 1))
 fi
 
-for program in brindlemoor.exe tools/brindlemoor-replay.exe tools/brindlemoor-demo.exe; do
+for program in brindlemoor.exe tools/brindlemoor-replay.exe tools/brindlemoor-demo.exe libretro/brindlemoor_libretro.dll; do
     [ -f "$folder/$program" ] || continue
     for dll in $("$objdump" -p "$folder/$program" | awk '/DLL Name:/ {print tolower($3)}'); do
         case " $system_dlls " in
@@ -48,4 +49,4 @@ for program in brindlemoor.exe tools/brindlemoor-replay.exe tools/brindlemoor-de
 done
 
 [ "$failures" = 0 ] || exit 1
-echo "PASSED: the package holds the programs, the artwork, the demos, the README and the licences; only system DLLs needed"
+echo "PASSED: the package holds the programs, the artwork, the demos, the libretro core, the README and the licences; only system DLLs needed"

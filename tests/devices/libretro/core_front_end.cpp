@@ -204,4 +204,6 @@ std::vector<uint8_t> CoreFrontEnd::Save() {
     return state;
 }
 
+bool CoreFrontEnd::SaveInto(std::vector<uint8_t>& buffer) { return core.serialize(buffer.data(), buffer.size()); }
+
 bool CoreFrontEnd::Restore(const std::vector<uint8_t>& state) { return core.unserialize(state.data(), state.size()); }

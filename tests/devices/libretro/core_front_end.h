@@ -36,6 +36,7 @@ public:
     int Runs() const { return runs; }
 
     std::vector<uint8_t> Save();             // empty when the core refused
+    bool SaveInto(std::vector<uint8_t>& buffer);   // into a buffer of StateSize() bytes
     bool Restore(const std::vector<uint8_t>& state);
     size_t StateSize();
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -81,7 +82,9 @@ class LibretroCore : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string why;
-        ASSERT_TRUE(CoreFrontEnd::Load(BRINDLEMOOR_LIBRETRO_CORE, &why)) << why;
+        // The core built beside the tests, or another one (a package's) named by the environment.
+        const char* core = std::getenv("BRINDLEMOOR_LIBRETRO_CORE");
+        ASSERT_TRUE(CoreFrontEnd::Load(core != nullptr ? core : BRINDLEMOOR_LIBRETRO_CORE, &why)) << why;
     }
     void SetUp() override {
         FrontEnd().heldKeys.clear();   // each test starts with no key held
