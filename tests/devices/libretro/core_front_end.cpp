@@ -103,7 +103,6 @@ int16_t RETRO_CALLCONV State(unsigned port, unsigned device, unsigned, unsigned 
         case RETRO_DEVICE_ID_JOYPAD_RIGHT: return pad.right;
         case RETRO_DEVICE_ID_JOYPAD_L: return pad.fast;
         case RETRO_DEVICE_ID_JOYPAD_B: return pad.fire;
-        case RETRO_DEVICE_ID_JOYPAD_SELECT: return pad.back;
         default: return 0;
     }
 }

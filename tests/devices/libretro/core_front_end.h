@@ -13,7 +13,7 @@ struct KeyPress {
 };
 
 struct PadButtons {
-    bool left = false, right = false, fast = false, fire = false, back = false;
+    bool left = false, right = false, fast = false, fire = false;
 };
 
 class CoreFrontEnd {

@@ -91,9 +91,10 @@ libretro::TurnInput PolledInput() {
         pad.buttons[int(PadButton::dpadRight)] = Held(port, RETRO_DEVICE_ID_JOYPAD_RIGHT);
         pad.buttons[int(PadButton::leftShoulder)] = Held(port, RETRO_DEVICE_ID_JOYPAD_L);
         pad.buttons[int(PadButton::rightShoulder)] = Held(port, RETRO_DEVICE_ID_JOYPAD_R);
-        // The RetroPad's B is the bottom face button; its A, to its right, fires as well.
+        // The RetroPad's B is the bottom face button; its A, to its right, fires as well. Select is
+        // not the window's Back: leaving the game is the front end's (its menu and its own keys),
+        // and RetroArch puts right Shift on it, which would end a keyboard player's flight.
         pad.buttons[int(PadButton::south)] = Held(port, RETRO_DEVICE_ID_JOYPAD_B) || Held(port, RETRO_DEVICE_ID_JOYPAD_A);
-        pad.buttons[int(PadButton::back)] = Held(port, RETRO_DEVICE_ID_JOYPAD_SELECT);
         pad.leftStickX = inputState(port, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X);
         pad.leftTrigger = Trigger(port, RETRO_DEVICE_ID_JOYPAD_L2);
         pad.rightTrigger = Trigger(port, RETRO_DEVICE_ID_JOYPAD_R2);
@@ -110,7 +111,6 @@ libretro::TurnInput PolledInput() {
     {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_B, "Fire / go on"},                  \
     {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_A, "Fire / go on"},                  \
     {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_R2, "Fire / go on"},                 \
-    {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_SELECT, "Quit (in flight)"},         \
     {port, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X, "Turn"}
 
 const retro_input_descriptor inputDescriptors[] = {
