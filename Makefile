@@ -29,6 +29,12 @@ BUILD_JOBS = -j $(JOBS)
 TEST_JOBS = -j $(JOBS)
 CMAKE_BUILD = nice -n 10 cmake --build
 NICE = nice -n 10
+# The tests in a window keep the pace. In make test they run apart from the rest of their build's
+# tests, one stage's at a time across the machine (WINDOW_TESTS, a lock, is what they wait for),
+# side by side within it; alone, a build's tests run in one ctest.
+WINDOW_TESTS =
+run_tests = $(if $(WINDOW_TESTS),ctest --preset $(1) -LE window $(TEST_JOBS) && \
+  $(WINDOW_TESTS) ctest --preset $(1) -L window $(TEST_JOBS),ctest --preset $(1) $(TEST_JOBS))
 # The targets that need the native build (its artwork, tools and test programs) build it first;
 # make test builds it once, as a stage of its own, and says so with NATIVE_BUILT=yes.
 ifeq ($(NATIVE_BUILT),yes)
@@ -106,7 +112,7 @@ $(foreach stage,$(STAGES),$(eval stage-$(stage): $(addprefix stage-,$(WAITS.$(st
 # (Not .PHONY: make looks for no rule for a phony target, and this one is a pattern.)
 stage-%:
 	+@tests/support/stage.sh $* $(STAGE_LOGS) $(MAKE) $* NATIVE_BUILT=yes BUILD_JOBS= FUZZ_SECONDS=20 \
-	  PACKAGE_JOBS=$(PACKAGE_JOBS_SIDE_BY_SIDE)
+	  PACKAGE_JOBS=$(PACKAGE_JOBS_SIDE_BY_SIDE) "WINDOW_TESTS=flock $(abspath $(STAGE_LOGS))/window-tests.lock"
 
 test: ## every stage of the test run side by side, headless (what CI runs)
 	@rm -rf $(STAGE_LOGS); start=$$(date +%s); \
@@ -114,17 +120,17 @@ test: ## every stage of the test run side by side, headless (what CI runs)
 	tests/support/stages.sh $(STAGE_LOGS) $$start $(STAGES)
 
 test-release: $(NATIVE) ## the release build with GCC and every test in it
-	ctest --preset release $(TEST_JOBS)
+	$(call run_tests,release)
 
 test-clang: ## the release build with Clang (warnings as errors) and every test in it
 	cmake --preset clang
 	+$(CMAKE_BUILD) --preset clang $(BUILD_JOBS)
-	ctest --preset clang $(TEST_JOBS)
+	$(call run_tests,clang)
 
 test-sanitize: ## GCC under AddressSanitizer and UndefinedBehaviorSanitizer, and every test in it
 	cmake --preset sanitize
 	+$(CMAKE_BUILD) --preset sanitize $(BUILD_JOBS)
-	ctest --preset sanitize $(TEST_JOBS)
+	$(call run_tests,sanitize)
 
 # Each build's golden test keeps the frames that matched their digests; all three must hold the
 # same frames, byte for byte.
@@ -175,7 +181,7 @@ windows-checks: windows $(NATIVE)
 	rm -rf $(WINE_PREFIX) $(WINE_PREFIX)-* $(WINDOWS_BUILD)/unpacked
 	cmake --preset windows-tests
 	+$(CMAKE_BUILD) --preset windows-tests $(BUILD_JOBS)
-	ctest --preset windows $(TEST_JOBS)
+	$(call run_tests,windows)
 	@WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null || true
 	@[ -f $(WINDOWS_BUILD)/$(WINDOWS_SETUP) ] || \
 	  echo "SKIPPED: the installer's test: no $(WINDOWS_SETUP) (makensis, Debian package nsis, is not installed)"
@@ -288,7 +294,7 @@ test-web-page: web $(NATIVE)
 	frames=$(WEB_BUILD)/native-frames; rm -rf $$frames && mkdir -p $$frames && \
 	(cd $$frames && $(CURDIR)/$(BUILD)/brindlemoor-replay --audio sound.wav $(CURDIR)/tests/devices/web/native_frames.script) && \
 	websocket=$$(node --experimental-websocket -e 0 2>/dev/null && echo --experimental-websocket); \
-	node $$websocket tests/devices/web/page_test.mjs $(WEB_SITE) $$frames $(BUILD)/artwork $(BUILD)/brindlemoor-replay \
+	$(WINDOW_TESTS) node $$websocket tests/devices/web/page_test.mjs $(WEB_SITE) $$frames $(BUILD)/artwork $(BUILD)/brindlemoor-replay \
 	  $(BUILD)/tests/brindlemoor-frame-digests
 
 # How evenly the page shows the game in headless Chromium (display frames with one new frame each,

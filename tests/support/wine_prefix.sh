@@ -1,15 +1,18 @@
 # Sourced by the tests that run the Windows programs under Wine with a window.
-# private_wine_prefix: the test gets a Wine prefix of its own, made from $WINEPREFIX (made once
-# for the run) and put in its place: Wine's programs and libraries shared through hard links
-# (Wine only reads them once made), everything else (the registry, win.ini, the users' folders)
-# copied. Its programs have a Wine server of their own, so that tests side by side neither wait
-# for nor end each other's programs, nor open windows on a desktop another test's X server made;
-# what a test sets (the sound drivers, the desktop's scale) stays in its prefix.
+# private_wine_prefix: the test gets a Wine prefix of its own, made from $WINEPREFIX as it was
+# made for the run ($WINEPREFIX-made, where nothing runs) and put in its place: Wine's programs
+# and libraries shared through hard links (Wine only reads them once made), everything else (the
+# registry, win.ini, the users' folders) copied. Its programs have a Wine server of their own, so
+# that tests side by side neither wait for nor end each other's programs, nor open windows on a
+# desktop another test's X server made; what a test sets (the sound drivers, the desktop's scale)
+# stays in its prefix.
 # remove_private_wine_prefix: ends its programs and removes it (the caller's cleanup).
 private_wine_prefix() {
     local shared=${WINEPREFIX:?WINEPREFIX names no Wine prefix}
     [ -f "$shared/system.reg" ] || fail "no Wine prefix in $shared"
     private_prefix="$shared-$(basename "$0" .sh)-$$"
+    # The prefix as it was made; the run's own has the other tests' files coming and going.
+    [ -f "$shared-made/system.reg" ] && shared=$shared-made
     rm -rf "$private_prefix"
     # Beside the shared prefix, on the same file system, so that the links can be made; where they
     # cannot, a whole copy.
