@@ -238,7 +238,7 @@ test-arm64-if-cheap:
 # qemu-user); then the package's own tests (debian/tests) by autopkgtest on this machine, and the
 # package purged again without a trace.
 test-package: $(NATIVE) package-amd64 package-arm64 ## the packages' contents, the installed game, autopkgtest
-	tests/package/package_test.sh $(PACKAGE_BUILD)/brindlemoor_*_amd64.deb
+	$(WINDOW_TESTS) tests/package/package_test.sh $(PACKAGE_BUILD)/brindlemoor_*_amd64.deb
 	tests/package/package_test.sh $(ARM64_BUILD)/brindlemoor_*_arm64.deb
 	tests/package/libretro_package_test.sh $(PACKAGE_BUILD)/libretro-brindlemoor_*_amd64.deb $(BUILD)/tests/libretro_core_tests
 	tests/package/libretro_package_test.sh $(ARM64_BUILD)/libretro-brindlemoor_*_arm64.deb

@@ -176,9 +176,13 @@ elif command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
         window=$(xdotool search --onlyvisible --name '^Brindlemoor( - .*)?$' 2>/dev/null | tail -n 1 || true)
         [ -n "$window" ] && xdotool key --window "$window" "$1" 2>/dev/null || true
     }
-    press space
-    press Escape
-    for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    # On a busy machine a key can reach the window before the game listens: Space and Escape again
+    # until the game has ended (Space in flight only fires), for 15 s at most.
+    for _ in $(seq 10); do
+        press space
+        press Escape
+        for _ in $(seq 5); do kill -0 "$game_pid" 2>/dev/null || break 2; sleep 0.1; done
+    done
     kill -0 "$game_pid" 2>/dev/null && { kill "$game_pid"; fail "the installed game did not end on Escape"; }
     wait "$game_pid" || fail "the installed game ended with exit code $?: $(cat "$root/game.err")"
     echo "the installed game opened its window from the installed artwork and ended on Escape"

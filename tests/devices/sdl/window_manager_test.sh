@@ -74,6 +74,9 @@ cd "$work" || fail "cannot enter $work"
 
 window=""
 start_game() {
+    # From the defaults every time: a game ended while it was keeping the full screen it left
+    # would open the next one full screen.
+    rm -rf "$XDG_CONFIG_HOME/brindlemoor"
     setsid "$game" >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
     window=""
