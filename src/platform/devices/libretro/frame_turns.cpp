@@ -453,6 +453,8 @@ size_t everythingBound = 0;
 }  // namespace
 
 size_t StateSizeBound() {
+    // Before the game first started there is nothing to keep (and nothing to measure one by).
+    if (gameStart.empty()) return 0;
     if (everythingBound == 0) {
         // The state now, and room for what grows as the player plays: input on its way (a full
         // event queue and 512 keys more, far beyond what a player's hands give), every controller,
