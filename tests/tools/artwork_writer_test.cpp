@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "artwork.h"
+#include "test_system.h"
 
 namespace fs = std::filesystem;
 
@@ -52,7 +53,9 @@ std::vector<std::string> Contents(const fs::path& root) {
 }
 
 TEST(WriteArtwork, AFailedMoveLeavesTheWholeOldSet) {
-    const fs::path root = fs::temp_directory_path() / "brindlemoor-artwork-writer";
+    // A folder of this run's own: the other builds' tests may be writing theirs at the same time.
+    const fs::path folder = MakeTemporaryFolder("brindlemoor-artwork-writer");
+    const fs::path root = folder / "artwork";
     // Three files: three moves set the old ones aside, three put the new ones in place.
     for (int failAt : {0, 1, 2, 3, 4, 5}) {
         fs::remove_all(root);
@@ -70,7 +73,7 @@ TEST(WriteArtwork, AFailedMoveLeavesTheWholeOldSet) {
     ASSERT_TRUE(WriteArtwork(root.string(), Set("new"), error, FailingRename)) << error;
     EXPECT_EQ(Contents(root), (std::vector<std::string>{"BITMAPS/a.bmp: new BITMAPS/a.bmp", "BITMAPS/b.bmp: new BITMAPS/b.bmp",
                                                         "FONTS/c.fnt: new FONTS/c.fnt"}));
-    fs::remove_all(root);
+    fs::remove_all(folder);
 }
 
 }  // namespace
