@@ -507,28 +507,28 @@ std::string Score() {
     for (size_t bar = 0; bar < bars.size(); ++bar) {
         const Bar& b = bars[bar];
         const int at = int(bar) * 16;
-        for (int note : b.chord->notes) lines.push_back(Line{at, padPart, note, 16, 1500});
+        for (int note : b.chord->notes) lines.push_back(Line{at, padPart, note, 16, 2120});
         if (b.bass) {
             for (int eighth = 0; eighth < 8; ++eighth) {
                 const int note = b.chord->root + (eighth % 4 == 3 ? 12 : 0);
-                lines.push_back(Line{at + 2 * eighth, bassPart, note, 2, eighth % 2 == 0 ? 2600 : 1900});
+                lines.push_back(Line{at + 2 * eighth, bassPart, note, 2, eighth % 2 == 0 ? 3670 : 2680});
             }
         } else {
-            lines.push_back(Line{at, bassPart, b.chord->root, 16, 2600});
+            lines.push_back(Line{at, bassPart, b.chord->root, 16, 3670});
         }
         if (b.arp) {
             const int order[8] = {0, 1, 2, 1, 0, 2, 1, 2};
             for (int eighth = 0; eighth < 8; ++eighth) {
-                lines.push_back(Line{at + 2 * eighth, bellPart, b.chord->notes[order[eighth]] + 12, 2, 800});
+                lines.push_back(Line{at + 2 * eighth, bellPart, b.chord->notes[order[eighth]] + 12, 2, 1130});
             }
         }
         if (b.tune >= 0) {
-            for (const int* t = tunes[b.tune]; t[0] >= 0; t += 3) lines.push_back(Line{at + t[0], bellPart, t[1], t[2], 1600});
+            for (const int* t = tunes[b.tune]; t[0] >= 0; t += 3) lines.push_back(Line{at + t[0], bellPart, t[1], t[2], 2260});
         }
         if (b.drum) {
             for (int beat = 0; beat < 4; ++beat) {
-                if (beat % 2 == 0) lines.push_back(Line{at + 4 * beat, drumPart, 45, 4, 2800});
-                lines.push_back(Line{at + 4 * beat + 2, shakerPart, 69, 1, beat % 2 == 0 ? 1000 : 1400});
+                if (beat % 2 == 0) lines.push_back(Line{at + 4 * beat, drumPart, 45, 4, 3950});
+                lines.push_back(Line{at + 4 * beat + 2, shakerPart, 69, 1, beat % 2 == 0 ? 1410 : 1980});
             }
         }
     }
