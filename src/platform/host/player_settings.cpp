@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/contract/kit.h"
 #include "platform/contract/keys.h"
+#include "platform/contract/records.h"
 #include "platform/files/settings_file.h"
 #include "platform/host/host.h"
 #include "platform/host/mixer.h"

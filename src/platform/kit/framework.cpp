@@ -83,12 +83,11 @@ void ListenToTheHost() {
 
 }  // namespace
 
-DeviceContext* FrameworkDrawDC() { return &drawDC; }
-
-// The loop's flags and the draw DC's palette; the rest (the mode, the title, the options) is set
-// once at start-up.
+// The loop's flags, the draw DC's palette and whether it is the kit's current DC (SetMode made it
+// so); the rest (the mode, the title, the options) is set once at start-up.
 void SaveFrameworkState(StateWriter& out) {
     out.Tag("FRMW");
+    out.Value(uint8_t(CurrentDC() == &drawDC));
     out.Value(uint8_t(active));
     out.Value(uint8_t(exitRequested));
     out.Value(context.windowed);
@@ -96,15 +95,16 @@ void SaveFrameworkState(StateWriter& out) {
 }
 
 bool LoadFrameworkState(StateReader& in) {
-    uint8_t readActive = 0, readExit = 0;
+    uint8_t drawing = 0, readActive = 0, readExit = 0;
     int32_t windowed = 0;
     PaletteEntry readPalette[256];
-    if (!in.Tag("FRMW") || !in.Value(&readActive) || !in.Value(&readExit) || !in.Value(&windowed) ||
-        !in.Bytes(readPalette, sizeof readPalette)) {
+    if (!in.Tag("FRMW") || !in.Value(&drawing) || !in.Value(&readActive) || !in.Value(&readExit) ||
+        !in.Value(&windowed) || !in.Bytes(readPalette, sizeof readPalette)) {
         return false;
     }
-    if (!in.Check(readActive <= 1 && readExit <= 1, "a flag that is neither set nor clear")) return false;
+    if (!in.Check(drawing <= 1 && readActive <= 1 && readExit <= 1, "a flag that is neither set nor clear")) return false;
     if (!in.Applying()) return true;
+    MakeCurrentDC(drawing != 0 ? &drawDC : nullptr);
     active = readActive != 0;
     exitRequested = readExit != 0;
     context.windowed = windowed;

@@ -211,7 +211,6 @@ int IsKeyDown(uint8_t scanCode) { return HostKeyDown(scanCode) ? 1 : 0; }
 
 void SaveDrawingState(StateWriter& out) {
     out.Tag("KIT ");
-    out.Value(uint8_t(currentDC == nullptr ? 0 : 1));
     out.Value(foreColour);
     out.Value(backColour);
     out.Bytes(hardwarePalette, sizeof hardwarePalette);
@@ -219,17 +218,14 @@ void SaveDrawingState(StateWriter& out) {
 }
 
 bool LoadDrawingState(StateReader& in) {
-    uint8_t dc = 0;
     uint32_t fore = 0, back = 0;
     PaletteEntry readPalette[256];
     int32_t result = 0;
-    if (!in.Tag("KIT ") || !in.Value(&dc) || !in.Value(&fore) || !in.Value(&back) ||
-        !in.Bytes(readPalette, sizeof readPalette) || !in.Value(&result)) {
+    if (!in.Tag("KIT ") || !in.Value(&fore) || !in.Value(&back) || !in.Bytes(readPalette, sizeof readPalette) ||
+        !in.Value(&result)) {
         return false;
     }
-    if (!in.Check(dc <= 1, "an unknown drawing surface")) return false;
     if (in.Applying()) {
-        currentDC = dc == 0 ? nullptr : FrameworkDrawDC();
         foreColour = fore;
         backColour = back;
         std::memcpy(hardwarePalette, readPalette, sizeof hardwarePalette);

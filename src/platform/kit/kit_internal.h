@@ -18,13 +18,11 @@ bool KitReadArtworkFile(const char* name, const char* folder, unsigned long maxS
 
 class StateReader;
 class StateWriter;
-// The parts of the kit's state (kit_state.h): the colours, palette and current DC; the
-// framework's; the font loader's.
+// The parts of the kit's state (kit_state.h): the colours and the hardware's palette; the
+// framework's (its loop, its draw DC's palette and whether that DC is current); the font loader's.
 void SaveDrawingState(StateWriter& out);
 bool LoadDrawingState(StateReader& in);
 void SaveFrameworkState(StateWriter& out);
 bool LoadFrameworkState(StateReader& in);
 void SaveFontState(StateWriter& out);
 bool LoadFontState(StateReader& in);
-// The framework's draw DC, which the kit makes current at SetMode.
-DeviceContext* FrameworkDrawDC();

@@ -299,7 +299,7 @@ Position CurrentPosition() { return position; }
 namespace {
 
 const char stateMagic[12] = "BRINDLEMOOR";
-constexpr uint32_t stateFormat = 1;
+constexpr uint32_t stateFormat = 2;
 constexpr size_t headerBytes = sizeof stateMagic + 4 + 4 + 16;
 constexpr size_t checksumBytes = 4;
 // A picture's wait keeps the keys of at most this many turns (a player who pressed keys on a
