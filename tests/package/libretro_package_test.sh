@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The libretro core's package, unpacked into a throw-away root: the core and its .libretro
 # description where Debian's front ends find cores (/usr/lib/TRIPLET/libretro/), the info file
-# beside RetroArch's (/usr/share/libretro/info/), the core showing nothing but the libretro API;
+# beside RetroArch's (/usr/share/libretro/info/), the core depending on nothing but the C and C++
+# runtimes and showing nothing but the libretro API;
 # and, given the core's tests built for this machine, every golden script played through the
 # packaged core.
 #   libretro_package_test.sh libretro-brindlemoor_VERSION_ARCH.deb [LIBRETRO_CORE_TESTS]
@@ -24,6 +25,10 @@ grep -qx "display_version = \"$version\"" "$root/usr/share/libretro/info/brindle
     fail "the info file does not give the package's version, $version"
 grep -qx "Module=brindlemoor_libretro.so" "$root/usr/lib/$triplet/libretro/brindlemoor.libretro" ||
     fail "the .libretro description does not name the core"
+# A core needs only the C and C++ runtimes: the front end shows its pictures, plays its sound and
+# takes its screenshots.
+extra=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//' | grep -vx 'libc6\|libgcc-s1\|libstdc++6')
+[ -z "$extra" ] || fail "the core's package depends on more than the C and C++ runtimes: $extra"
 others=$(objdump -T "$core" | awk '$2 == "g" && $4 != "*UND*" {print $NF}' | grep -v '^retro_' | head -n 3)
 [ -z "$others" ] || fail "the core shows more than the libretro API: $others"
 if [ -n "$tests" ]; then

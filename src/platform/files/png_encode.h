@@ -25,6 +25,6 @@ bool EncodePng(int width, int height, int channels, const std::vector<uint8_t>& 
                std::string& error, int compressionLevel = -1);
 // True when path ends in ".png", in any case.
 bool IsPngPath(const char* path);
-// False in a build without a PNG encoder (the web build's tools for node), where WritePng always
-// fails and WritePngFile says so.
+// False in a program without a PNG encoder (the web build's tools for node, the libretro core),
+// where WritePng always fails and WritePngFile says so.
 bool PngEncoderPresent();
