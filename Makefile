@@ -214,8 +214,9 @@ debian: ## debian/changelog, control and copyright written from NEWS and packagi
 # The arm64 build's unit tests and golden replays under qemu-user, on the native build's artwork;
 # its golden frames must be the native build's, byte for byte. Its test preset leaves out the
 # window's tests, the death test that starts a fresh copy of the test program ("threadsafe"
-# style) and the saving test that starts the replay tool itself under a memory limit, since
-# qemu-user runs an arm64 program only when it is started through it.
+# style), the saving test that starts the replay tool itself under a memory limit and the timedemo
+# tests, whose tools start a fresh copy of themselves for the warm-up pass, since qemu-user runs an
+# arm64 program only when it is started through it.
 ARM64_TEST_BUILD = build-arm64
 test-arm64: ## the arm64 build's tests under qemu-user, its golden frames against build/'s
 	@[ -f $(BUILD)/tests/golden/golden-accepted/full_game/title.bmp ] || $(MAKE) test-release

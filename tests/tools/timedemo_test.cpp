@@ -1,7 +1,7 @@
 // The timedemo of the replay tool (--timedemo) and of the demo program (time), over the stand-in
 // game and its stand-in clock (fake_game.cpp): of 7 iterations, six take 100 us and one 5000 us.
 // The line gives the median, not the mean, and times the timed pass alone: the warm-up pass before
-// it (in a child process, where the system has one) moves the shared clock on too, and is bounded
+// it (in a fresh process of the tool, where the system starts one) moves the shared clock on too, and is bounded
 // by --max-iterations as the timed pass is.
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@
 
 namespace {
 
-// Where the warm-up pass runs: everywhere but Windows, which cannot run the game in a child.
+// Where the warm-up pass runs: everywhere but Windows, where the tools start no process for it.
 #if defined(_WIN32)
 constexpr int passes = 1;
 #else

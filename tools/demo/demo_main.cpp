@@ -126,7 +126,7 @@ void OnScreen(const char* screenName) {
 // what it has, and the program ends as the signal asked.
 void OnStopRequest(int signal) {
     stopping = true;
-    // A timedemo's warm-up pass, under way in a child, ends with this program.
+    // A timedemo's warm-up pass, under way in a copy, ends with this program.
     EndChildProcess(signal);
     bool saved = true;
     if (command == Command::Record) saved = recorder.FinishOnStop(std::chrono::seconds(1));
@@ -190,14 +190,6 @@ int RunTheWarmUp(int argc, char** argv) {
     SetIterationHook(OnWarmUpIteration);
     UseDevice(WindowDevice());
     return RunGame(argc, argv, GameMain);
-}
-
-// The untimed warm-up pass of a timedemo: the same play in a window of a child process, its output
-// dropped, so that the files are read and the machine has settled before the timed pass. (Where
-// the system cannot run the game in a child, the timed pass is the only one.)
-void WarmUp(char* program) {
-    char* gameArgv[] = {program, nullptr};
-    RunQuietlyInChild(RunTheWarmUp, 1, gameArgv);
 }
 
 // Every line of a script played in the window: it may not write a picture (a file shared as a demo
@@ -308,20 +300,25 @@ int Main(int argc, char** argv) {
     if (trace != nullptr && trace->Path() != tracePath) {
         PrintLine(("demo: trace to " + trace->Path() + " (" + tracePath + " exists)").c_str());
     }
-    if (command == Command::Time) WarmUp(argv[0]);
-    if (command == Command::Time) SetTimedemoClock(&timedemo);
+    // The game's own command line: this program's path, then the game words.
+    std::vector<char*> gameArgv;
+    gameArgv.push_back(argv[0]);
+    for (char* word : words) gameArgv.push_back(word);
+    gameArgv.push_back(nullptr);
+    // The untimed warm-up pass of a timedemo: the same play in the window of a quiet copy of this
+    // program, its output dropped, so that the files are read and the machine has settled before
+    // the timed pass. (Where the system cannot start one, the timed pass is the only one.)
+    if (command == Command::Time) {
+        if (IsQuietCopy()) return RunTheWarmUp(int(gameArgv.size() - 1), gameArgv.data());
+        RunQuietCopy(argv);
+        SetTimedemoClock(&timedemo);
+    }
     SetIterationHook(OnIteration);
     screenShownHook = OnScreen;
     SetGameEndHook(OnGameEnd);
 
     UseDevice(WindowDevice());
     UsePlayerSettings();
-
-    // The game's own command line: this program's path, then the game words.
-    std::vector<char*> gameArgv;
-    gameArgv.push_back(argv[0]);
-    for (char* word : words) gameArgv.push_back(word);
-    gameArgv.push_back(nullptr);
     return RunGame(int(gameArgv.size() - 1), gameArgv.data(), GameMain);
 }
 

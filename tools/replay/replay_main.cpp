@@ -128,13 +128,6 @@ int RunTheWarmUp(int argc, char** argv) {
     return RunTheGame(argc, argv);
 }
 
-// The untimed warm-up pass of a timedemo: the same play in a child process, its output dropped,
-// so that the files are read and the processor has settled before the timed pass.
-void WarmUp(char* program, int wordCount, char** words) {
-    std::vector<char*> gameArgv = GameArgv(program, wordCount, words);
-    RunQuietlyInChild(RunTheWarmUp, int(gameArgv.size() - 1), gameArgv.data());
-}
-
 // Every dump line's file is checked before the game starts: one that could never be written (a
 // folder, a FIFO, a device, a link, a file that is no picture) is refused at once, not after the
 // play up to it.
@@ -218,6 +211,11 @@ int Main(int argc, char** argv) {
     PlayScript(std::move(lines), argv[next], false);
     ++next;
     if (root != nullptr) SetKitRootPath(root);
+    std::vector<char*> gameArgv = GameArgv(argv[0], argc - next, argv + next);
+    // The untimed warm-up pass of a timedemo: the same play in a quiet copy of this tool, started
+    // below, so that the files are read and the processor has settled before the timed pass. The
+    // copy writes nothing: no trace, no sound.
+    if (timed && IsQuietCopy()) return RunTheWarmUp(int(gameArgv.size() - 1), gameArgv.data());
     // The sound's file is begun before the warm-up pass, so that one it cannot go to is told at
     // once; only the timed pass writes to it.
     if (audioPath != nullptr) {
@@ -228,13 +226,12 @@ int Main(int argc, char** argv) {
         }
         audioWanted = true;
     }
-    if (timed) WarmUp(argv[0], argc - next, argv + next);
+    if (timed) RunQuietCopy(argv);
     if (audioWanted) SetSoundOutput(WriteAudio);
     SetIterationHook(OnIteration);
     if (trace) screenShownHook = TraceScreen;
     if (timed) SetTimedemoClock(&timedemo);
     SetGameEndHook(OnGameEnd);
-    std::vector<char*> gameArgv = GameArgv(argv[0], argc - next, argv + next);
     int result = RunTheGame(int(gameArgv.size() - 1), gameArgv.data());
     if (result == 0 && !OutputWritten()) result = notWrittenExitCode;
     return result;

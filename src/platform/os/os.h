@@ -130,12 +130,19 @@ constexpr size_t longestPathBytes = 32767 * 3 + 1;
 // hold every name); elsewhere argv as it stands.
 std::vector<std::string> ProgramArguments(int argc, char** argv);
 
-// Runs body(argc, argv) once in a child process with its output thrown away, and waits for it: the
-// untimed warm-up pass of a timedemo. False where the system cannot run a function in a child
-// (Windows), in which case nothing runs. The child ends when this process does (on Linux whatever
-// ends it; elsewhere through EndChildProcess).
-bool RunQuietlyInChild(int (*body)(int argc, char** argv), int argc, char** argv);
-// Sends signal to the child RunQuietlyInChild is waiting for, if any: a program that takes stop
+// The untimed warm-up pass of a timedemo, in a process of its own: starts this program again with
+// the words argv (null-terminated, argv[0] the program's), marked in its environment as a quiet
+// copy, its output thrown away, and waits for it to end. A fresh process, never a copy of this
+// one's threads and locks. False where the system cannot start one (Windows, the web), in which
+// case nothing runs; a system that cannot run the program's file again (an emulator's) starts a
+// copy that ends at once. The copy ends when this process does (on Linux whatever ends it;
+// elsewhere through EndChildProcess).
+bool RunQuietCopy(char** argv);
+// Whether this process is a quiet copy that RunQuietCopy started: it runs only the warm-up, and
+// writes nothing it was asked to write (its output goes nowhere). A copy whose program has already
+// ended ends here.
+bool IsQuietCopy();
+// Sends signal to the copy RunQuietCopy is waiting for, if any: a program that takes stop
 // requests itself passes them on before it ends.
 void EndChildProcess(int signal);
 

@@ -248,10 +248,6 @@ void RemoveTemporaryFiles() {
     }
 }
 
-void ForgetTemporaryFiles() {
-    for (std::atomic<char*>& name : temporaryNames) name = nullptr;
-}
-
 #if !defined(_WIN32)
 // From a signal handler: unlink is safe there, and nothing is freed.
 void RemoveTemporaryFilesFromHandler() {

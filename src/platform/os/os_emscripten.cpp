@@ -44,7 +44,8 @@ void ShowStandardStreams(const char*) {}
 bool ProcessCommandLine(std::string*, std::string*) { return false; }
 
 // There are no child processes here: a timedemo under node goes without its warm-up pass.
-bool RunQuietlyInChild(int (*)(int argc, char** argv), int, char**) { return false; }
+bool RunQuietCopy(char**) { return false; }
+bool IsQuietCopy() { return false; }
 
 // The page saves screenshots as downloads.
 std::string PicturesFolder() { return std::string(); }

@@ -5,9 +5,6 @@
 // has not taken stop requests over itself (once; later calls do nothing).
 void ArrangeTemporaryRemovalOnStop();
 
-// Forgets the temporary files without removing them: a child process's copy of the list.
-void ForgetTemporaryFiles();
-
 #if !defined(_WIN32)
 // Removes every temporary file from inside a signal handler.
 void RemoveTemporaryFilesFromHandler();

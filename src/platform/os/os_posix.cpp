@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -13,18 +14,35 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/os/os.h"
 #include "platform/os/os_internal.h"
 #include "platform/os/pictures_folder.h"
 
-std::string ExecutableDirectory() {
+namespace {
+
+std::atomic<pid_t> quietChild(0);
+std::atomic<bool> stopsWatched(false);
+
+// The mark a quiet copy finds in its environment: the number of the process that started it.
+const char quietCopyMark[] = "BRINDLEMOOR_QUIET_COPY_OF";
+
+// The program's own file, as the system started it; "" where the system cannot tell.
+std::string ExecutablePath() {
     char exe[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     if (length <= 0) return std::string();
-    exe[length] = '\0';
-    std::string dir(exe);
+    return std::string(exe, size_t(length));
+}
+
+}  // namespace
+
+std::string ExecutableDirectory() {
+    std::string dir = ExecutablePath();
     size_t slash = dir.rfind('/');
     if (slash == std::string::npos) return std::string();
     dir.erase(slash == 0 ? 1 : slash);
@@ -37,49 +55,73 @@ void ShowStandardStreams(const char*) {}
 
 bool ProcessCommandLine(std::string*, std::string*) { return false; }
 
-namespace {
-
-std::atomic<pid_t> quietChild(0);
-std::atomic<bool> stopsWatched(false);
-
-}  // namespace
-
-bool RunQuietlyInChild(int (*body)(int argc, char** argv), int argc, char** argv) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t parent = getpid();
-    pid_t child = fork();
-    if (child < 0) return false;
-    if (child == 0) {
-#if defined(__linux__)
-        // Ended with its parent, however the parent ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) _exit(1);
-#endif
-        (void)parent;
-        // The parent's files being written are the parent's to finish or remove.
-        ForgetTemporaryFiles();
-        // The child stops as a plain program does when it is asked to (the parent may have left
-        // the stop requests to a watcher thread, which a child does not have).
-        sigset_t stopSignals;
-        sigemptyset(&stopSignals);
-        sigaddset(&stopSignals, SIGTERM);
-        sigaddset(&stopSignals, SIGINT);
-        sigaddset(&stopSignals, SIGHUP);
-        pthread_sigmask(SIG_UNBLOCK, &stopSignals, nullptr);
-        int quiet = open("/dev/null", O_WRONLY);
-        if (quiet >= 0) {
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-        }
-        _exit(body(argc, argv));
+// A new process, never a fork that goes on running this one's code: a fork of a process with
+// threads (the stop watcher, the window's) may hold another thread's lock forever.
+bool RunQuietCopy(char** argv) {
+    const std::string program = ExecutablePath();
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, quietCopyMark, sizeof quietCopyMark - 1) != 0 ||
+            (*variable)[sizeof quietCopyMark - 1] != '=')
+            variables.push_back(*variable);
     }
+    variables.push_back(std::string(quietCopyMark) + "=" + std::to_string(getpid()));
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(&variable[0]);
+    environment.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attributes;
+    if (posix_spawn_file_actions_init(&files) != 0) return false;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        posix_spawn_file_actions_destroy(&files);
+        return false;
+    }
+    // Its output is thrown away.
+    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&files, 1, 2);
+    // It stops as a plain program does when it is asked to (this one may have left the stop
+    // requests to a watcher thread, blocking them everywhere else).
+    sigset_t mask, stopSignals;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    sigemptyset(&stopSignals);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigdelset(&mask, signal);
+        sigaddset(&stopSignals, signal);
+    }
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setsigdefault(&attributes, &stopSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t child = 0;
+    const int failed = program.empty() ? posix_spawnp(&child, argv[0], &files, &attributes, argv, environment.data())
+                                       : posix_spawn(&child, program.c_str(), &files, &attributes, argv, environment.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&files);
+    if (failed != 0) return false;
     quietChild = child;
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     quietChild = 0;
     return true;
+}
+
+bool IsQuietCopy() {
+    static const bool copy = [] {
+        const char* mark = std::getenv(quietCopyMark);
+        if (mark == nullptr) return false;
+        const long parent = std::strtol(mark, nullptr, 10);
+        // Nothing this copy starts is one.
+        unsetenv(quietCopyMark);
+#if defined(__linux__)
+        // Ended with the program that started it, however that one ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+        // That program ended before this one could hear of it: this one is ended as it would have been.
+        if (getppid() != pid_t(parent)) _exit(128 + SIGTERM);
+        return true;
+    }();
+    return copy;
 }
 
 void EndChildProcess(int signal) {

@@ -263,9 +263,9 @@ int OpenNewFile(const char* path) {
     return descriptor;
 }
 
-// A child process here starts the program afresh rather than copying this one, so a timedemo on
-// Windows goes without its warm-up pass.
-bool RunQuietlyInChild(int (*)(int argc, char** argv), int, char**) { return false; }
+// A timedemo on Windows goes without its warm-up pass.
+bool RunQuietCopy(char**) { return false; }
+bool IsQuietCopy() { return false; }
 
 namespace {
 
