@@ -145,6 +145,10 @@ bool DrawWhatEarlierSpansShow(int32_t c) {
     return true;
 }
 
+// Four columns' texel rows, one 16.16 position (or step) a lane: the four go down a row with one
+// add and one shift, which leaves the registers for the four texture columns and the pixels.
+using Lanes = uint32_t __attribute__((vector_size(16)));
+
 // The latest spans of four neighbouring columns: the rows all four cover go down together, so that
 // each row's four pixels share one trip to memory; the rest of each span is drawn on its own.
 void DrawFour(int32_t c) {
@@ -169,21 +173,19 @@ void DrawFour(int32_t c) {
     const uint8_t* t1 = spans[1]->texels;
     const uint8_t* t2 = spans[2]->texels;
     const uint8_t* t3 = spans[3]->texels;
-    const uint32_t s0 = spans[0]->step, s1 = spans[1]->step, s2 = spans[2]->step, s3 = spans[3]->step;
-    uint32_t v0 = spans[0]->v + static_cast<uint32_t>(top - spans[0]->y0) * s0;
-    uint32_t v1 = spans[1]->v + static_cast<uint32_t>(top - spans[1]->y0) * s1;
-    uint32_t v2 = spans[2]->v + static_cast<uint32_t>(top - spans[2]->y0) * s2;
-    uint32_t v3 = spans[3]->v + static_cast<uint32_t>(top - spans[3]->y0) * s3;
+    const Lanes step = {spans[0]->step, spans[1]->step, spans[2]->step, spans[3]->step};
+    Lanes v = {spans[0]->v + static_cast<uint32_t>(top - spans[0]->y0) * step[0],
+               spans[1]->v + static_cast<uint32_t>(top - spans[1]->y0) * step[1],
+               spans[2]->v + static_cast<uint32_t>(top - spans[2]->y0) * step[2],
+               spans[3]->v + static_cast<uint32_t>(top - spans[3]->y0) * step[3]};
     uint8_t* pixel = column + top * screenPitch;
     for (int32_t y = top; y <= bottom; ++y) {
-        pixel[0] = t0[v0 >> 16];
-        pixel[1] = t1[v1 >> 16];
-        pixel[2] = t2[v2 >> 16];
-        pixel[3] = t3[v3 >> 16];
-        v0 += s0;
-        v1 += s1;
-        v2 += s2;
-        v3 += s3;
+        const Lanes row = v >> 16;
+        pixel[0] = t0[row[0]];
+        pixel[1] = t1[row[1]];
+        pixel[2] = t2[row[2]];
+        pixel[3] = t3[row[3]];
+        v += step;
         pixel += screenPitch;
     }
 }
@@ -225,6 +227,24 @@ const uint8_t* ColumnsOf(const uint8_t* rows) {
     }
     return scratchColumns;
 }
+
+// What a piece's columns are worked out from: its first and last screen column (either may lie
+// just off the screen), 1/depth and u/depth at its left and right ends, its top and bottom at the
+// left end and how they move a column, and the turned texture of normal mode.
+struct PieceColumns {
+    int32_t colStart;
+    int32_t colEnd;
+    float wL;
+    float wR;
+    float qL;
+    float qR;
+    float top;
+    float bottom;
+    float slope;
+    const uint8_t* wallColumns;
+};
+
+void WaitColumns(PieceColumns piece);
 
 }  // namespace
 
@@ -308,27 +328,50 @@ void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
         right.u = du - u0;
     }
 
-    const int32_t colStart = TruncWithin(left.sx, -1, screenWidth);
-    const int32_t colEnd = TruncWithin(right.sx, -1, screenWidth);
-    const int32_t n = colEnd - colStart;
-    const float wL = 1.0f / left.depth;
-    const float wR = 1.0f / right.depth;
-    const float qL = left.u / left.depth;
-    const float qR = right.u / right.depth;
-    float top = left.top;
-    float bottom = left.bottom;
-    const float slope = (right.bottom - left.bottom) / (right.sx - left.sx);
+    PieceColumns piece;
+    piece.colStart = TruncWithin(left.sx, -1, screenWidth);
+    piece.colEnd = TruncWithin(right.sx, -1, screenWidth);
+    piece.wL = 1.0f / left.depth;
+    piece.wR = 1.0f / right.depth;
+    piece.qL = left.u / left.depth;
+    piece.qR = right.u / right.depth;
+    piece.top = left.top;
+    piece.bottom = left.bottom;
+    piece.slope = (right.bottom - left.bottom) / (right.sx - left.sx);
 
-    if (colStart > colEnd) {
+    if (piece.colStart > piece.colEnd) {
         return;
     }
-    const int32_t firstDrawn = colStart < 0 ? 0 : colStart;
-    const int32_t lastDrawn = colEnd > lastColumn ? lastColumn : colEnd;
+    const int32_t firstDrawn = piece.colStart < 0 ? 0 : piece.colStart;
+    const int32_t lastDrawn = piece.colEnd > lastColumn ? lastColumn : piece.colEnd;
     for (int32_t c = firstDrawn; c <= lastDrawn; ++c) {
         columnOwner[c] = 0;
     }
 
-    const uint8_t* wallColumns = session.mipMapped == 0 ? ColumnsOf(wallTextures.currentWallTexture) : nullptr;
+    piece.wallColumns = session.mipMapped == 0 ? ColumnsOf(wallTextures.currentWallTexture) : nullptr;
+    WaitColumns(piece);
+    if (openBatches == 0) DrawWaitingSpans();
+}
+
+namespace {
+
+// Each column's depth and span. The piece's values come in as a record, read once: where the loop
+// could see the divisions that made them (the compiler inlining it into the piece's set-up), the
+// browsers' WebAssembly compiler worked 1/depth and u/depth out again in every column.
+[[gnu::noinline]] void WaitColumns(PieceColumns piece) {
+    const int32_t colStart = piece.colStart;
+    const int32_t colEnd = piece.colEnd;
+    const int32_t n = colEnd - colStart;
+    const float wL = piece.wL;
+    const float wR = piece.wR;
+    const float qL = piece.qL;
+    const float qR = piece.qR;
+    const float slope = piece.slope;
+    float top = piece.top;
+    float bottom = piece.bottom;
+    const int32_t firstDrawn = colStart < 0 ? 0 : colStart;
+    const int32_t lastDrawn = colEnd > lastColumn ? lastColumn : colEnd;
+    const uint8_t* wallColumns = piece.wallColumns;
     for (int32_t c = colStart; c <= colEnd; ++c) {
         if (c < firstDrawn || c > lastDrawn) {
             bottom = bottom + slope;
@@ -419,8 +462,9 @@ void BspNode::DrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
         bottom = bottom + slope;
         top = top - slope;
     }
-    if (openBatches == 0) DrawWaitingSpans();
 }
+
+}  // namespace
 
 void BeginWallSpans() { ++openBatches; }
 

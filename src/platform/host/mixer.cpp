@@ -206,8 +206,9 @@ void Mixer::SetLoop(MixLoop loop, int clip, int32_t gain) {
 
 void Mixer::SetLoopOn(MixLoop loop, bool on) { state.loops[static_cast<int>(loop)].on = on; }
 
-// The voice's next sample, with its release, and the voice moved on (freed at its end).
-int32_t Mixer::Sample(MixVoice& voice) {
+// The voice's next sample, with its release, and the voice moved on (freed at its end). Always
+// inlined into the one loop that calls it, where the voice is a copy in registers.
+[[gnu::always_inline]] inline int32_t Mixer::Sample(MixVoice& voice) {
     const SoundClip& clip = clips[voice.clip];
     const uint32_t end = voice.loopEnd > 0 ? voice.loopEnd : clip.length;
     const uint32_t i = uint32_t(voice.position >> 16);
@@ -242,82 +243,122 @@ int32_t Mixer::Sample(MixVoice& voice) {
     return value;
 }
 
+// The mix goes a stretch of frames at a time, and each voice through the whole stretch in turn
+// (rather than every voice a frame at a time): the sums are whole numbers, so the order they are
+// added in changes nothing.
+constexpr int mixStretch = 256;
+
 void Mixer::Mix(int16_t* out, int frames) {
-    MixMusic& music = state.score;
-    const bool scored = score != nullptr && score->stepFrames > 0 && score->lengthSteps > 0;
-    for (int f = 0; f < frames; ++f) {
-        int64_t left = 0;
-        int64_t right = 0;
-        // The music: paused (with everything in it) while the loops are held, fading either way.
-        // Its notes start first, so that a voice one of them takes fades from this very frame.
-        bool musicMoves = false;
-        if (scored && music.playing) {
-            if (state.loopsHeld && music.pause > 0) --music.pause;
-            if (!state.loopsHeld && music.pause < fadeFrames) ++music.pause;
-            musicMoves = music.pause > 0;
-            if (musicMoves && music.frameInStep == 0) {
-                while (music.nextNote < score->notes.size() && score->notes[music.nextNote].step == music.step) {
-                    StartNote(score->notes[music.nextNote++]);
-                }
-            }
-        }
-        for (MixVoice* group : {state.effects, state.fading}) {
-            const int count = group == state.effects ? effectVoices : fadingVoices;
-            for (int v = 0; v < count; ++v) {
-                MixVoice& voice = group[v];
-                if (voice.clip < 0) continue;
-                const int64_t sample = Sample(voice);
-                left += sample * voice.left;
-                right += sample * voice.right;
-            }
-        }
-        for (MixLoopVoice& loop : state.loops) {
-            const bool sounding = loop.on && !state.loopsHeld;
-            if (sounding && loop.ramp < loopRampFrames) ++loop.ramp;
-            if (!sounding && loop.ramp > 0) --loop.ramp;
-            if (loop.ramp == 0) {
-                // Silent: the next start begins at the top of the loop.
-                loop.position = 0;
-                continue;
-            }
-            if (loop.clip < 0 || clips[loop.clip].samples == nullptr || clips[loop.clip].length == 0) continue;
-            const SoundClip& clip = clips[loop.clip];
-            const int64_t sample = int64_t(clip.samples[loop.position]) * loop.gain * loop.ramp / loopRampFrames;
-            left += sample;
-            right += sample;
-            if (++loop.position >= clip.length) loop.position = 0;
-        }
-        if (musicMoves) {
-            {
-                const int32_t move = unityGain / fadeFrames + 1;
-                if (music.gain < music.level) music.gain = std::min(music.level, music.gain + move);
-                if (music.gain > music.level) music.gain = std::max(music.level, music.gain - move);
-                int64_t musicLeft = 0, musicRight = 0;
-                for (MixVoice* group : {state.music, state.musicFading}) {
-                  const int count = group == state.music ? musicVoices : fadingVoices;
-                  for (int v = 0; v < count; ++v) {
-                    MixVoice& voice = group[v];
-                    if (voice.clip < 0) continue;
-                    const int64_t sample = Sample(voice);
-                    musicLeft += sample * voice.left;
-                    musicRight += sample * voice.right;
-                  }
-                }
-                const int64_t gain = int64_t(music.gain) * music.pause / fadeFrames;
-                left += (musicLeft >> 15) * gain;
-                right += (musicRight >> 15) * gain;
-                if (++music.frameInStep >= score->stepFrames) {
-                    music.frameInStep = 0;
-                    if (++music.step >= score->lengthSteps) {
-                        music.step = 0;
-                        music.nextNote = 0;
-                    }
-                }
-            }
-        }
-        out[2 * f] = Saturate(left >> 15);
-        out[2 * f + 1] = Saturate(right >> 15);
+    for (int done = 0; done < frames;) {
+        const int count = std::min(frames - done, mixStretch);
+        MixStretch(out + size_t(done) * mixChannels, count);
+        done += count;
     }
+}
+
+void Mixer::MixStretch(int16_t* out, int frames) {
+    int64_t left[mixStretch] = {};
+    int64_t right[mixStretch] = {};
+    for (MixVoice& voice : state.effects) AddVoice(voice, 0, frames, nullptr, left, right);
+    for (MixVoice& voice : state.fading) AddVoice(voice, 0, frames, nullptr, left, right);
+    for (MixLoopVoice& loop : state.loops) AddLoop(loop, frames, left, right);
+    if (score != nullptr && score->stepFrames > 0 && score->lengthSteps > 0 && state.score.playing) {
+        AddMusic(frames, left, right);
+    }
+    for (int f = 0; f < frames; ++f) {
+        out[2 * f] = Saturate(left[f] >> 15);
+        out[2 * f + 1] = Saturate(right[f] >> 15);
+    }
+}
+
+// The voice's samples of frames from..to - 1 (those that move, where moving says), times its
+// gains, added in; it stops where it ends. It goes on a copy, which the compiler can keep in
+// registers, and is written back.
+void Mixer::AddVoice(MixVoice& playing, int from, int to, const bool* moving, int64_t* left, int64_t* right) {
+    if (playing.clip < 0) return;
+    MixVoice voice = playing;
+    for (int f = from; f < to && voice.clip >= 0; ++f) {
+        if (moving != nullptr && !moving[f]) continue;
+        const int64_t sample = Sample(voice);
+        left[f] += sample * voice.left;
+        right[f] += sample * voice.right;
+    }
+    playing = voice;
+}
+
+// A loop, in the middle: fading in while it sounds, out while it does not (or the loops are held),
+// and back to its top once silent.
+void Mixer::AddLoop(MixLoopVoice& looping, int frames, int64_t* left, int64_t* right) {
+    MixLoopVoice loop = looping;
+    const bool sounding = loop.on && !state.loopsHeld;
+    const bool hasClip = loop.clip >= 0 && clips[loop.clip].samples != nullptr && clips[loop.clip].length != 0;
+    for (int f = 0; f < frames; ++f) {
+        if (sounding && loop.ramp < loopRampFrames) ++loop.ramp;
+        if (!sounding && loop.ramp > 0) --loop.ramp;
+        if (loop.ramp == 0) {
+            // Silent: the next start begins at the top of the loop.
+            loop.position = 0;
+            continue;
+        }
+        if (!hasClip) continue;
+        const SoundClip& clip = clips[loop.clip];
+        // Whole, the ramp's product and quotient cancel exactly (and a 64-bit division is slow
+        // where the machine has no 128-bit product to do it by: WebAssembly).
+        int64_t sample = int64_t(clip.samples[loop.position]) * loop.gain;
+        if (loop.ramp != loopRampFrames) sample = sample * loop.ramp / loopRampFrames;
+        left[f] += sample;
+        right[f] += sample;
+        if (++loop.position >= clip.length) loop.position = 0;
+    }
+    looping = loop;
+}
+
+// The music: paused (with everything in it) while the loops are held, fading either way. Its
+// notes start first in their frame, so that a voice one of them takes fades from this very frame;
+// the voices' frames before it are added in before a note takes one.
+void Mixer::AddMusic(int frames, int64_t* left, int64_t* right) {
+    MixMusic& music = state.score;
+    bool moving[mixStretch];
+    int64_t gain[mixStretch];
+    int64_t musicLeft[mixStretch] = {};
+    int64_t musicRight[mixStretch] = {};
+    int from = 0;
+    for (int f = 0; f < frames; ++f) {
+        if (state.loopsHeld && music.pause > 0) --music.pause;
+        if (!state.loopsHeld && music.pause < fadeFrames) ++music.pause;
+        moving[f] = music.pause > 0;
+        if (!moving[f]) continue;
+        if (music.frameInStep == 0 && music.nextNote < score->notes.size() &&
+            score->notes[music.nextNote].step == music.step) {
+            AddMusicVoices(from, f, moving, musicLeft, musicRight);
+            from = f;
+            while (music.nextNote < score->notes.size() && score->notes[music.nextNote].step == music.step) {
+                StartNote(score->notes[music.nextNote++]);
+            }
+        }
+        const int32_t move = unityGain / fadeFrames + 1;
+        if (music.gain < music.level) music.gain = std::min(music.level, music.gain + move);
+        if (music.gain > music.level) music.gain = std::max(music.level, music.gain - move);
+        gain[f] = music.pause == fadeFrames ? music.gain : int64_t(music.gain) * music.pause / fadeFrames;
+        if (++music.frameInStep >= score->stepFrames) {
+            music.frameInStep = 0;
+            if (++music.step >= score->lengthSteps) {
+                music.step = 0;
+                music.nextNote = 0;
+            }
+        }
+    }
+    AddMusicVoices(from, frames, moving, musicLeft, musicRight);
+    for (int f = 0; f < frames; ++f) {
+        if (!moving[f]) continue;
+        left[f] += (musicLeft[f] >> 15) * gain[f];
+        right[f] += (musicRight[f] >> 15) * gain[f];
+    }
+}
+
+void Mixer::AddMusicVoices(int from, int to, const bool* moving, int64_t* left, int64_t* right) {
+    for (MixVoice& voice : state.music) AddVoice(voice, from, to, moving, left, right);
+    for (MixVoice& voice : state.musicFading) AddVoice(voice, from, to, moving, left, right);
 }
 
 namespace {

@@ -137,6 +137,11 @@ public:
 private:
     void StartNote(const ScoreNote& note);
     int32_t Sample(MixVoice& voice);
+    void MixStretch(int16_t* out, int frames);
+    void AddVoice(MixVoice& voice, int from, int to, const bool* moving, int64_t* left, int64_t* right);
+    void AddLoop(MixLoopVoice& loop, int frames, int64_t* left, int64_t* right);
+    void AddMusic(int frames, int64_t* left, int64_t* right);
+    void AddMusicVoices(int from, int to, const bool* moving, int64_t* left, int64_t* right);
     void Fade(const MixVoice& voice, MixVoice* pool);
 
     MixerState state;
