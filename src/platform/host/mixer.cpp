@@ -318,7 +318,7 @@ void Mixer::AddLoop(MixLoopVoice& looping, int frames, int64_t* left, int64_t* r
 // the voices' frames before it are added in before a note takes one.
 void Mixer::AddMusic(int frames, int64_t* left, int64_t* right) {
     MixMusic& music = state.score;
-    bool moving[mixStretch];
+    bool moving[mixStretch] = {};
     int64_t gain[mixStretch];
     int64_t musicLeft[mixStretch] = {};
     int64_t musicRight[mixStretch] = {};
