@@ -55,8 +55,6 @@ void CloseSoundOutput() {
     output = nullptr;
 }
 
-bool SoundOutputOpen() { return output != nullptr; }
-
 void SetSoundVolume(int percent) {
     volume = percent < 0 ? 0 : percent > 100 ? 100 : percent;
     if (feed) feed->SetLevel(Level());

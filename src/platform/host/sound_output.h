@@ -11,7 +11,6 @@
 bool OpenSoundOutput(const SoundOutputDevice* sound, PacerClock clock, bool inStep = false);
 // The sound fades out, plays out and closes; the mix goes nowhere again.
 void CloseSoundOutput();
-bool SoundOutputOpen();
 
 // The player's volume, 0..100, heard as a loudness (each tenth of the way down is about the same
 // step to the ear: the gain is the square of the fraction), and the mute; both change over 5 ms.
