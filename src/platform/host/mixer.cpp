@@ -137,22 +137,22 @@ void Mixer::Fade(const MixVoice& voice, MixVoice* pool) {
     chosen->releaseLeft = uint32_t(fadeFrames);
 }
 
+// A free voice of the pool, or else its oldest, faded out into fadePool to make way.
+MixVoice* Mixer::TakeVoice(MixVoice* voices, int count, MixVoice* fadePool) {
+    for (int i = 0; i < count; ++i) {
+        if (voices[i].clip < 0) return &voices[i];
+    }
+    MixVoice* oldest = &voices[0];
+    for (int i = 1; i < count; ++i) {
+        if (voices[i].started < oldest->started) oldest = &voices[i];
+    }
+    Fade(*oldest, fadePool);
+    return oldest;
+}
+
 void Mixer::Play(int clip, int32_t column, int32_t gain) {
     if (clip < 0 || clip >= mixClips || clips[clip].samples == nullptr || clips[clip].length == 0) return;
-    MixVoice* chosen = nullptr;
-    for (MixVoice& voice : state.effects) {
-        if (voice.clip < 0) {
-            chosen = &voice;
-            break;
-        }
-    }
-    if (chosen == nullptr) {
-        chosen = &state.effects[0];
-        for (MixVoice& voice : state.effects) {
-            if (voice.started < chosen->started) chosen = &voice;
-        }
-        Fade(*chosen, state.fading);
-    }
+    MixVoice* chosen = TakeVoice(state.effects, effectVoices, state.fading);
     int32_t left, right;
     PanGains(column, &left, &right);
     *chosen = MixVoice{};
@@ -168,20 +168,7 @@ void Mixer::StartNote(const ScoreNote& note) {
     const int clip = soundCount + note.instrument;
     if (clips[clip].samples == nullptr || clips[clip].length == 0) return;
     const ScoreInstrument& instrument = score->instruments[note.instrument];
-    MixVoice* chosen = nullptr;
-    for (MixVoice& voice : state.music) {
-        if (voice.clip < 0) {
-            chosen = &voice;
-            break;
-        }
-    }
-    if (chosen == nullptr) {
-        chosen = &state.music[0];
-        for (MixVoice& voice : state.music) {
-            if (voice.started < chosen->started) chosen = &voice;
-        }
-        Fade(*chosen, state.musicFading);
-    }
+    MixVoice* chosen = TakeVoice(state.music, musicVoices, state.musicFading);
     *chosen = MixVoice{};
     chosen->clip = clip;
     chosen->step = NoteStep(note.note, instrument.note);

@@ -143,6 +143,7 @@ private:
     void AddMusic(int frames, int64_t* left, int64_t* right);
     void AddMusicVoices(int from, int to, const bool* moving, int64_t* left, int64_t* right);
     void Fade(const MixVoice& voice, MixVoice* pool);
+    MixVoice* TakeVoice(MixVoice* voices, int count, MixVoice* fadePool);
 
     MixerState state;
     SoundClip clips[mixClips];
