@@ -132,6 +132,53 @@ std::string RecordOne(const std::string& wanted, std::string* error) {
     return recorder.Path();
 }
 
+// A stop from another thread finishes the demo with the iterations ended so far: never while one is
+// under way, unless it is kept as it stands (a screen waits in it, as a replay stops there), and
+// an iteration begun after the demo was finished adds nothing to it.
+TEST_F(Recording, AStopFinishesTheDemoWithTheIterationsEnded) {
+    struct Case {
+        const char* name;
+        void (*play)(ScriptRecorder&);   // what came before the stop
+        bool asItStands;                 // the stop finishes it as it stands (else between iterations)
+        const char* demo;                // what is left; null: nothing
+    };
+    const char* const header = "# brindlemoor demo 1\n# game words:\n";
+    // clang-format off
+    const Case cases[] = {
+        {"between iterations",
+         [](ScriptRecorder& r) { r.IterationBegins(); r.NoteOutcome("tick 1 a"); r.IterationBegins(); r.NoteOutcome("tick 2 b"); },
+         false, "tick 2\n# final tick 2 b\n"},
+        {"on the title", [](ScriptRecorder&) {}, false, nullptr},
+        {"a screen waiting in the second iteration",
+         [](ScriptRecorder& r) { r.IterationBegins(); r.NoteOutcome("tick 1 a"); r.IterationBegins(); r.ScreenShown(); },
+         true, "tick 2\n# final tick 1 a\n"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        ScriptRecorder recorder;
+        std::string used, error;
+        ASSERT_TRUE(recorder.Create(dir + "/" + c.name + ".demo", "", &used, &error)) << error;
+        c.play(recorder);
+        bool saved = false;
+        if (c.asItStands) {
+            EXPECT_FALSE(recorder.FinishBetweenIterations(&saved)) << c.name << ": finished during an iteration";
+            saved = recorder.FinishAsItStands();
+        } else {
+            EXPECT_TRUE(recorder.FinishBetweenIterations(&saved)) << c.name;
+        }
+        EXPECT_TRUE(saved) << c.name;
+        recorder.IterationBegins();
+        recorder.Event("down", "space");
+        recorder.NoteOutcome("tick 3 c");
+        EXPECT_TRUE(recorder.Finish()) << c.name;
+        if (c.demo == nullptr) {
+            EXPECT_FALSE(std::filesystem::exists(used)) << c.name << ": a demo of nothing was left";
+        } else {
+            EXPECT_EQ(ReadText(used), header + std::string(c.demo)) << c.name;
+        }
+    }
+}
+
 TEST_F(Recording, NeverWritesOverAFile) {
     struct Taken {
         const char* wanted;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "brindlemoor_version.h"
+#include "demo/writing_end.h"
 #include "platform/contract/framework.h"
 #include "platform/os/os.h"
 #include "platform/scripts/script.h"
@@ -60,7 +61,6 @@ std::string demoPathUsed;
 std::string lastTickLine = noIterationOutcome;
 unsigned long maxIterations = 0;   // 0: no limit
 std::atomic<unsigned long> iterationsRun(0);
-std::atomic<bool> stopping(false);
 bool failureTold = false;
 
 // The exit code when what the player asked for could not be saved.
@@ -93,45 +93,69 @@ bool CloseTrace() {
     return saved;
 }
 
+// Where the demo and the trace end, whether the game ends or the program is told to stop.
+WritingEnd writingEnd;
+
+// The thread that ends the writing on a stop request ends the program too: this one goes no
+// further.
+[[noreturn]] void WaitForTheStop() {
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 void OnIteration(unsigned long iteration) {
     // One iteration more than allowed: it is left out of the trace, and the play ends.
     if (maxIterations != 0 && iteration > maxIterations) {
-        bool saved = CloseTrace();
+        bool saved = false;
+        if (!writingEnd.EndByGame([&] { saved = CloseTrace(); })) WaitForTheStop();
         std::fflush(stdout);
         std::fprintf(stderr, "brindlemoor-demo: stopped after %lu iterations (--max-iterations)\n", maxIterations);
         // The game's own way out, which closes the window; the demo's outcome is not compared.
         SetGameEndHook(nullptr);
         ExitGame(saved ? iterationLimitExitCode : notSavedExitCode);
     }
-    lastTickLine = GameTraceLine(iteration);
-    iterationsRun = iteration;
-    if (trace != nullptr) trace->Line(lastTickLine);
-    if (command == Command::Record) recorder.NoteOutcome(lastTickLine);
-    TellWriteFailures();
-    // Told to stop: this iteration is the last in the demo and the trace; the thread that
-    // finishes them ends the program.
-    while (stopping.load()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Told to stop, this iteration is the last in the demo and the trace.
+    const bool goOn = writingEnd.Write([&] {
+        lastTickLine = GameTraceLine(iteration);
+        iterationsRun = iteration;
+        if (trace != nullptr) trace->Line(lastTickLine);
+        if (command == Command::Record) recorder.NoteOutcome(lastTickLine);
+        TellWriteFailures();
+    });
+    if (!goOn) WaitForTheStop();
 }
 
 void OnScreen(const char* screenName) {
-    if (trace != nullptr) {
-        trace->Line(ScreenTraceLine(screenName));
-        trace->Flush();
-    }
-    recorder.ScreenShown();
-    TellWriteFailures();
+    // Told to stop, the play ends on this screen, as a replay of the demo stops on it.
+    const bool goOn = writingEnd.Write([&] {
+        if (trace != nullptr) {
+            trace->Line(ScreenTraceLine(screenName));
+            trace->Flush();
+        }
+        recorder.ScreenShown();
+        TellWriteFailures();
+    });
+    if (!goOn) WaitForTheStop();
 }
 
 // SIGTERM, SIGINT or SIGHUP (on a thread of its own): the demo gets its last line and the trace
-// what it has, and the program ends as the signal asked.
+// what it has, both ending with the same iteration (the one under way first ends), and the program
+// ends as the signal asked.
 void OnStopRequest(int signal) {
-    stopping = true;
     // A timedemo's warm-up pass, under way in a copy, ends with this program.
     EndChildProcess(signal);
     bool saved = true;
-    if (command == Command::Record) saved = recorder.FinishOnStop(std::chrono::seconds(1));
-    bool recorded = command == Command::Record && saved && iterationsRun.load() != 0;
-    saved = CloseTrace() && saved;
+    const bool stopped = writingEnd.EndByStop(
+        [&] {
+            if (command == Command::Record && !recorder.FinishBetweenIterations(&saved)) return false;
+            saved = CloseTrace() && saved;
+            return true;
+        },
+        [&] {
+            if (command == Command::Record) saved = recorder.FinishAsItStands();
+            saved = CloseTrace() && saved;
+        },
+        std::chrono::seconds(1));
+    const bool recorded = stopped && command == Command::Record && saved && iterationsRun.load() != 0;
     TellWriteFailures();
     // Whatever else was being written (a screenshot) is not left half-made.
     RemoveTemporaryFiles();
@@ -143,7 +167,7 @@ void OnStopRequest(int signal) {
 
 // The game is over by whatever path: the recording is completed, a played demo's outcome is
 // compared with the one recorded.
-int OnGameEnd(int exitCode) {
+int FinishTheWriting(int exitCode) {
     bool saved = CloseTrace();
     if (command == Command::Record) {
         if (lastTickLine == noIterationOutcome) {
@@ -175,6 +199,13 @@ int OnGameEnd(int exitCode) {
     bool same = false;
     std::fprintf(stderr, "%s\n", OutcomeMessage(notes.finalOutcome, lastTickLine, &same).c_str());
     return same ? exitCode : 3;
+}
+
+int OnGameEnd(int exitCode) {
+    int result = exitCode;
+    // A stop request that came first ends the program itself.
+    if (!writingEnd.EndByGame([&] { result = FinishTheWriting(exitCode); })) WaitForTheStop();
+    return result;
 }
 
 // The warm-up pass ends where --max-iterations would end the timed one.

@@ -136,12 +136,17 @@ void ScriptRecorder::NoteOutcome(const std::string& finalOutcome) {
     outcome = finalOutcome;
     outcomeNoted = true;
     iterationOpen = false;
-    iterationEnded.notify_all();
 }
 
-bool ScriptRecorder::FinishOnStop(std::chrono::milliseconds patience) {
-    std::unique_lock<std::recursive_mutex> hold(lock);
-    iterationEnded.wait_for(hold, patience, [this] { return !iterationOpen; });
+bool ScriptRecorder::FinishBetweenIterations(bool* saved) {
+    std::lock_guard<std::recursive_mutex> hold(lock);
+    if (iterationOpen) return false;
+    *saved = FinishAsItStands();
+    return true;
+}
+
+bool ScriptRecorder::FinishAsItStands() {
+    std::lock_guard<std::recursive_mutex> hold(lock);
     // Stopped on the title, before any iteration: a demo of nothing is not kept.
     if (!outcomeNoted) {
         Discard();

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -52,11 +51,15 @@ public:
     // demo could not be saved (see Error()). Once finished, everything else does nothing.
     bool Finish();
     bool Finish(const std::string& finalOutcome);
-    // The program is told to stop, from another thread: an iteration under way is given up to
-    // patience to end (one waiting for a key on a screen does not, and is kept as it is, as a
-    // replay would stop in it), then the demo is finished; with no iteration ended yet it is
-    // discarded. False when it could not be saved.
-    bool FinishOnStop(std::chrono::milliseconds patience);
+    // The program is told to stop, from another thread. Between iterations (none begun and not yet
+    // ended) the demo is finished as it stands, in one step with the iteration that would begin
+    // next, which then adds nothing: true, with *saved false when it could not be saved. With an
+    // iteration under way, false, and nothing is done.
+    bool FinishBetweenIterations(bool* saved);
+    // The program is told to stop, and the iteration under way is not to end (it waits for a key
+    // on a screen: it is kept as it stands, as a replay would stop in it): the demo is finished
+    // now. A play that never ended an iteration is discarded. False when it could not be saved.
+    bool FinishAsItStands();
     // The play never started: nothing is left of the file.
     void Discard();
     // The name the demo has, or is to have.
@@ -73,7 +76,6 @@ private:
 
     const uint32_t largestTick;
     std::recursive_mutex lock;
-    std::condition_variable_any iterationEnded;
     bool iterationOpen = false;   // begun, and its outcome not yet noted
     bool outcomeNoted = false;
     WholeFile file;
