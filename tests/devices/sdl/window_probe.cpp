@@ -5,11 +5,15 @@
 //   brindlemoor-window-probe wait SECONDS   shows one frame and waits for keys like a screen does
 //   brindlemoor-window-probe keys SECONDS   prints every event the window posts
 //   brindlemoor-window-probe fatal          shows the fatal-error box (or nothing without a display)
+//   brindlemoor-window-probe gone SECONDS   shows one frame and waits like a screen until the window
+//                                           is taken away (another client destroys it), then closes
+//                                           as the game does
 //   brindlemoor-window-probe reset SECONDS PICTURE.bmp
 //                                           shows one frame, writes it to PICTURE.bmp, then has the
 //                                           window's graphics device reset and waits like a screen:
 //                                           the window must show the frame again by itself
-// ctest runs its reset in the device-reset test and its pace in the window picture test.
+// ctest runs its reset in the device-reset test, its gone in the window-gone test and its pace in
+// the window picture test.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -158,10 +162,33 @@ int RunDeviceReset(double seconds, const char* picturePath) {
     return 0;
 }
 
+// The frame a picture waiting for Space leaves up, until the window goes from under it (hidden:
+// an X window destroyed by another client is unmapped first).
+bool windowHidden = false;
+
+int RunWindowGone(double seconds) {
+    std::vector<uint8_t> pixels(size_t(width) * height);
+    PaletteEntry palette[256];
+    MakePalette(palette);
+    DrawPattern(pixels, 0);
+    Show(pixels.data(), palette);
+    std::printf("shown\n");
+    double start = Seconds();
+    while (!windowHidden && Seconds() - start < seconds) {
+        HostWaitForEvent();
+        TakeEvents();
+    }
+    std::printf(windowHidden ? "the window went away\n" : "the window stayed\n");
+    return 0;
+}
+
 }  // namespace
 
 void ModeSwitched(int windowed) { std::printf("mode switch, windowed %d\n", windowed); }
-void Suspended(int kind) { std::printf("suspend %d\n", kind); }
+void Suspended(int kind) {
+    std::printf("suspend %d\n", kind);
+    if (kind == 1) windowHidden = true;
+}
 void Activated(int active) { std::printf("activate %d\n", active); }
 
 int main(int argc, char** argv) {
@@ -178,6 +205,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(what, "pace") == 0) result = RunPace(seconds);
     else if (std::strcmp(what, "undrawn") == 0) result = RunUndrawnLoop(seconds);
     else if (std::strcmp(what, "wait") == 0) result = RunWait(seconds);
+    else if (std::strcmp(what, "gone") == 0) result = RunWindowGone(seconds);
     else if (std::strcmp(what, "reset") == 0) result = RunDeviceReset(seconds, argc > 3 ? argv[3] : "probe.bmp");
     else if (std::strcmp(what, "keys") == 0) {
         printEvents = true;

@@ -280,6 +280,7 @@ bool OpenWindow(const char* title, int width, int height, bool paced) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The window's class on X11, unless the player chose another.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", BRINDLEMOOR_WINDOW_CLASS, 0);
+    AnswerXErrorsBeforeSdl();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "Cannot open the window: %s\n", SDL_GetError());
         return false;
@@ -309,7 +310,7 @@ bool OpenWindow(const char* title, int width, int height, bool paced) {
     return true;
 }
 
-void CloseWindow() {
+void TearDown() {
     StopGamepads();
     ForgetCrispPicture();
     if (game.texture) SDL_DestroyTexture(game.texture);
@@ -317,8 +318,10 @@ void CloseWindow() {
     if (game.window) SDL_DestroyWindow(game.window);
     bool wasOpen = game.window != nullptr;
     game = GameWindow();
-    if (wasOpen || SDL_WasInit(SDL_INIT_VIDEO)) QuitSdlLettingXErrorsPass();
+    if (wasOpen || SDL_WasInit(SDL_INIT_VIDEO)) SDL_Quit();
 }
+
+void CloseWindow() { TearDownLettingXErrorsPass(TearDown); }
 
 void Present(const uint8_t* pixels, const uint32_t* colours) {
     if (!game.window) return;

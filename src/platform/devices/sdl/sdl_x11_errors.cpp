@@ -1,9 +1,8 @@
 #include "platform/devices/sdl/sdl_x11_errors.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
 
-#include <cstring>
+#include <cstdlib>
 
 namespace {
 
@@ -11,18 +10,34 @@ namespace {
 using ErrorHandler = int (*)(void*, void*);
 using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
 
-int IgnoreXError(void*, void*) { return 0; }
+// The X library's own answer, which ends the process.
+ErrorHandler xlibAnswer = nullptr;
+bool tearingDown = false;
+
+int AnswerXError(void* display, void* error) {
+    if (tearingDown || xlibAnswer == nullptr) return 0;
+    return xlibAnswer(display, error);
+}
 
 }  // namespace
 
-void QuitSdlLettingXErrorsPass() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    // The X library SDL itself loaded, if it did: never a second copy.
-    void* x11 = driver != nullptr && std::strcmp(driver, "x11") == 0 ? dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD)
-                                                                      : nullptr;
+void AnswerXErrorsBeforeSdl() {
+    static bool answered = false;
+    const char* display = std::getenv("DISPLAY");
+    if (answered || display == nullptr || display[0] == '\0') return;
+    // The copy SDL loads itself (by the same name), kept loaded for as long as the answer is in it.
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY);
     auto setErrorHandler = x11 != nullptr ? reinterpret_cast<SetErrorHandler>(dlsym(x11, "XSetErrorHandler")) : nullptr;
-    const ErrorHandler before = setErrorHandler != nullptr ? setErrorHandler(IgnoreXError) : nullptr;
-    SDL_Quit();
-    if (setErrorHandler != nullptr) setErrorHandler(before);
-    if (x11 != nullptr) dlclose(x11);
+    if (setErrorHandler == nullptr) {
+        if (x11 != nullptr) dlclose(x11);
+        return;
+    }
+    xlibAnswer = setErrorHandler(AnswerXError);
+    answered = true;
+}
+
+void TearDownLettingXErrorsPass(void (*teardown)()) {
+    tearingDown = true;
+    teardown();
+    tearingDown = false;
 }
