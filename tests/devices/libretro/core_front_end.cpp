@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -35,6 +36,9 @@ struct Core {
 bool loaded = false;
 retro_keyboard_event_t keyboard = nullptr;
 CoreFrontEnd frontEnd;
+// Whether a run is under way, and its thread.
+bool running = false;
+std::thread::id runThread;
 
 void RETRO_CALLCONV LogLine(retro_log_level, const char* format, ...) {
     char text[2048];
@@ -63,6 +67,8 @@ bool RETRO_CALLCONV Environment(unsigned command, void* data) {
         case RETRO_ENVIRONMENT_SHUTDOWN:
             frontEnd.shutdown = true;
             return true;
+        case RETRO_ENVIRONMENT_GET_INPUT_BITMASKS:
+            return frontEnd.bitmasks;
         case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
         case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
             return true;
@@ -87,9 +93,16 @@ size_t RETRO_CALLCONV Batch(const int16_t* data, size_t frames) {
     return frames;
 }
 
-void RETRO_CALLCONV Poll() {}
+bool InTheRun() { return running && std::this_thread::get_id() == runThread; }
 
-int16_t RETRO_CALLCONV State(unsigned port, unsigned device, unsigned, unsigned id) {
+void RETRO_CALLCONV Poll() {
+    if (!InTheRun()) ++frontEnd.strayCalls;
+    ++frontEnd.polls;
+}
+
+int16_t RETRO_CALLCONV State(unsigned port, unsigned device, unsigned index, unsigned id) {
+    if (!InTheRun() || frontEnd.polls == 0) ++frontEnd.strayCalls;
+    frontEnd.asked.push_back({port, device, index, id});
     if (device == RETRO_DEVICE_KEYBOARD) {
         for (unsigned held : frontEnd.heldKeys) {
             if (held == id) return 1;
@@ -98,6 +111,11 @@ int16_t RETRO_CALLCONV State(unsigned port, unsigned device, unsigned, unsigned 
     }
     if (device != RETRO_DEVICE_JOYPAD || port != 0) return 0;
     const PadButtons& pad = frontEnd.heldButtons;
+    if (id == RETRO_DEVICE_ID_JOYPAD_MASK) {
+        if (!frontEnd.bitmasks) return 0;
+        return int16_t(pad.left << RETRO_DEVICE_ID_JOYPAD_LEFT | pad.right << RETRO_DEVICE_ID_JOYPAD_RIGHT |
+                       pad.fast << RETRO_DEVICE_ID_JOYPAD_L | pad.fire << RETRO_DEVICE_ID_JOYPAD_B);
+    }
     switch (id) {
         case RETRO_DEVICE_ID_JOYPAD_LEFT: return pad.left;
         case RETRO_DEVICE_ID_JOYPAD_RIGHT: return pad.right;
@@ -189,7 +207,12 @@ void CoreFrontEnd::Run(const std::vector<KeyPress>& keys, const PadButtons& pad)
         }
     }
     heldButtons = pad;
+    asked.clear();
+    polls = 0;
+    running = true;
+    runThread = std::this_thread::get_id();
     core.run();
+    running = false;
     ++runs;
 }
 

@@ -16,6 +16,14 @@ struct PadButtons {
     bool left = false, right = false, fast = false, fire = false;
 };
 
+// A question the core asked about the input (retro_input_state_t's arguments).
+struct InputQuestion {
+    unsigned port, device, index, id;
+    bool operator==(const InputQuestion& other) const {
+        return port == other.port && device == other.device && index == other.index && id == other.id;
+    }
+};
+
 class CoreFrontEnd {
 public:
     // Loads the core at path (once a process: the core stays loaded); false with why.
@@ -49,6 +57,14 @@ public:
     // The keyboard as the front end reports it when the core asks (keys the tests hold).
     std::vector<unsigned> heldKeys;
     PadButtons heldButtons;
+    // Whether the front end answers RETRO_ENVIRONMENT_GET_INPUT_BITMASKS (read when a game starts).
+    bool bitmasks = true;
+    // The questions of the last run, in the order asked, and how often it polled the input.
+    std::vector<InputQuestion> asked;
+    int polls = 0;
+    // Polls and questions outside a run or from another thread than the run's, and questions
+    // before the run polled.
+    int strayCalls = 0;
 
     std::vector<uint32_t> picture;
     std::vector<int16_t> sound;

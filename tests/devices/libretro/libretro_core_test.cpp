@@ -87,7 +87,8 @@ protected:
         ASSERT_TRUE(CoreFrontEnd::Load(core != nullptr ? core : BRINDLEMOOR_LIBRETRO_CORE, &why)) << why;
     }
     void SetUp() override {
-        FrontEnd().heldKeys.clear();   // each test starts with no key held
+        FrontEnd().heldKeys.clear();   // each test starts with no key held, on a front end with bitmasks
+        FrontEnd().bitmasks = true;
         ASSERT_TRUE(FrontEnd().StartGame());
         FrontEnd().ForgetSound();
         FrontEnd().ForgetLog();
@@ -241,6 +242,155 @@ TEST_F(LibretroCore, ADamagedOrForeignStateIsRefusedAndChangesNothing) {
         ASSERT_EQ(FirstDifference(turns[i].picture, after[i].picture), "") << "turn " << i;
         ASSERT_EQ(turns[i].sound, after[i].sound) << "turn " << i;
     }
+}
+
+namespace {
+
+// A control the player holds from one turn to another: by the keyboard or on the RetroPad.
+enum class Control { fire, left, fast };
+struct Hold {
+    Control control;
+    size_t from, to;   // held in the turns from .. to - 1
+};
+
+}  // namespace
+
+// The same play three ways: on the keyboard, on the RetroPad through the front end's bitmasks, and
+// on a RetroPad asked about one button at a time. Each gives the same frames and samples. Every
+// frame the core polls once, then asks the same questions in the same order, on the title, in
+// flight, on the retry picture, after a state was loaded, whatever is held; it asks in its run
+// alone, never from the game's side; and with bitmasks a pad's buttons are one question.
+TEST_F(LibretroCore, ThePadPlaysAsTheKeyboardAndTheQuestionsNeverChange) {
+    // Space on the title, a shot, straight into the first wall, Space on the retry picture, a
+    // fast turn left and shots; a state saved on the retry picture is loaded at turn 260.
+    const Hold holds[] = {{Control::fire, 3, 5},   {Control::fire, 20, 23},  {Control::fire, 200, 203},
+                          {Control::left, 230, 241}, {Control::fast, 232, 237}, {Control::fire, 250, 256}};
+    constexpr size_t turnCount = 300, savedAt = 120, loadedAt = 260;
+    const unsigned keys[] = {RETROK_SPACE, RETROK_LEFT, RETROK_LSHIFT};
+    const struct {
+        const char* how;
+        bool pad, bitmasks;
+    } drivers[] = {{"the keyboard", false, true}, {"a pad with bitmasks", true, true}, {"a pad without bitmasks", true, false}};
+
+    CoreFrontEnd& core = FrontEnd();
+    std::vector<Turn> first;
+    for (const auto& driver : drivers) {
+        core.bitmasks = driver.bitmasks;
+        ASSERT_TRUE(core.StartGame());
+        core.strayCalls = 0;
+        std::vector<Turn> turns(turnCount);
+        std::vector<InputQuestion> questions;
+        std::vector<uint8_t> state;
+        bool held[3] = {};
+        for (size_t i = 0; i < turnCount; ++i) {
+            if (i == savedAt) state = core.Save();
+            if (i == loadedAt) {
+                ASSERT_TRUE(core.Restore(state)) << driver.how;
+            }
+            std::vector<KeyPress> presses;
+            bool now[3] = {};
+            for (const Hold& hold : holds) now[int(hold.control)] |= i >= hold.from && i < hold.to;
+            PadButtons pad;
+            if (driver.pad) {
+                pad.fire = now[int(Control::fire)];
+                pad.left = now[int(Control::left)];
+                pad.fast = now[int(Control::fast)];
+            } else {
+                for (int c = 0; c < 3; ++c) {
+                    if (now[c] != held[c]) presses.push_back(now[c] ? Down(keys[c]) : Up(keys[c]));
+                    held[c] = now[c];
+                }
+            }
+            core.ForgetSound();
+            core.Run(presses, pad);
+            turns[i].picture = core.Picture();
+            turns[i].sound = core.Sound();
+            ASSERT_EQ(core.polls, 1) << driver.how << ", turn " << i;
+            if (i == 0) questions = core.asked;
+            ASSERT_TRUE(core.asked == questions) << driver.how << ": turn " << i << " asks " << core.asked.size()
+                                                 << " questions, the first " << questions.size();
+        }
+        EXPECT_EQ(core.strayCalls, 0) << driver.how << ": the input was asked for outside the front end's runs";
+        for (const InputQuestion& question : questions) {
+            if (question.device != RETRO_DEVICE_JOYPAD) continue;
+            EXPECT_EQ(question.id == RETRO_DEVICE_ID_JOYPAD_MASK, driver.bitmasks)
+                << driver.how << ": asks about button " << question.id << " of port " << question.port;
+        }
+        if (first.empty()) {
+            first = turns;
+            ASSERT_NE(FirstDifference(first[0].picture, first[savedAt].picture), "") << "the retry picture is the title";
+            continue;
+        }
+        for (size_t i = 0; i < turnCount; ++i) {
+            ASSERT_EQ(FirstDifference(first[i].picture, turns[i].picture), "") << driver.how << ", turn " << i;
+            ASSERT_EQ(first[i].sound, turns[i].sound) << driver.how << ", turn " << i;
+        }
+    }
+}
+
+namespace {
+
+// A script's keys as the front end's, a turn a tick: what goes down or up before a tick comes in
+// its first turn, and a pressed key goes up in the turn after it went down.
+std::vector<std::vector<KeyPress>> LiveTurns(const std::string& script) {
+    const struct {
+        const char* name;
+        unsigned keycode;
+    } names[] = {{"space", RETROK_SPACE}, {"left", RETROK_LEFT}, {"right", RETROK_RIGHT}, {"lshift", RETROK_LSHIFT},
+                 {"escape", RETROK_ESCAPE}, {"m", RETROK_m}, {"q", RETROK_q}};
+    auto Keycode = [&](const std::string& name) {
+        for (const auto& named : names) {
+            if (name == named.name) return named.keycode;
+        }
+        ADD_FAILURE() << "no front end's key for " << name;
+        return unsigned(RETROK_UNKNOWN);
+    };
+    std::vector<std::vector<KeyPress>> turns;
+    std::vector<KeyPress> pending, afterPress;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string command, argument;
+        if (!(words >> command) || command[0] == '#') continue;
+        words >> argument;
+        if (command == "down" || command == "press") pending.push_back(Down(Keycode(argument)));
+        if (command == "up") pending.push_back(Up(Keycode(argument)));
+        if (command == "press") afterPress.push_back(Up(Keycode(argument)));
+        if (command != "tick") continue;
+        const int count = argument.empty() ? 1 : std::stoi(argument);
+        for (int i = 0; i < count; ++i) {
+            turns.push_back(pending);
+            pending = afterPress;
+            afterPress.clear();
+        }
+    }
+    turns.push_back(pending);
+    return turns;
+}
+
+}  // namespace
+
+// q on the end picture ends the game as in the window: the whole game played from the title to
+// the end picture with the golden full game's keys, and the core asks the front end to close it
+// when q comes, and not before.
+TEST_F(LibretroCore, QOnTheEndPictureAsksTheFrontEndToClose) {
+    const std::string script = ReadBytes(fs::path(BRINDLEMOOR_GOLDEN_DIR) / "full_game.script");
+    const fs::path replay = Replay(script);
+    const std::vector<std::vector<KeyPress>> turns = LiveTurns(script);
+    ASSERT_EQ(turns.back().size(), 1u);
+    ASSERT_EQ(turns.back()[0].keycode, unsigned(RETROK_q));
+    CoreFrontEnd& core = FrontEnd();
+    for (size_t i = 0; i + 1 < turns.size(); ++i) core.Run(turns[i]);
+    ASSERT_EQ(FirstDifference(DumpedPicture(replay / "end_screen.bmp"), core.Picture()), "") << "not on the end picture";
+    // The last turn's left Shift is still held, with which q types a capital.
+    std::vector<KeyPress> releases;
+    for (unsigned key : core.heldKeys) releases.push_back(Up(key));
+    core.Run(releases);
+    for (int i = 0; i < 30; ++i) core.Run();
+    EXPECT_FALSE(core.ShutdownAsked()) << "the end picture closed the core before q";
+    core.Run(turns.back());
+    EXPECT_TRUE(core.ShutdownAsked());
+    fs::remove_all(replay);
 }
 
 // Escape in flight ends the game as in the window: the core asks the front end to close it.

@@ -29,6 +29,8 @@ retro_audio_sample_batch_t playSound = nullptr;
 retro_input_poll_t pollInput = nullptr;
 retro_input_state_t inputState = nullptr;
 retro_log_printf_t frontEndLog = nullptr;
+// Whether the front end gives a RetroPad's buttons in one answer (RETRO_DEVICE_ID_JOYPAD_MASK).
+bool padBitmasks = false;
 bool shutdownAsked = false;
 std::string lastRefusal;
 
@@ -64,43 +66,11 @@ void TellMessages() {
     }
 }
 
-// The keyboard is read from the front end's state once a frame (libretro_input.h), which movies,
-// rewind and run-ahead play again; its events as they come are not, so they are not used. The
-// callback still tells a front end that the game wants the keyboard (where it gives the keyboard
-// to a game that asks, its hot keys aside).
+// The keyboard is asked for once a frame (libretro_input.h), as movies, rewind and run-ahead answer
+// it again; its events as they come are not, so they are not used. The callback still tells a
+// front end that the game wants the keyboard (where it gives the keyboard to a game that asks, its
+// hot keys aside).
 void RETRO_CALLCONV OnKeyboard(bool, unsigned, uint32_t, uint16_t) {}
-
-bool KeyHeld(unsigned keycode) { return inputState(0, RETRO_DEVICE_KEYBOARD, 0, keycode) != 0; }
-
-bool Held(unsigned port, unsigned id) { return inputState(port, RETRO_DEVICE_JOYPAD, 0, id) != 0; }
-
-// A trigger's pull: the analogue one where the front end has it, else all or nothing.
-int Trigger(unsigned port, unsigned id) {
-    const int pull = inputState(port, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_BUTTON, id);
-    if (pull > 0) return pull;
-    return Held(port, id) ? 32767 : 0;
-}
-
-libretro::TurnInput PolledInput() {
-    PadControls pads[libretro::padPorts];
-    if (pollInput != nullptr) pollInput();
-    if (inputState == nullptr) return libretro::TakeInput(nullptr, pads);
-    for (unsigned port = 0; port < unsigned(libretro::padPorts); ++port) {
-        PadControls& pad = pads[port];
-        pad.buttons[int(PadButton::dpadLeft)] = Held(port, RETRO_DEVICE_ID_JOYPAD_LEFT);
-        pad.buttons[int(PadButton::dpadRight)] = Held(port, RETRO_DEVICE_ID_JOYPAD_RIGHT);
-        pad.buttons[int(PadButton::leftShoulder)] = Held(port, RETRO_DEVICE_ID_JOYPAD_L);
-        pad.buttons[int(PadButton::rightShoulder)] = Held(port, RETRO_DEVICE_ID_JOYPAD_R);
-        // The RetroPad's B is the bottom face button; its A, to its right, fires as well. Select is
-        // not the window's Back: leaving the game is the front end's (its menu and its own keys),
-        // and RetroArch puts right Shift on it, which would end a keyboard player's flight.
-        pad.buttons[int(PadButton::south)] = Held(port, RETRO_DEVICE_ID_JOYPAD_B) || Held(port, RETRO_DEVICE_ID_JOYPAD_A);
-        pad.leftStickX = inputState(port, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X);
-        pad.leftTrigger = Trigger(port, RETRO_DEVICE_ID_JOYPAD_L2);
-        pad.rightTrigger = Trigger(port, RETRO_DEVICE_ID_JOYPAD_R2);
-    }
-    return libretro::TakeInput(KeyHeld, pads);
-}
 
 #define PAD_DESCRIPTORS(port)                                                                  \
     {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_LEFT, "Turn left"},                  \
@@ -126,6 +96,8 @@ bool TellFrontEnd() {
     environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor*>(inputDescriptors));
     retro_keyboard_callback keyboard = {OnKeyboard};
     environment(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
+    bool bitmasks = false;
+    padBitmasks = environment(RETRO_ENVIRONMENT_GET_INPUT_BITMASKS, &bitmasks);
     return true;
 }
 
@@ -187,8 +159,9 @@ RETRO_API void retro_reset() {
 }
 
 RETRO_API void retro_run() {
-    const libretro::TurnInput input = PolledInput();
-    libretro::RunTurn(input);
+    // The front end is asked about the input here alone, once a frame, never from the game's thread.
+    if (pollInput != nullptr) pollInput();
+    libretro::RunTurn(libretro::AskForInput(inputState, padBitmasks));
     TellMessages();
     if (showPicture != nullptr) showPicture(libretro::Picture(), screenWidth, screenHeight, screenWidth * sizeof(uint32_t));
     int16_t sound[libretro::turnFrames * 2];

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include <libretro.h>
-
-#include "platform/contract/kit.h"
+#include "platform/contract/gamepad_map.h"
+#include "platform/contract/keys.h"
+#include "platform/contract/records.h"
 #include "platform/devices/libretro/libretro_keys.h"
 #include "platform/host/saved_state.h"
 
@@ -21,20 +21,62 @@ struct HeldKey {
 HeldKey keyboard[256];
 GamepadMap pads;
 
+// The RetroPad's buttons the game reads, one bit each as in the front end's bitmask.
+constexpr unsigned padButtonIds[] = {
+    RETRO_DEVICE_ID_JOYPAD_LEFT, RETRO_DEVICE_ID_JOYPAD_RIGHT, RETRO_DEVICE_ID_JOYPAD_L, RETRO_DEVICE_ID_JOYPAD_R,
+    RETRO_DEVICE_ID_JOYPAD_B,    RETRO_DEVICE_ID_JOYPAD_A,     RETRO_DEVICE_ID_JOYPAD_L2, RETRO_DEVICE_ID_JOYPAD_R2,
+};
+
+bool Has(unsigned buttons, unsigned id) { return (buttons & (1u << id)) != 0; }
+
+// A trigger's pull: the analogue one where the front end has it, else all or nothing.
+int Trigger(int pull, bool pressed) { return pull > 0 ? pull : pressed ? 32767 : 0; }
+
+PadControls AskForPad(retro_input_state_t ask, bool bitmasks, unsigned port) {
+    unsigned buttons = 0;
+    if (bitmasks) {
+        buttons = uint16_t(ask(port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_MASK));
+    } else {
+        for (unsigned id : padButtonIds) buttons |= ask(port, RETRO_DEVICE_JOYPAD, 0, id) != 0 ? 1u << id : 0u;
+    }
+    const int stickX = ask(port, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X);
+    const int pullL2 = ask(port, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_BUTTON, RETRO_DEVICE_ID_JOYPAD_L2);
+    const int pullR2 = ask(port, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_BUTTON, RETRO_DEVICE_ID_JOYPAD_R2);
+    PadControls pad;
+    pad.buttons[int(PadButton::dpadLeft)] = Has(buttons, RETRO_DEVICE_ID_JOYPAD_LEFT);
+    pad.buttons[int(PadButton::dpadRight)] = Has(buttons, RETRO_DEVICE_ID_JOYPAD_RIGHT);
+    pad.buttons[int(PadButton::leftShoulder)] = Has(buttons, RETRO_DEVICE_ID_JOYPAD_L);
+    pad.buttons[int(PadButton::rightShoulder)] = Has(buttons, RETRO_DEVICE_ID_JOYPAD_R);
+    // The RetroPad's B is the bottom face button; its A, to its right, fires as well. Select is
+    // not the window's Back: leaving the game is the front end's (its menu and its own keys), and
+    // RetroArch puts right Shift on it, which would end a keyboard player's flight.
+    pad.buttons[int(PadButton::south)] = Has(buttons, RETRO_DEVICE_ID_JOYPAD_B) || Has(buttons, RETRO_DEVICE_ID_JOYPAD_A);
+    pad.leftStickX = stickX;
+    pad.leftTrigger = Trigger(pullL2, Has(buttons, RETRO_DEVICE_ID_JOYPAD_L2));
+    pad.rightTrigger = Trigger(pullR2, Has(buttons, RETRO_DEVICE_ID_JOYPAD_R2));
+    return pad;
+}
+
 }  // namespace
 
-TurnInput TakeInput(bool (*isHeld)(unsigned keycode), const PadControls (&controls)[padPorts]) {
+TurnInput AskForInput(retro_input_state_t ask, bool bitmasks) {
+    // Every question first, then what the answers mean.
+    std::vector<bool> down(askedKeyCount, false);
+    PadControls controls[padPorts];
+    if (ask != nullptr) {
+        for (size_t i = 0; i < askedKeyCount; ++i) down[i] = ask(0, RETRO_DEVICE_KEYBOARD, 0, askedKeys[i].keycode) != 0;
+        for (int port = 0; port < padPorts; ++port) controls[port] = AskForPad(ask, bitmasks, unsigned(port));
+    }
+    bool shifted = false;
+    for (size_t i = 0; i < askedKeyCount; ++i) {
+        const uint8_t scanCode = askedKeys[i].scanCode;
+        shifted = shifted || (down[i] && (scanCode == scanLeftShift || scanCode == scanRightShift));
+    }
     // A scan code is down while any of its keys is (the arrows and the keypad's share theirs).
     HeldKey now[256] = {};
-    if (isHeld != nullptr) {
-        const bool shifted = isHeld(RETROK_LSHIFT) || isHeld(RETROK_RSHIFT);
-        size_t count = 0;
-        const unsigned* keycodes = GameKeyCodes(&count);
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t scanCode = ScanCodeOfRetroKey(keycodes[i]);
-            if (now[scanCode].held || !isHeld(keycodes[i])) continue;
-            now[scanCode] = HeldKey{AsciiOfRetroKey(keycodes[i], shifted), true};
-        }
+    for (size_t i = 0; i < askedKeyCount; ++i) {
+        const AskedKey& key = askedKeys[i];
+        if (down[i] && !now[key.scanCode].held) now[key.scanCode] = HeldKey{shifted ? key.shiftedAscii : key.ascii, true};
     }
     TurnInput turn;
     for (int scanCode = 1; scanCode < 256; ++scanCode) {
