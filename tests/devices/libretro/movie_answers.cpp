@@ -4,6 +4,7 @@
 //   movie_answers MOVIE            prints how many answers it holds, and how many are not 0
 //   movie_answers --once IN OUT    writes IN with each answer once where IN holds every answer
 //                                  twice in a row (as that RetroArch records them); fails where not
+// OUT is written whole or not at all, and only a movie is ever replaced by it.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "platform/os/whole_file.h"
 
 namespace {
 
@@ -36,6 +39,11 @@ bool Read(const char* path, std::vector<char>* bytes, size_t* answersAt) {
         return Fail(std::string(path) + " is cut short");
     }
     return true;
+}
+
+const char* NotAMovie(const uint8_t* start, size_t size) {
+    if (size >= 4 && std::memcmp(start, "BSV1", 4) == 0) return nullptr;
+    return "a file that is not a BSV movie, which is never replaced by one";
 }
 
 int16_t Answer(const std::vector<char>& bytes, size_t at) {
@@ -71,12 +79,11 @@ int main(int argc, char** argv) {
         Fail(std::string(argv[2]) + " does not hold each answer twice");
         return 1;
     }
-    std::ofstream out(argv[3], std::ios::binary);
-    out.write(once.data(), std::streamsize(once.size()));
-    out.close();
-    if (!out) {
-        Fail(std::string("cannot write ") + argv[3]);
-        return 1;
+    WholeFile out;
+    if (out.Open(argv[3], NotAMovie)) {
+        std::fwrite(once.data(), 1, once.size(), out.File());  // Commit checks it
+        if (out.Commit()) return 0;
     }
-    return 0;
+    Fail(std::string("cannot write ") + argv[3] + ": " + out.Error());
+    return 1;
 }

@@ -3,11 +3,13 @@
 # - a demo given as content: the picture RetroArch shows after N frames (--max-frames-ss) is the
 #   replay tool's frame after the same iteration (the title held a second first), pixel for pixel;
 # - no content: the title picture;
-# - a movie recorded with input (keys held and let go while it records) and played back ends on the
-#   same picture, from the core's state it starts with; where RetroArch writes each answer about the
-#   input twice as it records and reads it once as it plays back (Debian's 1.14 does, for any core:
-#   the probe core, which asks one question a frame, shows it), the movie is played with each
-#   answer once, as the core was given it;
+# - the core's part of a movie: one recorded with input (keys held and let go while it records),
+#   played back with the answers the core was given, ends on the same picture, from the core's
+#   state it starts with. Where RetroArch writes each answer about the input twice as it records and
+#   reads it once as it plays back (Debian's 1.14 does, for any core: the probe core, which asks
+#   one question a frame, shows it), a player's movie with input does not play back as recorded
+#   there: this test then plays a copy of the movie with each answer once (movie_answers --once);
+#   a RetroArch that writes each answer once gets the movie as it recorded it;
 # - RetroArch's log holds the core's version and no error of the core's.
 #   retroarch_test.sh CORE REPLAY_TOOL COMPARER PROBE_CORE MOVIE_ANSWERS
 # Exit code 77 (skipped) only when RetroArch, Xvfb, D-Bus or xdotool is not installed.
@@ -145,8 +147,9 @@ else
 fi
 
 # The game's movie, with input: recorded at the game's own pace (60 frames a second, so that the
-# keys come in flight and on the pictures that wait), it left the title; played back, it ends on
-# the same picture.
+# keys come in flight and on the pictures that wait), it left the title; played back with the
+# answers the core was given (where RetroArch wrote each twice, a copy with each once: the movie as
+# RetroArch wrote it goes astray there), it ends on the same picture.
 printf 'vrr_runloop_enable = "true"\n' >"$work/paced.cfg"
 configs="$work/append.cfg|$work/paced.cfg" record_with_input recorded 240 "$work/movie.bsv"
 read -r _ held <<<"$(movie_answers "$work/movie.bsv")"
@@ -161,7 +164,7 @@ fi
 retroarch_run played 240 --bsvplay="$played_movie"
 grep -q "Starting movie playback" "$work/played.log" || fail "RetroArch did not play the movie back"
 grep -q "state not loaded" "$work/played.log" && fail "the core refused the state the movie starts from"
-cmp -s "$work/recorded.png" "$work/played.png" || fail "the movie played back ends on another picture than recorded"
+cmp -s "$work/recorded.png" "$work/played.png" || fail "the movie played back with the core's answers ends on another picture than recorded"
 check_log recorded
 check_log played
-echo "RetroArch: the demo's frame 110, the title, and a movie recorded with input and played back gave the pictures expected"
+echo "RetroArch: the demo's frame 110, the title, and a movie recorded with input and played back with the core's answers gave the pictures expected"
