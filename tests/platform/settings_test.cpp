@@ -233,24 +233,43 @@ TEST_F(SettingsKeys, EachChangeIsToldKeptAndReadByTheNextGame) {
     SetEnvironment("BRINDLEMOOR_VOLUME", "25");
     UsePlayerSettings();
     ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
-    SetEnvironment("BRINDLEMOOR_VOLUME", nullptr);
     EXPECT_EQ(SoundVolume(), 25);
     EXPECT_EQ(ReadWholeFile(path), text);
+    // A key other than the volume's keeps the file's volume, not the run's; a volume step starts
+    // from what is heard and is kept.
+    Press(scanF1 + 9);   // F10: the music on again
+    SetEnvironment("BRINDLEMOOR_VOLUME", nullptr);
+    EXPECT_EQ(SoundVolume(), 25);
+    std::string again = ReadWholeFile(path);
+    ASSERT_TRUE(ParseSettings(again.data(), again.size(), &kept, &why)) << why << ": " << again;
+    EXPECT_EQ(kept.volume, 90);
+    EXPECT_TRUE(kept.music);
+    Press(scanF1 + 7);   // F8: 25 heard, 35 kept
+    again = ReadWholeFile(path);
+    ASSERT_TRUE(ParseSettings(again.data(), again.size(), &kept, &why)) << why << ": " << again;
+    EXPECT_EQ(kept.volume, 35);
 }
 
-// A damaged file is one line on stderr and the defaults, never a failed start; a change that
-// cannot be kept is told in the title and on stderr.
+// A damaged file is one line on stderr and the defaults, never a failed start, and is never
+// written over (its other lines are the player's); a change that cannot be kept is told in the
+// title and on stderr.
 TEST_F(SettingsKeys, ADamagedFileIsTheDefaultsAndAFailedSaveIsTold) {
     fs::create_directory(config + "/brindlemoor");
-    WriteFile(path, "# brindlemoor settings 1\nvolume loud\n");
+    const std::string damaged = "# brindlemoor settings 1\nvolume loud\nmusic_volume 40\n";
+    WriteFile(path, damaged);
     testing::internal::CaptureStderr();
     UsePlayerSettings();
     ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
+    Press(scanF1 + 9);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Settings in " + path + " not read (line 2: \"volume loud\" is not a value it takes); playing with the defaults\n");
+              "Settings in " + path + " not read (line 2: \"volume loud\" is not a value it takes); playing with the defaults\n"
+              "Settings not saved to " + path + ": it could not be read (line 2: \"volume loud\" is not a value it takes); mend or remove it\n");
+    EXPECT_EQ(notices, "Music off; settings not saved: the settings file could not be read\n");
     EXPECT_EQ(SoundVolume(), 100);
     EXPECT_FALSE(SoundMuted());
+    EXPECT_EQ(ReadWholeFile(path), damaged);
     HostCloseWindow();
+    notices.clear();
 
     fs::remove(path);
     fs::create_directory(path);   // a folder where the file should be
@@ -260,9 +279,23 @@ TEST_F(SettingsKeys, ADamagedFileIsTheDefaultsAndAFailedSaveIsTold) {
     Press(scanF1 + 8);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Settings in " + path + " not read (not a regular file); playing with the defaults\n"
-              "Settings not saved to " + path + ": not a regular file\n");
-    EXPECT_EQ(notices, "Sound off; settings not saved: not a regular file\n");
+              "Settings not saved to " + path + ": it could not be read (not a regular file); mend or remove it\n");
+    EXPECT_EQ(notices, "Sound off; settings not saved: the settings file could not be read\n");
     EXPECT_TRUE(SoundMuted());
+    SetSoundMuted(false);
+    HostCloseWindow();
+    notices.clear();
+
+    fs::remove_all(config + "/brindlemoor");
+    WriteFile(config + "/brindlemoor", "a file, not a folder\n");   // no file yet, and no folder for it
+    testing::internal::CaptureStderr();
+    UsePlayerSettings();
+    ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
+    Press(scanF1 + 8);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Settings not saved to " + path + ": cannot make " + config + "/brindlemoor\n");
+    EXPECT_EQ(notices, "Sound off; settings not saved: cannot make " + config + "/brindlemoor\n");
+    EXPECT_EQ(ReadWholeFile(config + "/brindlemoor"), "a file, not a folder\n");
     SetSoundMuted(false);
 }
 

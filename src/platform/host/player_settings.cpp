@@ -30,21 +30,34 @@ void GiveToSound() {
     SetMusicVolume(settings.musicVolume, settings.music);
 }
 
+// Why the file there could not be read, for as long as it stands: the game then plays with the
+// defaults and never writes over it (a typo in one line, or a later game's file, would otherwise
+// cost the player every other setting in it, music_volume among them, at the next key).
+std::string unread;
+
 void Read() {
     std::string text, why;
     bool missing = false;
+    unread.clear();
     if (ReadSettingsText(&text, settingsMaxBytes, &missing, &why) && ParseSettings(text.data(), text.size(), &settings, &why)) {
         return;
     }
     settings = PlayerSettings();
     if (!missing) {
         std::fprintf(stderr, "Settings in %s not read (%s); playing with the defaults\n", SettingsPlace().c_str(), why.c_str());
+        unread = why;
     }
 }
 
 // Kept at once; told when it cannot be (else the change itself is told).
 void Keep(const std::string& change) {
     std::string why;
+    if (used && !unread.empty()) {
+        std::fprintf(stderr, "Settings not saved to %s: it could not be read (%s); mend or remove it\n",
+                     SettingsPlace().c_str(), unread.c_str());
+        HostShowNotice((change + "; settings not saved: the settings file could not be read").c_str());
+        return;
+    }
     if (used && !WriteSettingsText(FormatSettings(settings), &why)) {
         std::fprintf(stderr, "Settings not saved to %s: %s\n", SettingsPlace().c_str(), why.c_str());
         HostShowNotice((change + "; settings not saved: " + why).c_str());
@@ -58,27 +71,29 @@ std::string VolumeText() {
 }
 
 void Act(uint8_t scanCode) {
-    // The volume starts from what is heard, BRINDLEMOOR_VOLUME's for this run included.
-    settings.volume = SoundVolume();
     switch (scanCode) {
     case scanVolumeDown:
-        settings.volume = settings.volume > volumeStep ? settings.volume - volumeStep : 0;
-        GiveToSound();
+    case scanVolumeUp: {
+        // A step starts from what is heard, BRINDLEMOOR_VOLUME's for this run included; the stepped
+        // volume is the player's and kept. The other keys keep the file's volume, not the run's.
+        const int heard = SoundVolume();
+        if (scanCode == scanVolumeDown) {
+            settings.volume = heard > volumeStep ? heard - volumeStep : 0;
+        } else {
+            settings.volume = heard < 100 - volumeStep ? heard + volumeStep : 100;
+        }
+        SetSoundVolume(settings.volume);
         Keep(VolumeText());
         break;
-    case scanVolumeUp:
-        settings.volume = settings.volume < 100 - volumeStep ? settings.volume + volumeStep : 100;
-        GiveToSound();
-        Keep(VolumeText());
-        break;
+    }
     case scanMute:
         settings.muted = !settings.muted;
-        GiveToSound();
+        SetSoundMuted(settings.muted);
         Keep(settings.muted ? "Sound off" : "Sound on");
         break;
     case scanMusic:
         settings.music = !settings.music;
-        GiveToSound();
+        SetMusicVolume(settings.musicVolume, settings.music);
         Keep(settings.music ? "Music on" : "Music off");
         break;
     default:
@@ -118,6 +133,5 @@ void ReleaseSettingsKeys() {
 void FullScreenSettingChanged(bool fullScreen) {
     if (settings.fullScreen == fullScreen) return;
     settings.fullScreen = fullScreen;
-    settings.volume = SoundVolume();
     Keep(fullScreen ? "Full screen" : "Window");
 }
