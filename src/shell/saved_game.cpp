@@ -8,7 +8,7 @@
 #include "maze/wall_textures.h"
 #include "objects/scene_object.h"
 #include "platform/contract/display.h"
-#include "platform/host/saved_state.h"
+#include "platform/contract/saved_state.h"
 #include "world/game_state.h"
 
 namespace {

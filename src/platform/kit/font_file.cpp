@@ -12,7 +12,7 @@
 
 #include "platform/contract/kit.h"
 #include "platform/files/little_endian.h"
-#include "platform/host/saved_state.h"
+#include "platform/contract/saved_state.h"
 #include "platform/kit/kit_internal.h"
 
 struct FontRecord {

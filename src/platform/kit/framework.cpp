@@ -11,7 +11,7 @@
 
 #include "platform/contract/kit.h"
 #include "platform/host/host.h"
-#include "platform/host/saved_state.h"
+#include "platform/contract/saved_state.h"
 #include "platform/os/command_line.h"
 #include "platform/contract/display.h"
 #include "platform/kit/kit_internal.h"

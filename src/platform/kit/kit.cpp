@@ -7,7 +7,7 @@
 
 #include "platform/contract/kit.h"
 #include "platform/host/host.h"
-#include "platform/host/saved_state.h"
+#include "platform/contract/saved_state.h"
 #include "platform/kit/kit_internal.h"
 #include "platform/os/os.h"
 

@@ -7,7 +7,7 @@
 #include "platform/devices/libretro/frame_turns.h"
 #include "platform/host/colours.h"
 #include "platform/files/wav_file.h"
-#include "platform/host/saved_state.h"
+#include "platform/contract/saved_state.h"
 
 namespace libretro {
 namespace {

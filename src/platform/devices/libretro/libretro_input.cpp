@@ -7,7 +7,7 @@
 #include "platform/contract/keys.h"
 #include "platform/contract/records.h"
 #include "platform/devices/libretro/libretro_keys.h"
-#include "platform/host/saved_state.h"
+#include "platform/contract/saved_state.h"
 
 namespace libretro {
 namespace {
