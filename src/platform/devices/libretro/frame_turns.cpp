@@ -24,6 +24,8 @@ namespace {
 // every picture until an iteration starts (DriveOut, and StartUp, which also takes the snapshots
 // start-up gives).
 enum class Mode { StartUp, Live, Replay, DriveOut };
+// Where the game stands.
+enum class Position { NotStarted, IterationStart, PictureWaits, TitleWaits, Ended };
 
 const LibretroGame* game = nullptr;
 // For the whole process, never destroyed: its thread waits in it to the end.
@@ -292,7 +294,6 @@ void ShowTitleAgain() {
     StartAgain(demoPlaying ? &sameDemo : nullptr, name, outcome);
 }
 
-Position CurrentPosition() { return position; }
 
 // --- Saved states ---------------------------------------------------------------------------------
 
@@ -548,13 +549,13 @@ bool LoadState(const uint8_t* data, size_t size, std::string* why) {
             mode = Mode::Live;
         }
     }
-    PutBack(state.everything, state.everythingSize);
     const Position expected = state.where == atIterationStart ? Position::IterationStart
                               : state.where == titleWaits     ? Position::TitleWaits
                                                               : Position::PictureWaits;
-    if (position != expected) {
-        messages.push_back({Message::Kind::Error, "the saved state did not lead back to where it was saved"});
-    }
+    // The game replays the same way every time, so this is never seen; if it were, the state would
+    // be put over a game standing elsewhere, and the front end is told the load failed.
+    if (position != expected) return Refuse(why, "the saved state did not lead back to where it was saved");
+    PutBack(state.everything, state.everythingSize);
     return true;
 }
 

@@ -67,8 +67,4 @@ bool SaveState(std::vector<uint8_t>* out, std::string* why);
 // another game) is refused with why, and nothing changes.
 bool LoadState(const uint8_t* data, size_t size, std::string* why);
 
-// Where the game stands, for tests and messages.
-enum class Position { NotStarted, IterationStart, PictureWaits, TitleWaits, Ended };
-Position CurrentPosition();
-
 }  // namespace libretro
