@@ -142,8 +142,9 @@ bool LoadGameState(StateReader& in) {
         return false;
     }
     // The energy bar is energy / 10 columns long: more than the most energy there is would run off
-    // the screen.
-    if (!in.Check(readSession.energy <= maxEnergy && readSession.firing >= 0 && readSession.firing <= 1 &&
+    // the screen. It never falls far below nothing in play (a shot takes it down a little past
+    // empty at most), and a made-up state far below would have the next shot overflow it.
+    if (!in.Check(readSession.energy <= maxEnergy && readSession.energy >= -maxEnergy && readSession.firing >= 0 && readSession.firing <= 1 &&
                       std::isfinite(readSession.spinAngle),
                   "a session the game cannot show")) {
         return false;
