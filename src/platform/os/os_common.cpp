@@ -220,6 +220,9 @@ namespace {
 // through atomics.
 constexpr int temporarySlots = 32;
 std::atomic<char*> temporaryNames[temporarySlots];
+// Set by a stop's handler before it reads the names: from then on no name is freed, so that the
+// handler, on whichever thread the signal came to, never reads one another thread has just freed.
+std::atomic<bool> stopping{false};
 
 }  // namespace
 
@@ -237,20 +240,22 @@ int TemporaryFileBegun(const std::string& path) {
 
 void TemporaryFileEnded(int number) {
     if (number < 0 || number >= temporarySlots) return;
-    delete[] temporaryNames[number].exchange(nullptr);
+    char* name = temporaryNames[number].exchange(nullptr);
+    if (!stopping) delete[] name;
 }
 
 void RemoveTemporaryFiles() {
     for (std::atomic<char*>& name : temporaryNames) {
         char* path = name.exchange(nullptr);
         if (path != nullptr) RemoveFile(path);
-        delete[] path;
+        if (!stopping) delete[] path;
     }
 }
 
 #if !defined(_WIN32)
 // From a signal handler: unlink is safe there, and nothing is freed.
 void RemoveTemporaryFilesFromHandler() {
+    stopping = true;
     for (std::atomic<char*>& name : temporaryNames) {
         const char* path = name.load();
         if (path != nullptr) unlink(path);
