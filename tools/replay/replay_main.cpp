@@ -214,7 +214,7 @@ int Main(int argc, char** argv) {
     std::vector<char*> gameArgv = GameArgv(argv[0], argc - next, argv + next);
     // The untimed warm-up pass of a timedemo: the same play in a quiet copy of this tool, started
     // below, so that the files are read and the processor has settled before the timed pass. The
-    // copy writes nothing: no trace, no sound.
+    // copy writes nothing: no trace, no sound, no frame.
     if (timed && IsQuietCopy()) return RunTheWarmUp(int(gameArgv.size() - 1), gameArgv.data());
     // The sound's file is begun before the warm-up pass, so that one it cannot go to is told at
     // once; only the timed pass writes to it.

@@ -7,6 +7,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/script_run.h"
+#include "platform/os/os.h"
 #include "platform/scripts/script_player.h"
 #include "platform/scripts/script_recorder.h"
 #include "platform/scripts/timedemo.h"
@@ -80,7 +81,8 @@ bool PlayScriptFile(const char* path, bool paced, std::string* error, ScriptNote
 
 void PlayScript(std::vector<ScriptLine> lines, const std::string& scriptName, bool paced) {
     runner.player.Use(std::move(lines), scriptName);
-    runner.player.SetDumpHandler(DumpFrame);
+    // A timedemo's warm-up copy writes no frame: the timed pass writes each one.
+    runner.player.SetDumpHandler(IsQuietCopy() ? nullptr : DumpFrame);
     runner.playing = true;
     runner.paced = paced;
     runner.stopped = false;
