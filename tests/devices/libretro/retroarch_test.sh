@@ -24,7 +24,6 @@ answers=$(realpath "$5")
 require_tools retroarch Xvfb dbus-run-session xdotool
 
 work=$(mktemp -d)
-xvfb_pid=""
 cleanup() {
     xdotool keyup x Left Right 2>/dev/null
     stop_x_server
