@@ -17,7 +17,7 @@
 #include "platform/host/mixer.h"
 #include "platform/host/pacer.h"
 #include "platform/host/player_settings.h"
-#include "platform/contract/saved_state.h"
+#include "platform/host/saved_state.h"
 #include "platform/host/scaling.h"
 #include "platform/host/screenshots.h"
 #include "platform/host/script_run.h"

@@ -4,7 +4,7 @@
 #include <deque>
 
 #include "platform/host/host.h"
-#include "platform/contract/saved_state.h"
+#include "platform/host/saved_state.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/contract/records.h"
 #include "platform/files/artwork_search.h"
 #include "platform/files/wav_file.h"
-#include "platform/contract/saved_state.h"
+#include "platform/host/saved_state.h"
 #include "platform/os/os.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/devices/libretro/libretro_input.h"
 #include "platform/devices/libretro/libretro_game.h"
 #include "platform/host/host.h"
-#include "platform/contract/saved_state.h"
+#include "platform/host/saved_state.h"
 #include "platform/kit/kit_state.h"
 #include "platform/scripts/script_runner.h"
 
