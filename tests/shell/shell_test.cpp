@@ -15,6 +15,8 @@
 #include "platform/host/host.h"
 #include "platform/scripts/script_runner.h"
 #include "platform/contract/kit.h"
+#include "platform/contract/saved_state.h"
+#include "shell/saved_game.h"
 #include "shell/frame.h"
 #include "shell/game_reset.h"
 #include "shell/player_control.h"
@@ -296,6 +298,28 @@ TEST_F(Shell, SpinAngleWrapsAtThreeHundredSixty) {
     DrawFrame();
     EXPECT_EQ(session.spinAngle, (360.0f + 0.05f) - 360.0f);
     session.spinAngle = 0.0f;
+}
+
+// A saved state's energy: any the game can reach loads; one beyond the bar, or so far below nothing
+// that the next shot would overflow it, is refused and changes nothing.
+TEST_F(Shell, ASavedStatesEnergyIsRefusedOutsideWhatPlayCanReach) {
+    const struct {
+        int32_t energy;
+        bool loads;
+    } cases[] = {{1000, true}, {0, true}, {-40, true}, {1001, false}, {-1001, false}, {INT32_MIN, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.energy);
+        session.energy = c.energy;
+        StateWriter out;
+        SaveGameState(out);
+        session.energy = 500;
+        StateReader check(out.Data().data(), out.Data().size(), false);
+        EXPECT_EQ(LoadGameState(check), c.loads) << check.Error();
+        StateReader apply(out.Data().data(), out.Data().size(), true);
+        EXPECT_EQ(LoadGameState(apply), c.loads) << apply.Error();
+        EXPECT_EQ(session.energy, c.loads ? c.energy : 500);
+    }
+    session.energy = 1000;
 }
 
 }  // namespace
