@@ -21,6 +21,7 @@
 # kept in DIR.
 set -u
 source "$(dirname "$0")/../support/x_server.sh"
+source "$(dirname "$0")/../support/wine_prefix.sh"
 
 setup=$(realpath "$1")
 version=$2
@@ -77,7 +78,7 @@ if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
     have_x=1
     start_x_server "$work"
 fi
-wineboot -i >/dev/null 2>&1 && wineserver -w || fail "cannot make a Wine prefix"
+wineboot -i >/dev/null 2>&1 && wineserver -w && own_user_folders "$WINEPREFIX" || fail "cannot make a Wine prefix"
 drive_contents >"$work/before"
 
 # 1. Install, silently.

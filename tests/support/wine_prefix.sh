@@ -26,6 +26,18 @@ private_wine_prefix() {
     export WINEPREFIX=$private_prefix
 }
 
+# own_user_folders PREFIX: Wine links the Desktop, Documents, Pictures and the rest of a new
+# prefix's user to the home folder of whoever made it; a test's prefix has folders of its own
+# there instead, so that what a game under test saves (F12's pictures) stays in the test's prefix,
+# and a test clearing such a folder clears nothing of the machine's user.
+own_user_folders() {
+    local link
+    for link in "$1"/drive_c/users/*/*; do
+        [ -L "$link" ] || continue
+        rm "$link" && mkdir "$link" || return 1
+    done
+}
+
 remove_private_wine_prefix() {
     [ -n "${private_prefix:-}" ] || return 0
     WINEPREFIX=$private_prefix wineserver -k 2>/dev/null
