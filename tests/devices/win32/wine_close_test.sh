@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Windows window's way out while a picture waits: a recording in the Windows demo program, F12
-# on the title picture (a PNG in the Pictures folder, its path printed, the title saying so), the
-# flight into a wall, and the close request on the retry picture answered Yes. The game must end
-# with exit code 0 through the same end as every other way out: the demo finished with its outcome
-# line, which the replay tool confirms.
+# on the title picture (a PNG in the Pictures folder, its path printed, the title saying where for a
+# while), the flight into a wall, and the close request on the retry picture answered Yes. The game
+# must end with exit code 0 through the same end as every other way out: the demo finished with its
+# outcome line, which the replay tool confirms.
 #   wine_close_test.sh DEMO_EXE REPLAY_TOOL ARTWORK_DIR
 # Needs WINEPREFIX set to a prefix that is already made. Exit code 77 (skipped) only when the X
 # server or the input tool is not installed.
@@ -15,15 +15,23 @@ demo=$(realpath "$1")
 replay=$(realpath "$2")
 artwork=$(realpath "$3")
 
-require_tools Xvfb xdotool
+require_tools Xvfb xdotool xprop
 wine=$(command -v wine64 || command -v wine) || { echo "FAILED: wine is not installed"; exit 1; }
 
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
+spy_pid=""
 
+stop_spy() {
+    [ -n "$spy_pid" ] || return 0
+    kill "$spy_pid" 2>/dev/null
+    wait "$spy_pid" 2>/dev/null
+    spy_pid=""
+}
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    stop_spy
     stop_x_server
     remove_private_wine_prefix
     rm -rf "$work"
@@ -42,19 +50,43 @@ window=$(find_window Brindlemoor)
 [ -n "$window" ] || fail "no window titled Brindlemoor appeared"
 pictures="$WINEPREFIX/drive_c/users/$(whoami)/Pictures/Brindlemoor"
 rm -rf "$pictures"
-xdotool windowfocus --sync "$window" 2>/dev/null
-xdotool key --window "$window" F12
-title=""
-for _ in $(seq 30); do
-    title=$(xdotool getwindowname "$window" 2>/dev/null)
-    [ "$title" = "Brindlemoor - Screenshot saved" ] && break
+# Every title the window is given from here on, as the X server tells of each change: the notice
+# stays two seconds of the game's clock, which a look now and then could miss on a busy machine.
+xprop -spy -id "$window" _NET_WM_NAME >"$work/titles" 2>"$work/xprop.err" &
+spy_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/titles" ] && break
     sleep 0.1
 done
-[ "$title" = "Brindlemoor - Screenshot saved" ] || fail "the window's title did not say the screenshot was saved: $title"
+[ -s "$work/titles" ] || fail "cannot watch the window's title"
+xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --window "$window" F12
+# The path is printed as the picture is saved, the notice shown straight after.
+saved=""
+for _ in $(seq 300); do
+    saved=$(tr -d '\r' <"$work/record.out" | grep -m 1 'Pictures\\Brindlemoor\\brindlemoor-0001.png$')
+    [ -n "$saved" ] && break
+    sleep 0.1
+done
+[ -n "$saved" ] || fail "the screenshot's path was not printed: $(cat "$work/record.out")"
 [ "$(head -c 8 "$pictures/brindlemoor-0001.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
     fail "F12 left no PNG in $pictures"
-tr -d '\r' <"$work/record.out" | grep -q 'Pictures\\Brindlemoor\\brindlemoor-0001.png$' ||
-    fail "the screenshot's path was not printed: $(cat "$work/record.out")"
+# xprop shows the title in double quotes, a backslash in it doubled.
+notice="Brindlemoor - Screenshot saved to $saved"
+quoted="_NET_WM_NAME(UTF8_STRING) = \"${notice//\\/\\\\}\""
+# The notice came, and went again (the title back to the game's name alone).
+said_and_went() {
+    said=$quoted awk '$0 == ENVIRON["said"] { seen = 1 }
+        seen && $0 == "_NET_WM_NAME(UTF8_STRING) = \"Brindlemoor\"" { went = 1 } END { exit !went }' "$work/titles"
+}
+for _ in $(seq 150); do
+    said_and_went && break
+    sleep 0.1
+done
+stop_spy
+grep -qxF "$quoted" "$work/titles" ||
+    fail "the window's title did not say \"$notice\": $(sed 's/^_NET_WM_NAME(UTF8_STRING) = //' "$work/titles" | tr '\n' ' ')"
+said_and_went || fail "the notice stayed in the window's title: $(tail -n 1 "$work/titles")"
 xdotool key --window "$window" space
 # Straight on, the craft reaches the wall ahead in about a second and a half.
 # (The trace has its name once the play ends: until then it grows under a temporary name beside it.)
