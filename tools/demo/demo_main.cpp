@@ -161,8 +161,7 @@ void OnStopRequest(int signal) {
     RemoveTemporaryFiles();
     std::fflush(stdout);
     std::fprintf(stderr, "demo: stopped by signal %d%s\n", signal, recorded ? "; the demo is complete" : "");
-    std::fflush(stderr);
-    std::_Exit(128 + signal);
+    EndProcessNow(128 + signal);
 }
 
 // The game is over by whatever path: the recording is completed, a played demo's outcome is

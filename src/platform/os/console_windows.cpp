@@ -95,9 +95,9 @@ DWORD WINAPI RelayThread(void*) {
     return 0;
 }
 
-// At the program's end: the streams given back (which closes the pipe's writing end), the thread
-// left to show the last of it, then the box.
-void FinishRelay() {
+// The streams given back (which closes the pipe's writing end), and the thread left to show the
+// last of what was written.
+void EmptyRelay() {
     std::fflush(stdout);
     std::fflush(stderr);
     for (int i = 0; i < 2; ++i) {
@@ -110,6 +110,11 @@ void FinishRelay() {
         }
     }
     WaitForSingleObject(relay->thread, 5000);
+}
+
+// At the program's end: the last of it shown, then the box.
+void FinishRelay() {
+    EmptyRelay();
     if (relay->console == nullptr && !relay->gathered.empty()) {
         std::string text = relay->gathered;
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -179,4 +184,13 @@ void ShowStandardStreams(const char* boxTitle) {
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     relay->thread = CreateThread(nullptr, 0, RelayThread, nullptr, 0, nullptr);
     std::atexit(FinishRelay);
+}
+
+// A stop request's end: asked from the console (Ctrl+C, the console closed) or by the system, so
+// what the program said goes to the console and into no box.
+void EndProcessNow(int exitCode) {
+    if (relay != nullptr) EmptyRelay();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(exitCode);
 }

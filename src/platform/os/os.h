@@ -80,6 +80,10 @@ void RemoveTemporaryFiles();
 // thread starts: the main thread and every thread after it no longer take those requests. False
 // where the system cannot (the web build), in which case they act as before.
 bool WatchStopRequests(void (*onStop)(int signal));
+// Ends the process at once with exitCode, as onStop does once it has done its work: the other
+// threads are not waited for and nothing left for the program's usual end runs, but what it wrote
+// reaches the player first (on Windows the last of it still on its way to the console).
+[[noreturn]] void EndProcessNow(int exitCode);
 // Paths inside the program are UTF-8 text, whatever the system; these calls turn them into the
 // system's own form (UTF-16 on Windows, where a path may also be longer than 260 characters).
 // A path that is not valid UTF-8 names no file there.

@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/os/os.h"
@@ -40,6 +41,12 @@ std::string ExecutableDirectory() {
 void UseBinaryStandardStreams() {}
 
 void ShowStandardStreams(const char*) {}
+
+void EndProcessNow(int exitCode) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(exitCode);
+}
 
 bool ProcessCommandLine(std::string*, std::string*) { return false; }
 

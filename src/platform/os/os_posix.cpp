@@ -53,6 +53,12 @@ void UseBinaryStandardStreams() {}
 
 void ShowStandardStreams(const char*) {}
 
+void EndProcessNow(int exitCode) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(exitCode);
+}
+
 bool ProcessCommandLine(std::string*, std::string*) { return false; }
 
 // A new process, never a fork that goes on running this one's code: a fork of a process with
