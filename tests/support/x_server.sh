@@ -20,6 +20,9 @@ start_x_server() {
     # The server chooses a free display number itself and writes it to the file. It must not reset
     # when its last client leaves (here the readiness check): a client connecting while it resets is
     # turned away.
+    # The file goes first: a server started before this one in the same folder left its number
+    # there, and the new one's file is emptied only once the server's process has begun.
+    rm -f "$dir/display"
     Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.err" &
     xvfb_pid=$!
     for _ in $(seq 100); do
