@@ -33,8 +33,9 @@ NICE = nice -n 10
 # tests, one stage's at a time across the machine (WINDOW_TESTS, a lock, is what they wait for),
 # side by side within it; alone, a build's tests run in one ctest.
 WINDOW_TESTS =
-run_tests = $(if $(WINDOW_TESTS),ctest --preset $(1) -LE window $(TEST_JOBS) && \
-  $(WINDOW_TESTS) ctest --preset $(1) -L window $(TEST_JOBS),ctest --preset $(1) $(TEST_JOBS))
+# (The label is matched whole: every Windows test is labelled windows too.)
+run_tests = $(if $(WINDOW_TESTS),ctest --preset $(1) -LE '^window$$' $(TEST_JOBS) && \
+  $(WINDOW_TESTS) ctest --preset $(1) -L '^window$$' $(TEST_JOBS),ctest --preset $(1) $(TEST_JOBS))
 # The targets that need the native build (its artwork, tools and test programs) build it first;
 # make test builds it once, as a stage of its own, and says so with NATIVE_BUILT=yes.
 ifeq ($(NATIVE_BUILT),yes)
@@ -177,12 +178,15 @@ test-windows: ## the Windows build's tests under Wine, the package as a player u
 # One fresh Wine prefix for the whole run, made by the build before a test program is listed in
 # it; then every test in it at once: the unit tests, which GoogleTest builds from Debian's sources,
 # the replays, and the package tested as a player unpacks it (tests/devices/win32, tests/package).
+# The prefix's Wine server, which the test programs keep (cmake/wine-run.sh), is ended before its
+# prefix is removed (a new folder may take the old one's number on the disk, by which Wine finds
+# its server) and when the tests are done.
 windows-checks: windows $(NATIVE)
+	@[ ! -d $(WINE_PREFIX) ] || { WINEPREFIX=$(WINE_PREFIX) wineserver -k; WINEPREFIX=$(WINE_PREFIX) wineserver -w; } 2>/dev/null || true
 	rm -rf $(WINE_PREFIX) $(WINE_PREFIX)-* $(WINDOWS_BUILD)/unpacked
 	cmake --preset windows-tests
 	+$(CMAKE_BUILD) --preset windows-tests $(BUILD_JOBS)
-	$(call run_tests,windows)
-	@WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null || true
+	$(call run_tests,windows); status=$$?; WINEPREFIX=$(WINE_PREFIX) wineserver -k 2>/dev/null; exit $$status
 	@[ -f $(WINDOWS_BUILD)/$(WINDOWS_SETUP) ] || \
 	  echo "SKIPPED: the installer's test: no $(WINDOWS_SETUP) (makensis, Debian package nsis, is not installed)"
 
