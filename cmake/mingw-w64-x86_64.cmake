@@ -27,9 +27,11 @@ set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")   # no symbols in the programs pla
 
 # Running a cross-built test program on the build machine: under Wine, in the build tree's own
 # Wine prefix (tests/CMakeLists.txt makes it before the first test program is listed, make
-# test-windows afresh for each run), never the user's.
+# test-windows afresh for each run), never the user's, with the prefix's Wine server kept
+# (wine-run.sh).
 find_program(BRINDLEMOOR_WINE NAMES wine)
 if(BRINDLEMOOR_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all ${BRINDLEMOOR_WINE})
+      ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
+      sh ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${BRINDLEMOOR_WINE})
 endif()

@@ -37,6 +37,7 @@ unset BRINDLEMOOR_ROOT
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
     wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
     stop_x_server
     rm -rf "$work"
 }

@@ -6,7 +6,9 @@
 # that tests side by side neither wait for nor end each other's programs, nor open windows on a
 # desktop another test's X server made; what a test sets (the sound drivers, the desktop's scale)
 # stays in its prefix.
-# remove_private_wine_prefix: ends its programs and removes it (the caller's cleanup).
+# remove_private_wine_prefix: ends its programs and its Wine server, then removes it (the caller's
+# cleanup). The server is waited for: Wine finds a prefix's server by the number of the prefix's
+# folder on the disk, which a folder made next may take over.
 private_wine_prefix() {
     local shared=${WINEPREFIX:?WINEPREFIX names no Wine prefix}
     [ -f "$shared/system.reg" ] || fail "no Wine prefix in $shared"
@@ -41,5 +43,6 @@ own_user_folders() {
 remove_private_wine_prefix() {
     [ -n "${private_prefix:-}" ] || return 0
     WINEPREFIX=$private_prefix wineserver -k 2>/dev/null
+    WINEPREFIX=$private_prefix wineserver -w 2>/dev/null
     rm -rf "$private_prefix"
 }

@@ -10,6 +10,8 @@ windows_replay=$(realpath "$1")
 linux_replay=$(realpath "$2")
 shift 2
 wine=$(command -v wine64 || command -v wine) || { echo "FAILED: wine is not installed"; exit 1; }
+# The prefix is the unit tests' own, its Wine server kept as it is for them.
+run_wine=(sh "$(dirname "$0")/../../../cmake/wine-run.sh" "$wine")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -25,7 +27,7 @@ for script in "$@"; do
     # program (build/artwork, build-windows/artwork).
     (cd "$work/$name/linux" && "$linux_replay" --trace "$script" >trace 2>errors)
     linux_status=$?
-    (cd "$work/$name/windows" && "$wine" "$windows_replay" --trace "$script" >trace 2>errors)
+    (cd "$work/$name/windows" && "${run_wine[@]}" "$windows_replay" --trace "$script" >trace 2>errors)
     windows_status=$?
     problem=""
     expected="${script%.script}.trace"
