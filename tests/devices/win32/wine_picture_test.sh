@@ -55,7 +55,13 @@ start_desktop() {
     start_x_server "$work" "$1"
     openbox >/dev/null 2>&1 &
     openbox_pid=$!
-    sleep 0.5
+    # Openbox managing the screen before the window opens: a window mapped before it is there is
+    # never given the focus (Wine takes it only from the window manager), and its keys go nowhere.
+    for _ in $(seq 300); do
+        wmctrl -m >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    wmctrl -m >/dev/null 2>&1 || fail "openbox did not start on the $1 desktop"
     "$wine" "$game" >"$work/game.out" 2>"$work/game.err" &
     game_pid=$!
     window=""
