@@ -2,7 +2,8 @@
 // title picture pixel for pixel as the native build shows it, Space starts play and the picture
 // changes, a held arrow key shows the craft turning and is let go when the page loses the focus,
 // the game runs at 60 frames a second without a burst after a stall, Escape ends it with the page
-// saying so, and a game that cannot start shows why.
+// saying so (and a game ended while a picture waits, with nothing thrown), and a game that cannot
+// start shows why.
 //
 //   node --experimental-websocket tests/devices/web/page_test.mjs PAGE_DIR NATIVE_FRAMES ARTWORK_DIR
 // PAGE_DIR holds index.html; NATIVE_FRAMES is the folder where the native replay tool played
@@ -870,15 +871,22 @@ async function main() {
             await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
         }
     });
-    // What the page says at a watched demo's end; then (afterwards) what comes after.
+    // What the page says at a watched demo's end; then (afterwards) what comes after. Nothing may
+    // be thrown meanwhile that the page does not catch, even should the page hush it: what was
+    // thrown is heard before the page's own code can listen.
+    const heardThrown = `window.thrown = [];
+        addEventListener("error", (event) => thrown.push(event.message), true);
+        addEventListener("unhandledrejection", (event) => thrown.push(String(event.reason && (event.reason.name || event.reason))), true);`;
     const watched = async (url, opening, afterwards) => {
-        await openPage(tools, url);
+        await openPage(tools, url, heardThrown);
         try {
             if (opening) await opening();
             await waitFor(tools, "typeof Module === 'object' && Module.exitCode !== undefined && !document.getElementById('game-over').hidden",
                           "the demo's end", 60000);
             const said = await tools.evaluate("document.getElementById('demo-outcome').hidden ? null : document.getElementById('demo-outcome').textContent");
             if (afterwards) await afterwards();
+            const thrown = await tools.evaluate("window.thrown");
+            if (thrown.length || tools.problems.length) throw new Error(`thrown in the page: ${[...thrown, ...tools.problems].join(" | ")}`);
             return said;
         } finally {
             await screenshot(tools, "watched");
@@ -900,23 +908,42 @@ async function main() {
         });
         if (said !== "demo: same outcome as recorded") throw new Error(`the page says "${said}"`);
     });
-    await check("a demo opened in the page that ends otherwise shows the difference", async () => {
+    // A demo of the player's own, written to a file of that name and opened in the page as the
+    // player opens one; then watched.
+    const watchedFromFile = async (name, text, afterwards) => {
         const folder = mkdtempSync(join(tmpdir(), "brindlemoor-opened-"));
-        const file = join(folder, "changed.demo");
-        writeFileSync(file, readFileSync(join(scriptFolders.demos, "crash_retry.demo"), "latin1")
-            .replace(/^# final tick (\d+) pos (\S+)/m, (line, tick, x) => `# final tick ${tick} pos ${Number(x) + 1}`));
+        const file = join(folder, name);
+        writeFileSync(file, text, "latin1");
         try {
-            const said = await watched(pageUrl, async () => {
+            return await watched(pageUrl, async () => {
                 await waitFor(tools, "!!document.getElementById('demo-file')", "the page");
                 const { root } = await tools.send("DOM.getDocument");
                 const { nodeId } = await tools.send("DOM.querySelector", { nodeId: root.nodeId, selector: "#demo-file" });
                 await tools.send("DOM.setFileInputFiles", { files: [file], nodeId });
-                await waitFor(tools, "/[?&]watch=changed\\.demo/.test(location.search)", "the demo opened", 5000);
-            });
-            if (!/^demo: DIFFERENT outcome: expected .*, got /.test(said || "")) throw new Error(`the page says "${said}"`);
+                await waitFor(tools, `new URLSearchParams(location.search).get("watch") === ${JSON.stringify(name)}`, "the demo opened", 5000);
+            }, afterwards);
         } finally {
             rmSync(folder, { recursive: true, force: true });
         }
+    };
+    await check("a demo opened in the page that ends otherwise shows the difference", async () => {
+        const said = await watchedFromFile("changed.demo", readFileSync(join(scriptFolders.demos, "crash_retry.demo"), "latin1")
+            .replace(/^# final tick (\d+) pos (\S+)/m, (line, tick, x) => `# final tick ${tick} pos ${Number(x) + 1}`));
+        if (!/^demo: DIFFERENT outcome: expected .*, got /.test(said || "")) throw new Error(`the page says "${said}"`);
+    });
+    // The game ends while a picture waits (the close box on the title picture, as the page's Quit
+    // or q on the end picture end it there) from within the wait the browser woke it from: the
+    // page says so with exit code 0, nothing is thrown, and Play again is a new game.
+    await check("a game ended while a picture waits ends the page cleanly, and Play again is then a new game", async () => {
+        await watchedFromFile("closed.script", "close\n", async () => {
+            const code = await tools.evaluate("Module.exitCode");
+            if (code !== 0) throw new Error(`the page heard exit code ${code}`);
+            await press(tools, "enter");   // the focused Play again
+            await waitFor(tools, "!!Module.gameScreen && Module.gameScreen.presents > 0", "the new game's first frame", 10000);
+            await press(tools, "space");
+            await sleep(300);
+            showsCraft(await canvasPixels(tools), craftNormal, playPalette);
+        });
     });
 
     // --- Frame by frame: every golden replay and demo played in the page --------------------

@@ -505,9 +505,20 @@ bool SaveScreenshot(const char* name, const uint8_t* rgb, int width, int height)
     return PageSaveScreenshot(name, rgb, width, height) != 0;
 }
 
-// The page's game is over: its runtime ends here, as a program would, so that the page hears the
-// exit code (onExit) however the game ended, and offers to play again.
-void EndThePage(int exitCode) { emscripten_force_exit(exitCode); }
+// The page's game is over: its runtime ends as a program would, so that the page hears the exit
+// code (onExit) however the game ended. Not from here, though: the runtime's exit is thrown through
+// whatever called it, and the game, woken by the browser's promise that ended its last wait, would
+// throw it through that promise, where nothing catches it. The host unwinds the game to where it
+// was started, and once the browser's turn that woke it is over, the runtime ends from a callback
+// of its own, before the page can take any other event (a Play again that starts the next game).
+// A game that ended before it ever waited has had its runtime ended by main's return already.
+// clang-format off
+EM_JS(void, PageEndWhenTheGameHasUnwound, (int exitCode), {
+    queueMicrotask(function () { callUserCallback(function () { _WebEndRuntime(exitCode); }); });
+});
+// clang-format on
+
+void EndThePage(int exitCode) { PageEndWhenTheGameHasUnwound(exitCode); }
 
 // The page has no close box of its own to ask about: the host's own Yes serves.
 const Device webDevice = {
@@ -538,6 +549,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebPictureMultiple(int boxWidth, int boxHeig
     const CrispScale plan = PlanCrispScale(screenWidth, screenHeight, boxWidth, boxHeight);
     return plan.Exact(screenWidth, screenHeight) ? 0 : plan.factor;
 }
+
+// The end of the runtime, once the game is over and has unwound (EndThePage).
+extern "C" EMSCRIPTEN_KEEPALIVE void WebEndRuntime(int exitCode) { emscripten_force_exit(exitCode); }
 
 // The page's Quit: the window's close box (the game ends in flight and on any picture).
 extern "C" EMSCRIPTEN_KEEPALIVE void WebCloseRequested() {
