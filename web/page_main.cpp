@@ -58,6 +58,7 @@ void OnScreen(const char* screenName) {
 // The game is over, by whatever path: the page hears how (the exit code, a demo's outcome, the
 // recording to offer) before it shows the end.
 EM_JS(void, PageGameEnded, (int exitCode), {
+    if (Module.warmUp) return;   // a timedemo's untimed pass: the timed one follows
     Module.exitCode = exitCode;
     if (Module.showDemoResult) Module.showDemoResult();
 });
