@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/contract/display.h"
+#include "platform/host/colours.h"
 #include "platform/host/scaling.h"
 
 namespace {
@@ -154,6 +155,27 @@ Sample SampleAt(int at, int size, int factor, int box) {
     const int below = int(std::floor(texel));
     if (texel == below) return {below / factor, below / factor, 0};
     return {below / factor, (below + 1) / factor, texel - below};
+}
+
+// The frame through its colours, eight pixels a step: every pixel in its place whatever the row's
+// length (the steps and the pixels after the last whole one), and nothing written past a row into
+// the rest of its pitch.
+TEST(ExpandFrame, EveryPixelItsColourAtAnyWidthAndNothingPastTheRow) {
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = 0xFF000000u | uint32_t(i) * 0x010203u;
+    for (const int width : {1, 7, 8, 9, 23, 640}) {
+        const int height = 3, pitchWords = width + 2;
+        std::vector<uint8_t> frame(size_t(width) * height);
+        for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint8_t(i * 37 + 11);
+        std::vector<uint32_t> out(size_t(pitchWords) * height, 0xDEADBEEFu);
+        ExpandFrame(frame.data(), width, height, colours, out.data(), size_t(pitchWords) * 4);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < pitchWords; ++x) {
+                const uint32_t want = x < width ? colours[frame[size_t(y) * width + x]] : 0xDEADBEEFu;
+                ASSERT_EQ(out[size_t(y) * pitchWords + x], want) << width << " pixels a row, at (" << x << ", " << y << ")";
+            }
+        }
+    }
 }
 
 int Channel(uint32_t colour, int shift) { return int(colour >> shift & 0xFF); }

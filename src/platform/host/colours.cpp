@@ -24,10 +24,28 @@ void BuildColourTable(const PaletteEntry* palette, ColourOrder order, uint32_t* 
     }
 }
 
+// Eight pixels a step, read in one load (the step's lowest byte is its first pixel on every
+// machine the game is built for): half the loads of a pixel at a time, which the browsers'
+// WebAssembly compilers do not find for themselves.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "ExpandFrame reads eight pixels a load, first pixel lowest");
+
 void ExpandFrame(const uint8_t* pixels, int width, int height, const uint32_t* colours, void* target, size_t pitch) {
     for (int y = 0; y < height; ++y) {
         const uint8_t* source = pixels + size_t(y) * size_t(width);
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + size_t(y) * pitch);
-        for (int x = 0; x < width; ++x) row[x] = colours[source[x]];
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, source + x, sizeof eight);
+            row[x] = colours[eight & 0xFF];
+            row[x + 1] = colours[(eight >> 8) & 0xFF];
+            row[x + 2] = colours[(eight >> 16) & 0xFF];
+            row[x + 3] = colours[(eight >> 24) & 0xFF];
+            row[x + 4] = colours[(eight >> 32) & 0xFF];
+            row[x + 5] = colours[(eight >> 40) & 0xFF];
+            row[x + 6] = colours[(eight >> 48) & 0xFF];
+            row[x + 7] = colours[eight >> 56];
+        }
+        for (; x < width; ++x) row[x] = colours[source[x]];
     }
 }
