@@ -5,6 +5,7 @@
 // up in the page (its animation frames from a timer at that rate); on every one the game must keep
 // 60 iterations a second, and on 60 Hz nearly every display frame must show exactly one new frame.
 //
+// On the browser's own display it also times each shown frame on the page's thread.
 // First it measures the start-up: the navigation to the title picture on the canvas.
 // With --timedemo SCRIPT NATIVE_REPLAY it then plays SCRIPT as a timedemo in the page
 // (index.html?timedemo=SCRIPT) and with the native replay tool in the same run, and sets the page's
@@ -69,6 +70,7 @@ const madeUpDisplay = (hz) => `(() => {
 // The page's own count, at every display frame: how many frames the game showed since the last.
 const counting = `(() => {
     window.shownPerFrame = [];
+    Module.gameScreen.showTimes = [];
     let last = Module.gameScreen.presents;
     const count = () => {
         const now = Module.gameScreen.presents;
@@ -108,7 +110,8 @@ try {
         const tapping = setInterval(tap, 30);
         const [t0, n0] = await tools.evaluate(`${counting}, [performance.now(), Module.gameScreen.presents]`);
         await sleep(seconds * 1000);
-        const [t1, n1, shown] = await tools.evaluate("window.stopCounting = true, [performance.now(), Module.gameScreen.presents, shownPerFrame]");
+        const [t1, n1, shown, showTimes, lookedUp] = await tools.evaluate("window.stopCounting = true, " +
+            "[performance.now(), Module.gameScreen.presents, shownPerFrame, Module.gameScreen.showTimes, Module.gameScreen.coloursLookedUp]");
         clearInterval(tapping);
         const frames = shown.length, share = (test) => (100 * shown.filter(test).length / frames).toFixed(1);
         const rate = (n1 - n0) * 1000 / (t1 - t0);
@@ -116,6 +119,14 @@ try {
         console.log(`page pacing: display ${display}: ${frames} display frames, ${share((n) => n === 1)} % with exactly one new frame, ` +
                     `${share((n) => n === 0)} % none, ${share((n) => n > 1)} % two or more; ${rate.toFixed(1)} iterations a second`);
         if (rate < 57 || rate > 63) { console.log(`page pacing: FAILED: ${rate.toFixed(1)} iterations a second, not 60`); failed = true; }
+        if (!hz) {
+            // What a shown frame costs the page's thread: from the frame handed over to the canvas
+            // holding it (the colours looked up, the copy into the canvas, the blow-up).
+            showTimes.sort((a, b) => a - b);
+            const us = (share) => (1000 * showTimes[Math.min(showTimes.length - 1, Math.floor(share * showTimes.length))]).toFixed(0);
+            console.log(`page present: ${showTimes.length} frames shown ${lookedUp ? "through WebGL 2" : "through the 2D canvas"}: ` +
+                        `median ${us(0.5)} us, 99 % under ${us(0.99)} us, slowest ${us(1)} us (goal: under 150)`);
+        }
         if (!hz && shown.filter((n) => n === 1).length < 0.95 * frames) {
             console.log("page pacing: FAILED: under 95 % of display frames show exactly one new frame"); failed = true;
         }

@@ -135,6 +135,9 @@ const keys = {
 const key = (tools, type, name) => tools.send("Input.dispatchKeyEvent", { type, ...keys[name] });
 const press = async (tools, name) => { await key(tools, "keyDown", name); await key(tools, "keyUp", name); };
 
+// A page that takes WebGL 2 wherever the browser has it, even where the processor draws it.
+const webglAnywhere = "window.webglEvenOnTheProcessor = true;";
+
 // The canvas as RGBA bytes.
 async function canvasPixels(tools) {
     const text = await tools.evaluate(`(() => {
@@ -674,25 +677,49 @@ async function main() {
             }
         });
     }
-    await check("where the space left is exactly twice the picture, each game pixel is exactly 2 x 2", async () => {
-        await openSized(1280, 1100, false);
-        const keyHelpHeight = 1100 - await tools.evaluate(`document.getElementById("stage").clientHeight`);
-        await tools.send("Emulation.setDeviceMetricsOverride", { width: 1280, height: 960 + keyHelpHeight, deviceScaleFactor: 1, mobile: false });
-        await sleep(300);
-        try {
-            const shown = await shownCrisply(`1280 x ${960 + keyHelpHeight}`);
-            if (!shown.whole || shown.multiple !== 2) throw new Error(`a ${shown.shownWidth} x ${shown.shownHeight} picture`);
-            // Switched to a size between multiples and back, the picture is still all there.
-            await tools.send("Emulation.setDeviceMetricsOverride", { width: 1500, height: 1100, deviceScaleFactor: 1, mobile: false });
-            await sleep(300);
-            await shownCrisply("1500 x 1100");
+    // Through the page's own way and through WebGL 2, which draws again what it showed whenever the
+    // canvas is sized anew, and after the graphics side lost its context and gave it back.
+    for (const [through, script] of [["", null], [" through WebGL 2", webglAnywhere]]) {
+        await check(`where the space left is exactly twice the picture, each game pixel is exactly 2 x 2${through}`, async () => {
+            await openSized(1280, 1100, false, 1, { script });
+            const keyHelpHeight = 1100 - await tools.evaluate(`document.getElementById("stage").clientHeight`);
             await tools.send("Emulation.setDeviceMetricsOverride", { width: 1280, height: 960 + keyHelpHeight, deviceScaleFactor: 1, mobile: false });
             await sleep(300);
-            await shownCrisply(`1280 x ${960 + keyHelpHeight} again`);
-        } finally {
-            await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
-        }
-    });
+            try {
+                // Its own way: WebGL only where the graphics side draws it, not the processor.
+                const [lookedUp, drawnBy] = await tools.evaluate(`[Module.gameScreen.coloursLookedUp, (() => {
+                    const gl = document.createElement("canvas").getContext("webgl2");
+                    const named = gl && gl.getExtension("WEBGL_debug_renderer_info");
+                    return named ? gl.getParameter(named.UNMASKED_RENDERER_WEBGL) : "";
+                })()]`);
+                if (script && !lookedUp) throw new Error("the page took the 2D canvas");
+                if (!script && lookedUp && /swiftshader|llvmpipe|software/i.test(drawnBy)) {
+                    throw new Error(`the page took WebGL 2 drawn on the processor (${drawnBy})`);
+                }
+                const shown = await shownCrisply(`1280 x ${960 + keyHelpHeight}${through}`);
+                if (!shown.whole || shown.multiple !== 2) throw new Error(`a ${shown.shownWidth} x ${shown.shownHeight} picture`);
+                // Switched to a size between multiples and back, the picture is still all there.
+                await tools.send("Emulation.setDeviceMetricsOverride", { width: 1500, height: 1100, deviceScaleFactor: 1, mobile: false });
+                await sleep(300);
+                await shownCrisply(`1500 x 1100${through}`);
+                await tools.send("Emulation.setDeviceMetricsOverride", { width: 1280, height: 960 + keyHelpHeight, deviceScaleFactor: 1, mobile: false });
+                await sleep(300);
+                await shownCrisply(`1280 x ${960 + keyHelpHeight} again${through}`);
+                if (!script) return;
+                // The title picture waits for a key: no new frame comes to show it again.
+                await tools.evaluate(`window.lost = Module.gameScreen.canvas.getContext("webgl2").getExtension("WEBGL_lose_context"),
+                                      lost.loseContext()`);
+                await waitFor(tools, "Module.gameScreen.canvas.getContext('webgl2').isContextLost()", "the context lost");
+                await sleep(200);
+                await tools.evaluate("lost.restoreContext()");
+                await waitFor(tools, "Module.gameScreen.restored === 1", "the context given back");
+                await sleep(300);
+                await shownCrisply(`1280 x ${960 + keyHelpHeight} with the context given back${through}`);
+            } finally {
+                await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+            }
+        });
+    }
     await check("the favicon is the craft icon", async () => {
         await openPage(tools, pageUrl);
         // openPage returns once the navigation has begun: asked at once, the question could reach
@@ -954,15 +981,28 @@ async function main() {
     const played = [...readdirSync(scriptFolders.golden).filter((name) => name.endsWith(".script")).map((name) => `golden/${name}`),
                     ...readdirSync(scriptFolders.demos).filter((name) => name.endsWith(".demo")).map((name) => `demos/${name}`)];
     const firstDifferent = (a, b) => { for (let i = 0; ; ++i) if (a[i] !== b[i]) return i; };
-    for (const name of played) {
-        await check(`${name} played in the page: the native trace and every frame`, async () => {
+    // The picture's two ways to the canvas, each tried whatever the machine has: the colours looked
+    // up by WebGL 2 (even where the processor draws it, which the page leaves for the 2D canvas),
+    // and the 2D canvas of a browser without WebGL 2. Otherwise the page's own choice.
+    const ways = {
+        "WebGL 2": [true, webglAnywhere],
+        "a 2D canvas": [false, `const get = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (type, options) {
+                return type === "webgl2" ? null : get.call(this, type, options);
+            };`],
+    };
+    const playings = [...played.map((name) => [name, null]), ["demos/full_game.demo", "WebGL 2"], ["demos/full_game.demo", "a 2D canvas"]];
+    for (const [name, way] of playings) {
+        await check(`${name} played in the page${way ? ` through ${way}` : ""}: the native trace and every frame`, async () => {
             const script = join(scriptFolders[name.split("/")[0]], name.split("/")[1]);
             const trace = native(resolve(nativeReplay), ["--trace", script]);
             const frames = native(resolve(frameDigests), [script]).out;
             try {
-                await openPage(tools, `${pageUrl}?script=${encodeURIComponent(name)}`);
+                await openPage(tools, `${pageUrl}?script=${encodeURIComponent(name)}`, way ? ways[way][1] : undefined);
                 await waitFor(tools, "typeof Module === 'object' && Module.exitCode !== undefined", "the script's end", 120000);
-                const page = await tools.evaluate("({ out: Module.output, err: Module.errors, code: Module.exitCode, frames: Module.frameDigests })");
+                const page = await tools.evaluate("({ out: Module.output, err: Module.errors, code: Module.exitCode, frames: Module.frameDigests, " +
+                                                  "lookedUp: Module.gameScreen.coloursLookedUp })");
+                if (way && page.lookedUp !== ways[way][0]) throw new Error(`the page took the other way (colours looked up: ${page.lookedUp})`);
                 if (page.code !== trace.code) throw new Error(`exit code ${page.code}, natively ${trace.code} (${page.err.join(" | ")})`);
                 for (const part of ["out", "err"]) {
                     if (page[part].join("\n") !== trace[part].join("\n")) {

@@ -164,7 +164,10 @@ export async function phoneChecks(t) {
                 .catch(async () => { throw new Error(`the sound is ${await tools.evaluate("Module.gameSound.context && Module.gameSound.context.state")} after the tap`); });
             await sleep(200);
             if (before !== "none") throw new Error(`the sound was made before any tap (${before})`);
-            if (tools.warnings.length) throw new Error(`the page warned: ${tools.warnings.join(" | ")}`);
+            // (Where there is no graphics card the browser says that it would draw WebGL on the
+            // processor: the page asked, to find that out, and took the 2D canvas.)
+            const warnings = tools.warnings.filter((text) => !/Automatic fallback to software WebGL has been deprecated/.test(text));
+            if (warnings.length) throw new Error(`the page warned: ${warnings.join(" | ")}`);
         } finally {
             await closeTab();
         }

@@ -1,5 +1,6 @@
 // The web device: the game in a page. The picture goes through the host's colour table into the
-// canvas's ImageData; the keys come from the page's key events through the same scan-code table as
+// canvas (looked up by WebGL 2 where a graphics card draws it, else into the canvas's ImageData);
+// the keys come from the page's key events through the same scan-code table as
 // the other devices, the clicks from the canvas. The game's loop and its screens that wait for
 // Space block as they do everywhere else: the build is asyncified, and the host's waits (its pace,
 // a screen's wait for a key) give the browser its turn.
@@ -29,72 +30,239 @@ constexpr const char* canvasTarget = "#canvas";
 // The window's title becomes the page's. The picture is shown by the host's crisp plan for the box
 // the page gives it on the screen (Module.pictureBox, in device pixels; screen.refit when it
 // changes): in a box that is a whole multiple, the page's canvas is the picture itself, which the
-// browser blows up by nearest neighbour ("crisp"); elsewhere the picture is put into a canvas of its
-// own size and blown up by nearest neighbour into the page's canvas at the plan's multiple (the
-// one above the box), which the browser then filters smoothly down to the box. Either way
-// Module.gameScreen.context holds the picture at its own size.
+// browser blows up by nearest neighbour ("crisp"); elsewhere the picture is blown up by nearest
+// neighbour into the page's canvas at the plan's multiple (the one above the box), which the
+// browser then filters smoothly down to the box.
+//
+// Where the browser has WebGL 2 on a graphics card, the picture goes to the graphics side as it
+// is, a byte a pixel, with its 256 colours, and a shader looks each pixel's colour up (and blows
+// the picture up): the page's thread only hands over 300 KB. Elsewhere the device expands the
+// picture through its colours itself and puts it into a 2D canvas of its own size, blown up from
+// there. Either way Module.gameScreen.context.getImageData gives the picture shown,
+// at its own size. Returns 1 where the graphics side looks the colours up.
 // clang-format off
-EM_JS(void, PageOpenCanvas, (const char* title, int width, int height), {
+EM_JS(int, PageOpenCanvas, (const char* title, int width, int height), {
     if (title && UTF8ToString(title)) document.title = UTF8ToString(title);
     var canvas = Module.canvas || document.getElementById("canvas");
-    var screen = {canvas: canvas, context: null, multipleContext: null, frame: null, multiple: -1, view: null,
-                  presents: 0};
-    screen.blowUp = function () {
-        var shown = screen.multipleContext;
-        if (!shown) return;
-        shown.imageSmoothingEnabled = false;
-        shown.drawImage(screen.frame, 0, 0, canvas.width, canvas.height);
-    };
-    // A new box: at a new multiple the canvas is sized anew (which clears it), and what it showed is
-    // shown again.
-    screen.refit = function (box) {
+    var screen = {canvas: canvas, context: null, multiple: -1, presents: 0, showTimes: null};
+    var multipleFor = function (box) {
         var multiple = box ? _WebPictureMultiple(box.width, box.height) : 0;
         canvas.classList.toggle("crisp", multiple === 0);
-        if (multiple === 1) multiple = 0;   // the picture itself, filtered by the browser
-        if (multiple === screen.multiple) return;
-        var first = screen.multiple < 0;
-        if (!screen.frame) {
-            screen.frame = document.createElement("canvas");
-            screen.frame.width = width;
-            screen.frame.height = height;
-        }
-        var frameContext = screen.frame.getContext("2d", {alpha: false});
-        if (!first && screen.multiple === 0) frameContext.drawImage(canvas, 0, 0);
-        screen.multiple = multiple;
-        canvas.width = width * (multiple || 1);
-        canvas.height = height * (multiple || 1);
-        var context = canvas.getContext("2d", {alpha: false});
-        if (multiple > 0) {
-            screen.context = frameContext;
-            screen.multipleContext = context;
-            if (!first) screen.blowUp();
-        } else {
-            screen.context = context;
-            screen.multipleContext = null;
-            if (!first) context.drawImage(screen.frame, 0, 0);
-        }
+        return multiple === 1 ? 0 : multiple;   // 1: the picture itself, filtered by the browser
     };
+    // After a frame is shown: the page's first frame, the page test's look at every frame, the
+    // bench's time for it.
+    screen.shown = function (startedMs) {
+        if (screen.showTimes) screen.showTimes.push(performance.now() - startedMs);
+        if (Module.firstFrameAt === undefined) {
+            Module.firstFrameAt = performance.now();   // since the page was opened
+            if (Module.firstFrameShown) Module.firstFrameShown();
+        }
+        if (Module.frameShown) Module.frameShown(screen.context);
+    };
+
+    // WebGL only where the graphics side draws it: drawn on the processor (a browser without a
+    // graphics card) it costs the browser several times the whole 2D canvas's work. Found out on a
+    // canvas of its own, as a canvas that has had WebGL can never be a 2D one (and asked once, for
+    // every game played in this page). window.webglEvenOnTheProcessor has it taken wherever it
+    // runs (the page test's way through it).
+    var anywhere = window.webglEvenOnTheProcessor === true;
+    var options = {alpha: false, antialias: false, depth: false, stencil: false, premultipliedAlpha: false,
+                   preserveDrawingBuffer: false, failIfMajorPerformanceCaveat: !anywhere};
+    var lookUp = null;
+    // The shader: the canvas pixel's picture pixel (the picture's rows go down, the canvas's up),
+    // its colour number, that colour. Whole numbers all the way, so each pixel is the colour exactly.
+    var vertexShader = "#version 300 es\nvoid main() {\n" +
+        "  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));\n" +
+        "  gl_Position = vec4(corner * 4.0 - 1.0, 0.0, 1.0);\n}\n";
+    var fragmentShader = "#version 300 es\nprecision highp float;\nprecision highp int;\n" +
+        "uniform highp usampler2D picture;\nuniform highp sampler2D colours;\nuniform int multiple;\nuniform int rows;\n" +
+        "out vec4 colour;\nvoid main() {\n  ivec2 at = ivec2(gl_FragCoord.xy);\n  at.y = rows - 1 - at.y;\n" +
+        "  uint index = texelFetch(picture, at / multiple, 0).r;\n" +
+        "  colour = texelFetch(colours, ivec2(int(index), 0), 0);\n}\n";
+    // The shader, the picture's texture (a byte a pixel) and the colours' (256 x 1), made again
+    // after the graphics side has lost them.
+    var makeLookUp = function (gl) {
+        var compiled = function (type, source) {
+            var shader = gl.createShader(type);
+            gl.shaderSource(shader, source);
+            gl.compileShader(shader);
+            return shader;
+        };
+        var program = gl.createProgram();
+        gl.attachShader(program, compiled(gl.VERTEX_SHADER, vertexShader));
+        gl.attachShader(program, compiled(gl.FRAGMENT_SHADER, fragmentShader));
+        gl.linkProgram(program);
+        if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
+        gl.useProgram(program);
+        var texture = function (unit, format, type, textureWidth, textureHeight) {
+            var made = gl.createTexture();
+            gl.activeTexture(gl.TEXTURE0 + unit);
+            gl.bindTexture(gl.TEXTURE_2D, made);
+            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+            gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+            gl.texStorage2D(gl.TEXTURE_2D, 1, format, textureWidth, textureHeight);
+            return made;
+        };
+        gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+        texture(0, gl.R8UI, gl.UNSIGNED_BYTE, width, height);
+        texture(1, gl.RGBA8, gl.UNSIGNED_BYTE, 256, 1);
+        gl.uniform1i(gl.getUniformLocation(program, "picture"), 0);
+        gl.uniform1i(gl.getUniformLocation(program, "colours"), 1);
+        return {multiple: gl.getUniformLocation(program, "multiple"), rows: gl.getUniformLocation(program, "rows")};
+    };
+    if (canvas.pictureWay === undefined) {
+        var probe = document.createElement("canvas").getContext("webgl2", options);
+        var drawnBy = "";
+        if (probe) {
+            var named = probe.getExtension("WEBGL_debug_renderer_info");
+            drawnBy = probe.getParameter(probe.RENDERER) + " " + (named ? probe.getParameter(named.UNMASKED_RENDERER_WEBGL) : "");
+            var lose = probe.getExtension("WEBGL_lose_context");
+            if (lose) lose.loseContext();
+        }
+        var processor = /swiftshader|llvmpipe|softpipe|software|basic render/i.test(drawnBy);
+        canvas.pictureWay = probe && (anywhere || !processor) ? "webgl2" : "2d";
+    }
+    var gl = canvas.pictureWay === "webgl2" ? canvas.getContext("webgl2", options) : null;
+    if (gl) lookUp = makeLookUp(gl);
+    if (gl && !lookUp) {
+        // A WebGL 2 that cannot run the shader: a canvas of its own for the 2D picture (before the
+        // game listens to the canvas's clicks).
+        var fresh = canvas.cloneNode(false);
+        canvas.replaceWith(fresh);
+        canvas = screen.canvas = Module.canvas = fresh;
+        gl = null;
+    }
+
+    if (lookUp) {
+        var last = null;
+        var upload = function (pixels, colours) {
+            gl.activeTexture(gl.TEXTURE0);
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RED_INTEGER, gl.UNSIGNED_BYTE, HEAPU8, pixels);
+            gl.activeTexture(gl.TEXTURE1);
+            gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 256, 1, gl.RGBA, gl.UNSIGNED_BYTE, HEAPU8, colours);
+        };
+        var draw = function () {
+            if (!lookUp) return;
+            gl.viewport(0, 0, canvas.width, canvas.height);
+            gl.uniform1i(lookUp.multiple, screen.multiple || 1);
+            gl.uniform1i(lookUp.rows, canvas.height);
+            gl.drawArrays(gl.TRIANGLES, 0, 3);
+        };
+        screen.show = function (pixels, colours, startedMs) {
+            upload(pixels, colours);
+            draw();
+            last = {pixels: pixels, colours: colours};
+            screen.shown(startedMs);
+        };
+        // A new box: at a new multiple the canvas is sized anew (which clears it), and what it
+        // showed is drawn again from the textures.
+        screen.refit = function (box) {
+            var multiple = multipleFor(box);
+            if (multiple === screen.multiple) return;
+            screen.multiple = multiple;
+            canvas.width = width * (multiple || 1);
+            canvas.height = height * (multiple || 1);
+            if (last && !gl.isContextLost()) draw();
+        };
+        // What is on the canvas, at the picture's size: drawn again and read back at once (the
+        // browser keeps no drawing once it has shown it), a pixel of each blown-up block.
+        screen.context = {getImageData: function (x, y, w, h) {
+            var multiple = screen.multiple || 1, rows = canvas.height;
+            var all = new Uint8Array(canvas.width * rows * 4);
+            draw();
+            gl.readPixels(0, 0, canvas.width, rows, gl.RGBA, gl.UNSIGNED_BYTE, all);
+            var data = new Uint8ClampedArray(w * h * 4);
+            for (var row = 0; row < h; ++row) {
+                var from = (rows - 1 - (y + row) * multiple) * canvas.width;
+                for (var column = 0; column < w; ++column) {
+                    var at = (from + (x + column) * multiple) * 4, to = (row * w + column) * 4;
+                    data[to] = all[at];
+                    data[to + 1] = all[at + 1];
+                    data[to + 2] = all[at + 2];
+                    data[to + 3] = all[at + 3];
+                }
+            }
+            return {data: data, width: w, height: h};
+        }};
+        // A lost context (the graphics side reset, or out of memory) is asked back; once it is
+        // back, the shader and textures are made again and the last picture shown (the host keeps
+        // it as it is until it presents again). The handlers of the game playing now only.
+        if (canvas.pictureHandlers) {
+            canvas.removeEventListener("webglcontextlost", canvas.pictureHandlers.lost);
+            canvas.removeEventListener("webglcontextrestored", canvas.pictureHandlers.restored);
+        }
+        canvas.pictureHandlers = {
+            lost: function (event) { event.preventDefault(); },
+            restored: function () {
+                lookUp = makeLookUp(gl);
+                if (lookUp && last) {
+                    upload(last.pixels, last.colours);
+                    draw();
+                }
+                screen.restored = (screen.restored || 0) + 1;
+            },
+        };
+        canvas.addEventListener("webglcontextlost", canvas.pictureHandlers.lost);
+        canvas.addEventListener("webglcontextrestored", canvas.pictureHandlers.restored);
+    } else {
+        var frame = document.createElement("canvas");
+        frame.width = width;
+        frame.height = height;
+        var frameContext = frame.getContext("2d", {alpha: false});
+        var view = null;
+        var blowUp = function () {
+            if (screen.multiple <= 0) return;
+            var shown = canvas.getContext("2d", {alpha: false});
+            shown.imageSmoothingEnabled = false;
+            shown.drawImage(frame, 0, 0, canvas.width, canvas.height);
+        };
+        // The picture goes from the game's memory into its canvas in one copy: the image data is
+        // a view of the device's picture, made again only when the memory has grown (and moved).
+        screen.show = function (rgba, startedMs) {
+            if (!view || view.data.buffer !== HEAPU8.buffer) {
+                view = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+            }
+            screen.context.putImageData(view, 0, 0);
+            blowUp();
+            screen.shown(startedMs);
+        };
+        screen.refit = function (box) {
+            var multiple = multipleFor(box);
+            if (multiple === screen.multiple) return;
+            var first = screen.multiple < 0;
+            if (!first && screen.multiple === 0) frameContext.drawImage(canvas, 0, 0);
+            screen.multiple = multiple;
+            canvas.width = width * (multiple || 1);
+            canvas.height = height * (multiple || 1);
+            var context = canvas.getContext("2d", {alpha: false});
+            if (multiple > 0) {
+                screen.context = frameContext;
+                if (!first) blowUp();
+            } else {
+                screen.context = context;
+                if (!first) context.drawImage(frame, 0, 0);
+            }
+        };
+    }
+    screen.coloursLookedUp = !!lookUp;
     screen.refit(Module.pictureBox);
     Module.gameScreen = screen;
+    return lookUp ? 1 : 0;
 });
 // clang-format on
 
-// The picture goes from the game's memory into its canvas in one copy: the image data is a view
-// of the device's picture, made again only when the memory has grown (and moved).
 // clang-format off
-EM_JS(void, PageShowFrame, (const uint8_t* rgba, int width, int height), {
-    var screen = Module.gameScreen;
-    if (!screen) return;
-    if (!screen.view || screen.view.data.buffer !== HEAPU8.buffer) {
-        screen.view = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-    }
-    screen.context.putImageData(screen.view, 0, 0);
-    screen.blowUp();
-    if (Module.firstFrameAt === undefined) {
-        Module.firstFrameAt = performance.now();   // since the page was opened
-        if (Module.firstFrameShown) Module.firstFrameShown();
-    }
-    if (Module.frameShown) Module.frameShown(screen.context);
+EM_JS(void, PageShowColourNumbers, (const uint8_t* pixels, const uint32_t* colours, double startedMs), {
+    if (Module.gameScreen) Module.gameScreen.show(pixels, colours, startedMs);
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, PageShowFrame, (const uint8_t* rgba, double startedMs), {
+    if (Module.gameScreen) Module.gameScreen.show(rgba, startedMs);
 });
 // clang-format on
 
@@ -207,11 +375,18 @@ struct HeldFrame {
 };
 HeldFrame heldFrame;
 uint8_t canvasRgba[screenWidth * screenHeight * 4];
+bool coloursLookedUp = false;   // by the graphics side, not expanded here
 
 void ShowHeldFrame() {
     if (heldFrame.pixels == nullptr) return;
-    ExpandFrame(heldFrame.pixels, screenWidth, screenHeight, heldFrame.colours, canvasRgba, size_t(screenWidth) * 4);
-    PageShowFrame(canvasRgba, screenWidth, screenHeight);
+    const double started = emscripten_get_now();
+    if (coloursLookedUp) {
+        PageShowColourNumbers(heldFrame.pixels, heldFrame.colours, started);
+    } else {
+        ExpandFrame(heldFrame.pixels, screenWidth, screenHeight, heldFrame.colours, canvasRgba,
+                    size_t(screenWidth) * 4);
+        PageShowFrame(canvasRgba, started);
+    }
     heldFrame = HeldFrame();
 }
 
@@ -435,7 +610,7 @@ void ListenToThePage(bool listen) {
 
 bool Open(const char* title, int width, int height, bool) {
     if (width != screenWidth || height != screenHeight) return false;
-    PageOpenCanvas(title, width, height);
+    coloursLookedUp = PageOpenCanvas(title, width, height) != 0;
     PageSetUpWaits();
     SetHidden(PageHidden() != 0);
     page.open = true;
