@@ -37,8 +37,9 @@ std::string RunProbe(const std::string& commandLine, const std::string& folder) 
     const std::wstring probe = std::filesystem::u8path(COMMAND_LINE_PROBE).wstring();
     BOOL started = CreateProcessW(probe.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                                   &process);
+    const DWORD error = GetLastError();
     CloseHandle(out);
-    if (!started) return "not started";
+    if (!started) return "not started (error " + std::to_string(error) + ")";
     WaitForSingleObject(process.hProcess, INFINITE);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
