@@ -131,6 +131,8 @@ close_with_yes() {
         kill -0 "$game_pid" 2>/dev/null || break
         sleep 0.1
     done
+    # A game still waiting on its question fails the test here, not at ctest's time limit.
+    kill -0 "$game_pid" 2>/dev/null && fail "Yes to the question did not end the game within 10 s"
     wait "$game_pid"
     local status=$?
     game_pid=""
