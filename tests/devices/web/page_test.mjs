@@ -731,6 +731,20 @@ async function main() {
         if (!Buffer.from(icon, "base64").equals(want)) throw new Error("the page's icon is not the craft's 32 x 32 icon");
         await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
     });
+    // A phone's page closed in full screen keeps that setting; a browser gives full screen only at
+    // the player's tap or key, so at the next start the page must not ask for it (refused, with a
+    // warning). The setting is taken away afterwards: every check's page shares the storage.
+    await check("a page closed in full screen last time starts in the page, without asking for full screen", async () => {
+        await openSized(390, 844, true, 3, { script: `localStorage.setItem("brindlemoor-settings", "# brindlemoor settings 1\\nfull_screen on\\n");` });
+        try {
+            await sleep(300);
+            if (await tools.evaluate("!!document.fullscreenElement")) throw new Error("the page is in full screen without a tap");
+            if (tools.warnings.length) throw new Error(`the page warned: ${tools.warnings.join(" | ")}`);
+        } finally {
+            await tools.evaluate(`localStorage.removeItem("brindlemoor-settings")`).catch(() => {});
+            await tools.send("Target.closeTarget", { targetId: tools.targetId }, null).catch(() => {});
+        }
+    });
 
     // --- A phone: the touch controls press the keyboard's keys ---------------------------
     await openSized(390, 844, true);
@@ -900,9 +914,10 @@ async function main() {
     });
     // What the page says at a watched demo's end; then (afterwards) what comes after. Nothing may
     // be thrown meanwhile that the page does not catch, even should the page hush it: what was
-    // thrown is heard before the page's own code can listen.
+    // thrown is heard before the page's own code can listen. (Only what was thrown: a preload the
+    // browser gave up, as it may when the page goes to a demo's address, is not.)
     const heardThrown = `window.thrown = [];
-        addEventListener("error", (event) => thrown.push(event.message), true);
+        addEventListener("error", (event) => { if (event instanceof ErrorEvent) thrown.push(event.message); });
         addEventListener("unhandledrejection", (event) => thrown.push(String(event.reason && (event.reason.name || event.reason))), true);`;
     const watched = async (url, opening, afterwards) => {
         await openPage(tools, url, heardThrown);

@@ -274,9 +274,12 @@ EM_JS(void, PageCountFrame, (), {
 // clang-format on
 
 // Full screen as the page's own button has it (the picture, the page's messages and the touch
-// controls); on a page without one, the canvas.
+// controls); on a page without one, the canvas. Browsers give full screen only at the player's
+// key, click or tap: asked at any other moment (as the game starts, where the player's settings
+// keep it in full screen) they refuse and warn, so the page does not ask then.
 // clang-format off
 EM_JS(void, PageToggleFullScreen, (), {
+    if (!document.fullscreenElement && navigator.userActivation && !navigator.userActivation.isActive) return;
     if (window.toggleGameFullScreen) { toggleGameFullScreen(); return; }
     var canvas = Module.canvas;
     if (document.fullscreenElement) document.exitFullscreen();
