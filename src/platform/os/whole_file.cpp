@@ -71,18 +71,26 @@ bool WholeFile::Begin() {
     const std::string folder = FolderOf(target);
     for (int attempt = 0; attempt < temporaryAttempts; ++attempt) {
         const std::string candidate = TemporaryName(folder);
+        // The name is given to a stop's removal before the file is made, so that a stop the moment
+        // after it is made still takes it away.
+        const int slot = TemporaryFileBegun(candidate);
         const int descriptor = OpenNewFile(candidate.c_str());
-        if (descriptor < 0 && errno == EEXIST) continue;
-        if (descriptor < 0) return Fail(ErrorText(errno));
+        if (descriptor < 0) {
+            const int why = errno;
+            TemporaryFileEnded(slot);
+            if (why == EEXIST) continue;
+            return Fail(ErrorText(why));
+        }
         file = OpenStream(descriptor, "wb");
         if (file == nullptr) {
             const int why = errno;
             CloseDescriptor(descriptor);
             RemoveFile(candidate);
+            TemporaryFileEnded(slot);
             return Fail(ErrorText(why));
         }
         temporary = candidate;
-        temporaryNumber = TemporaryFileBegun(temporary);
+        temporaryNumber = slot;
         errno = 0;
         return true;
     }
