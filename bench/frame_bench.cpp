@@ -59,7 +59,8 @@ void LookFrom(const Viewpoint& v) {
     Normalize(player.heading);
     const float c = -0.5f, s = 0.8660254f;  // +-120 degrees, as the reset makes them
     player.leftEdgeNormal = {player.heading.x * c - player.heading.y * s, player.heading.x * s + player.heading.y * c};
-    player.rightEdgeNormal = {player.heading.x * c + player.heading.y * s, -player.heading.x * s + player.heading.y * c};
+    player.rightEdgeNormal = {player.heading.x * c + player.heading.y * s,
+                              -player.heading.x * s + player.heading.y * c};
 }
 
 void Walls(benchmark::State& state) {
@@ -121,8 +122,8 @@ void MixIteration(benchmark::State& state) {
         }
         MixSoundIteration();
     }
-    state.counters["budget%"] =
-        benchmark::Counter(double(state.iterations()) / 6000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget%"] = benchmark::Counter(double(state.iterations()) / 6000.0,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     SetFiringSound(false);
 }
 BENCHMARK(MixIteration);

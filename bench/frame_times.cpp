@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int floorRounds = 300;   // before the play, and again after it
+constexpr int floorRounds = 300;  // before the play, and again after it
 
 Clock::time_point last;
 std::vector<double> micros;
@@ -35,7 +35,7 @@ PixelFloor pixelFloor;
 volatile uint8_t floorPixel;
 
 void MeasureFloor() {
-    for (int i = 0; i < floorRounds / 10; ++i) floorPixel = pixelFloor.Draw();   // warmed up first
+    for (int i = 0; i < floorRounds / 10; ++i) floorPixel = pixelFloor.Draw();  // warmed up first
     for (int i = 0; i < floorRounds; ++i) {
         const Clock::time_point start = Clock::now();
         floorPixel = pixelFloor.Draw();
@@ -76,10 +76,10 @@ int OnGameEnd(int exitCode) {
         return 1;
     }
     const std::vector<double> played(micros.begin() + (micros.empty() ? 0 : 1), micros.end());
-    std::printf("%zu iterations: mean %.1f us, median %.1f us, slowest %.1f us; pixel floor: mean %.1f us, median %.1f us\n",
-                played.size(), Mean(played), Median(played),
-                played.empty() ? 0.0 : *std::max_element(played.begin(), played.end()), Mean(floorMicros),
-                Median(floorMicros));
+    std::printf(
+        "%zu iterations: mean %.1f us, median %.1f us, slowest %.1f us; pixel floor: mean %.1f us, median %.1f us\n",
+        played.size(), Mean(played), Median(played),
+        played.empty() ? 0.0 : *std::max_element(played.begin(), played.end()), Mean(floorMicros), Median(floorMicros));
     return exitCode;
 }
 

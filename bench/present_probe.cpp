@@ -63,8 +63,8 @@ bool ReadSize(const char* text, Size* size) {
         return true;
     }
     char rest = 0;
-    return std::sscanf(text, "%dx%d%c", &size->windowWidth, &size->windowHeight, &rest) == 2 &&
-           size->windowWidth > 0 && size->windowHeight > 0;
+    return std::sscanf(text, "%dx%d%c", &size->windowWidth, &size->windowHeight, &rest) == 2 && size->windowWidth > 0 &&
+           size->windowHeight > 0;
 }
 
 std::FILE* timingLog = nullptr;
@@ -98,7 +98,8 @@ bool Open(Window& w, const Size& size) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     w.window = SDL_CreateWindow("Brindlemoor probe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.windowWidth,
-                                size.windowHeight, SDL_WINDOW_RESIZABLE | (size.full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                size.windowHeight,
+                                SDL_WINDOW_RESIZABLE | (size.full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!w.window) return false;
     w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);

@@ -31,7 +31,8 @@ void DecodeOnce(const uint8_t* data, size_t size, int loadPalette) {
     size_t pixels = size_t(bitmap->width) * size_t(bitmap->height);
     for (size_t i = 0; i < pixels; ++i) sum += bitmap->surface[i];
     if (bitmap->palette)
-        for (int i = 0; i < 256; ++i) sum += bitmap->palette[i].red + bitmap->palette[i].green + bitmap->palette[i].blue;
+        for (int i = 0; i < 256; ++i)
+            sum += bitmap->palette[i].red + bitmap->palette[i].green + bitmap->palette[i].blue;
     volatile unsigned keep = sum;
     (void)keep;
     UnloadBitmap(bitmap);

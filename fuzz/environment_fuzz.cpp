@@ -54,9 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
     switch (data[0] % 4) {
-        case 0:
-            CheckVolume(rest.substr(0, rest.find('\0')));
-            break;
+        case 0: CheckVolume(rest.substr(0, rest.find('\0'))); break;
         case 1: {
             const std::string found = PicturesFromUserDirs(rest, "/home/player");
             CheckFromUserDirs(found);

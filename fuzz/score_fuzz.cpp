@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(score.notes[i].step < score.lengthSteps && score.notes[i].instrument < score.instruments.size());
             Check(i == 0 || score.notes[i - 1].step <= score.notes[i].step);
         }
-        for (const ScoreInstrument& instrument : score.instruments) Check(instrument.loopEnd == 0 || instrument.loopEnd > instrument.loopFirst);
+        for (const ScoreInstrument& instrument : score.instruments)
+            Check(instrument.loopEnd == 0 || instrument.loopEnd > instrument.loopFirst);
     } else {
         Check(!why.empty());
         Check(score.stepFrames == 7);

@@ -104,12 +104,14 @@ void RecordAndReadBack(const uint8_t* data, size_t size) {
             expected.push_back(ScriptCommand::Click);
         } else {
             const char* key = ScriptKeyName(data[i + 1], data[i + 2]);
-            if (key == nullptr) continue;   // keys the game ignores are not recorded
+            if (key == nullptr) continue;  // keys the game ignores are not recorded
             ScriptKey found;
             Check(FindScriptKey(key, &found));
             Check(ScriptKeyName(found.scanCode, found.ascii) != nullptr);
             recorder.Event(command, key);
-            expected.push_back(name == "down" ? ScriptCommand::Down : name == "up" ? ScriptCommand::Up : ScriptCommand::Repeat);
+            expected.push_back(name == "down" ? ScriptCommand::Down
+                               : name == "up" ? ScriptCommand::Up
+                                              : ScriptCommand::Repeat);
         }
     }
     recorder.IterationBegins();
@@ -145,12 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t mode = data[0] % 5;
     std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (mode) {
-        case 0:
-            ParseText(rest);
-            break;
-        case 1:
-            ParseText(std::string(demoHeader) + "\n" + rest);
-            break;
+        case 0: ParseText(rest); break;
+        case 1: ParseText(std::string(demoHeader) + "\n" + rest); break;
         case 2: {
             if (rest.size() > 4096) break;
             const size_t times = rest.empty() ? 0 : 1 + size_t(uint8_t(rest[0])) * 2;
@@ -159,12 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ParseText(repeated);
             break;
         }
-        case 3:
-            ReadFromDisk(rest);
-            break;
-        case 4:
-            RecordAndReadBack(data + 1, size - 1);
-            break;
+        case 3: ReadFromDisk(rest); break;
+        case 4: RecordAndReadBack(data + 1, size - 1); break;
     }
     return 0;
 }

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string why;
     if (ParseSettings(size ? copy : nullptr, size, &settings, &why)) {
         Check(why.empty());
-        Check(settings.volume >= 0 && settings.volume <= 100 && settings.musicVolume >= 0 && settings.musicVolume <= 100);
+        Check(settings.volume >= 0 && settings.volume <= 100 && settings.musicVolume >= 0 &&
+              settings.musicVolume <= 100);
         const std::string again = FormatSettings(settings);
         PlayerSettings reread;
         Check(ParseSettings(again.data(), again.size(), &reread, &why) && reread == settings);

@@ -11,6 +11,6 @@ extern const BuiltInArtworkFile brindlemoorArtwork[];
 extern const size_t brindlemoorArtworkCount;
 
 const LibretroGame libretroGame = {
-    GameMain, ShowTitleScreen, SaveGameState, LoadGameState, GameTraceLine, OutcomeMessage,
-    brindlemoorArtwork, brindlemoorArtworkCount,
+    GameMain,      ShowTitleScreen, SaveGameState,      LoadGameState,
+    GameTraceLine, OutcomeMessage,  brindlemoorArtwork, brindlemoorArtworkCount,
 };

@@ -45,9 +45,11 @@ void OnIteration(unsigned long iteration) {
 }
 
 // The page words a waiting picture for touch ("Tap to start") by its name.
+// clang-format off
 EM_JS(void, PageScreenShown, (const char* screenName), {
     if (Module.screenShown) Module.screenShown(UTF8ToString(screenName));
 });
+// clang-format on
 
 void OnScreen(const char* screenName) {
     if (traced) std::printf("%s\n", ScreenTraceLine(screenName).c_str());
@@ -57,11 +59,13 @@ void OnScreen(const char* screenName) {
 
 // The game is over, by whatever path: the page hears how (the exit code, a demo's outcome, the
 // recording to offer) before it shows the end.
+// clang-format off
 EM_JS(void, PageGameEnded, (int exitCode), {
     if (Module.warmUp) return;   // a timedemo's untimed pass: the timed one follows
     Module.exitCode = exitCode;
     if (Module.showDemoResult) Module.showDemoResult();
 });
+// clang-format on
 
 int Outcome(int exitCode) {
     if (recording) {

@@ -31,7 +31,7 @@ struct WallPiece {
 
     WallPiece();
     ~WallPiece();
-    WallPiece(const WallPiece&) = delete;              // owns the rest of its list
+    WallPiece(const WallPiece&) = delete;  // owns the rest of its list
     WallPiece& operator=(const WallPiece&) = delete;
     void AppendPiece(Vec2 start, Vec2 end, int32_t textureType);
 };
@@ -50,7 +50,7 @@ struct BspNode {
 
     BspNode();
     ~BspNode();
-    BspNode(const BspNode&) = delete;                  // owns its pieces and children
+    BspNode(const BspNode&) = delete;  // owns its pieces and children
     BspNode& operator=(const BspNode&) = delete;
     void InsertWall(float x1, float y1, float x2, float y2, int32_t textureType);
     void FinishBounds();
@@ -70,4 +70,4 @@ void FinishWallSpans();
 void BuildLevelTree();
 // Scales v to unit length; a zero vector stays zero.
 void Normalize(Vec2& v);
-int PointSide(Vec2 p, Vec2 linePoint, Vec2 lineNormal);   // 1 front, 0 on the line, -2 behind
+int PointSide(Vec2 p, Vec2 linePoint, Vec2 lineNormal);  // 1 front, 0 on the line, -2 behind

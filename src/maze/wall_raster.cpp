@@ -70,7 +70,7 @@ struct WaitingSpan {
     uint32_t step;
     int32_t y0;
     int32_t y1;
-    int32_t earlier;   // the span that came before it in the same column, 0 for none
+    int32_t earlier;  // the span that came before it in the same column, 0 for none
 };
 
 // The spans of the pieces drawn so far, each column's as a list from the latest back (entry 0 is

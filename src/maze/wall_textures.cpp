@@ -83,8 +83,7 @@ bool CheckTextureBitmap(const BitmapRecord* bitmap, bool mipChain, char* message
     }
     if (!fits && message != nullptr && size > 0) {
         bool wrongDepth = bitmap != nullptr && bitmap->bitsPerPixel != 8;
-        std::snprintf(message, size, "%s%s",
-                      mipChain ? "must be 192 wide and at least 128 high" : "must be 128 x 128",
+        std::snprintf(message, size, "%s%s", mipChain ? "must be 192 wide and at least 128 high" : "must be 128 x 128",
                       wrongDepth ? ", 8 bits per pixel" : "");
     }
     return fits;

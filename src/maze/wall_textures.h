@@ -31,7 +31,7 @@ extern WallTextureSet wallTextures;
 // chrome at start-up, the four per-type textures and the mip levels down to 8 x 8); a texture
 // changed afterwards must be turned again.
 struct TurnedTexture {
-    const uint8_t* rows;   // the texture as the set holds it
+    const uint8_t* rows;  // the texture as the set holds it
     uint8_t columns[128 * 128];
 };
 

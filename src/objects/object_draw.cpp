@@ -24,9 +24,7 @@ Point3 Cross(const Point3& a, const Point3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-Point3 Difference(const Point3& a, const Point3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
+Point3 Difference(const Point3& a, const Point3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 // Sum of squares in float, the root in double rounded to float.
 float Length(const Point3& a) {
@@ -34,9 +32,7 @@ float Length(const Point3& a) {
     return static_cast<float>(std::sqrt(static_cast<double>(squares)));
 }
 
-Point3 Scaled(const Point3& a, float length) {
-    return {a.x / length, a.y / length, a.z / length};
-}
+Point3 Scaled(const Point3& a, float length) { return {a.x / length, a.y / length, a.z / length}; }
 
 ViewPoint ToView(float x, float y, float z) {
     float dx = x - player.position.x;
@@ -211,7 +207,8 @@ void SceneObject::ProjectTriangle(int32_t i) {
     // is excluded.
     float anchorSx = player.halfWidth + player.halfWidth * (anchor.l / anchor.d);
     float anchorSy = player.halfHeight - player.halfHeight * (anchor.z / anchor.d);
-    if (anchorSx >= 0.0f && anchorSx < static_cast<float>(screenWidth) && anchorSy >= 0.0f && anchorSy < static_cast<float>(lastRow)) {
+    if (anchorSx >= 0.0f && anchorSx < static_cast<float>(screenWidth) && anchorSy >= 0.0f &&
+        anchorSy < static_cast<float>(lastRow)) {
         anchorX = static_cast<int32_t>(anchorSx);
         anchorY = static_cast<int32_t>(anchorSy);
     } else {

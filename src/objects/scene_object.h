@@ -77,7 +77,7 @@ constexpr int32_t guardianId = firstPickupId + pickupCount;
 extern SceneObject targets[targetCount];
 extern SceneObject pickups[pickupCount];
 extern SceneObject guardian;
-extern int32_t fireCooldown;   // shared by the ten targets; 5 at program start, never reset
+extern int32_t fireCooldown;  // shared by the ten targets; 5 at program start, never reset
 
 void ResetSceneObjects();
 

@@ -19,15 +19,18 @@ constexpr int craftPictures = 6;
 constexpr int wallTexturesKept = 6;
 
 void CraftPictures(const BitmapRecord* (&pictures)[craftPictures]) {
-    const BitmapRecord* all[craftPictures] = {nullptr, assets.craftNormal, assets.craftLeft, assets.craftLeftFast,
-                                              assets.craftRight, assets.craftRightFast};
+    const BitmapRecord* all[craftPictures] = {
+        nullptr, assets.craftNormal, assets.craftLeft, assets.craftLeftFast, assets.craftRight, assets.craftRightFast};
     for (int i = 0; i < craftPictures; ++i) pictures[i] = all[i];
 }
 
 void WallTextures(const uint8_t* (&textures)[wallTexturesKept]) {
-    const uint8_t* all[wallTexturesKept] = {nullptr, assets.texChrome != nullptr ? assets.texChrome->surface : nullptr,
-                                            wallTextures.starsPixels, wallTextures.dropsPixels,
-                                            wallTextures.hippertlPixels, wallTextures.bumpyPixels};
+    const uint8_t* all[wallTexturesKept] = {nullptr,
+                                            assets.texChrome != nullptr ? assets.texChrome->surface : nullptr,
+                                            wallTextures.starsPixels,
+                                            wallTextures.dropsPixels,
+                                            wallTextures.hippertlPixels,
+                                            wallTextures.bumpyPixels};
     for (int i = 0; i < wallTexturesKept; ++i) textures[i] = all[i];
 }
 
@@ -85,7 +88,8 @@ bool SafeObject(const SceneObject& object) {
 // Read into staged first, put in place only when applying.
 bool ReadObjects(StateReader& in, SceneObject* objects, SceneObject* staged, int count) {
     for (int i = 0; i < count; ++i) {
-        if (!ReadBlock(in, &staged[i], "object") || !in.Check(SafeObject(staged[i]), "an object the game cannot draw")) {
+        if (!ReadBlock(in, &staged[i], "object") ||
+            !in.Check(SafeObject(staged[i]), "an object the game cannot draw")) {
             return false;
         }
     }
@@ -144,14 +148,15 @@ bool LoadGameState(StateReader& in) {
     // The energy bar is energy / 10 columns long: more than the most energy there is would run off
     // the screen. It never falls far below nothing in play (a shot takes it down a little past
     // empty at most), and a made-up state far below would have the next shot overflow it.
-    if (!in.Check(readSession.energy <= maxEnergy && readSession.energy >= -maxEnergy && readSession.firing >= 0 && readSession.firing <= 1 &&
-                      std::isfinite(readSession.spinAngle),
+    if (!in.Check(readSession.energy <= maxEnergy && readSession.energy >= -maxEnergy && readSession.firing >= 0 &&
+                      readSession.firing <= 1 && std::isfinite(readSession.spinAngle),
                   "a session the game cannot show")) {
         return false;
     }
     // Some 130 kB: kept off the stack.
     static SceneObject staged[targetCount + pickupCount + 1];
-    if (!ReadObjects(in, targets, staged, targetCount) || !ReadObjects(in, pickups, staged + targetCount, pickupCount) ||
+    if (!ReadObjects(in, targets, staged, targetCount) ||
+        !ReadObjects(in, pickups, staged + targetCount, pickupCount) ||
         !ReadObjects(in, &guardian, staged + targetCount + pickupCount, 1)) {
         return false;
     }

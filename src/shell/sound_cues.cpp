@@ -30,5 +30,5 @@ void FiringChanged(bool firing) { SetFiringSound(firing); }
 
 void ListenForSoundCues() {
     playNews = PlayNews{TargetDestroyed, CraftShot, PickupCollected, GuardianHit, GuardianDestroyed,
-                        Crashed,         ShotDown,          PictureShown,  MipSwitched, FiringChanged};
+                        Crashed,         ShotDown,  PictureShown,    MipSwitched, FiringChanged};
 }

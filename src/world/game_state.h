@@ -75,7 +75,7 @@ extern GameSession session;
 extern GameAssets assets;
 // From FrameworkInit at start-up; its first field is the draw DC every drawing call goes to.
 extern FrameworkContext* framework;
-extern uint8_t* frameBuffer;   // the draw DC's pixels, pitch screenPitch, cached by the shell
+extern uint8_t* frameBuffer;  // the draw DC's pixels, pitch screenPitch, cached by the shell
 
 // Per screen column: the truncated depth of the nearest thing drawn there, and who drew it last
 // (0 a wall, else an object id). Written by the walls and the objects, never cleared.

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-constexpr uint8_t colourBackground = 7;   // cleared behind the walls every frame
-constexpr uint8_t colourHud = 1;          // HUD text, energy bar, beam centres
-constexpr uint8_t colourBeamEdge = 186;   // outer lines of the fire beams, the targets' beam centre
-constexpr uint8_t colourCraftKey = 215;   // transparent colour of the craft pictures
+constexpr uint8_t colourBackground = 7;  // cleared behind the walls every frame
+constexpr uint8_t colourHud = 1;         // HUD text, energy bar, beam centres
+constexpr uint8_t colourBeamEdge = 186;  // outer lines of the fire beams, the targets' beam centre
+constexpr uint8_t colourCraftKey = 215;  // transparent colour of the craft pictures
 
 // An object's faces are shaded in five steps down from its brightest colour.
 constexpr int objectShadeSteps = 5;

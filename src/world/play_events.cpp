@@ -11,5 +11,5 @@ void IgnoreSwitch(bool) {}
 }  // namespace
 
 PlayEvents playEvents = {Ignore, IgnoreExit, Ignore};
-PlayNews playNews = {IgnorePlace, IgnorePlace, IgnorePlace, IgnorePlace, IgnorePlace,
+PlayNews playNews = {IgnorePlace, IgnorePlace, IgnorePlace,   IgnorePlace,  IgnorePlace,
                      Ignore,      Ignore,      IgnorePicture, IgnoreSwitch, IgnoreSwitch};

@@ -7,9 +7,9 @@
 #include <cstdint>
 
 struct PlayEvents {
-    void (*wallTouched)();                    // a plain wall
-    void (*exitWallTouched)(bool unlocked);   // an exit wall, with the exits locked or unlocked
-    void (*objectTouched)();                  // a target or the guardian
+    void (*wallTouched)();                   // a plain wall
+    void (*exitWallTouched)(bool unlocked);  // an exit wall, with the exits locked or unlocked
+    void (*objectTouched)();                 // a target or the guardian
 };
 
 // Until the shell sets them, every report is ignored.
@@ -24,12 +24,12 @@ enum class Picture { Title, Retry, End };
 // column and depth 0.
 struct PlayNews {
     void (*targetDestroyed)(int32_t column, uint32_t depth);
-    void (*craftShot)(int32_t column, uint32_t depth);   // a target's shot hit the craft
+    void (*craftShot)(int32_t column, uint32_t depth);  // a target's shot hit the craft
     void (*pickupCollected)(int32_t column, uint32_t depth);
     void (*guardianHit)(int32_t column, uint32_t depth);
-    void (*guardianDestroyed)(int32_t column, uint32_t depth);   // and the exits open
-    void (*crashed)();                                   // into a wall, a target or the guardian
-    void (*shotDown)();                                  // the energy ran out
+    void (*guardianDestroyed)(int32_t column, uint32_t depth);  // and the exits open
+    void (*crashed)();                                          // into a wall, a target or the guardian
+    void (*shotDown)();                                         // the energy ran out
     void (*pictureShown)(Picture picture);
     void (*mipSwitched)(bool mipMapped);
     void (*firingChanged)(bool firing);

@@ -29,8 +29,8 @@ int Sample(const std::string& bytes, size_t at) {
 struct Step {
     int size = 0;
     size_t frame = 0;
-    size_t frames = 0;   // how many frames the sound has
-    size_t sounding = 0; // how many of them are not silent
+    size_t frames = 0;    // how many frames the sound has
+    size_t sounding = 0;  // how many of them are not silent
 };
 
 // The largest step from one frame to the next, either channel, the silence before the first frame
@@ -68,9 +68,10 @@ int main(int argc, char** argv) {
     }
     const Step got = LargestStep(device, 0);
     const Step want = LargestStep(replay, wavHeaderSize);
-    std::printf("the device played %zu frames (%zu sounding), its largest step %d at frame %zu; the replay's mix %zu "
-                "frames, its largest step %d at frame %zu\n",
-                got.frames, got.sounding, got.size, got.frame, want.frames, want.size, want.frame);
+    std::printf(
+        "the device played %zu frames (%zu sounding), its largest step %d at frame %zu; the replay's mix %zu "
+        "frames, its largest step %d at frame %zu\n",
+        got.frames, got.sounding, got.size, got.frame, want.frames, want.size, want.frame);
     if (got.sounding == 0) {
         std::printf("the device played nothing but silence\n");
         return 1;

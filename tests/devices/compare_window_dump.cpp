@@ -42,13 +42,14 @@ int main(int argc, char** argv) {
             const Rgb& wanted = expected.At(x, y);
             if (ChannelDifference(seen, wanted) <= tolerance) continue;
             if (differing < 5)
-                std::printf("pixel (%d, %d): window %d,%d,%d, picture %d,%d,%d\n", x, y, seen.red, seen.green, seen.blue,
-                            wanted.red, wanted.green, wanted.blue);
+                std::printf("pixel (%d, %d): window %d,%d,%d, picture %d,%d,%d\n", x, y, seen.red, seen.green,
+                            seen.blue, wanted.red, wanted.green, wanted.blue);
             ++differing;
         }
     }
     if (differing > 0) {
-        std::printf("%ld of %d pixels differ by more than %d\n", differing, expected.width * expected.height, tolerance);
+        std::printf("%ld of %d pixels differ by more than %d\n", differing, expected.width * expected.height,
+                    tolerance);
         return 1;
     }
     std::printf("window matches the %d x %d picture\n", expected.width, expected.height);

@@ -35,8 +35,14 @@ int Channel(uint32_t pixel, uint32_t mask) {
 // map, then the image. Only true-colour ZPixmap dumps of 24 or 32 bits per pixel are read.
 bool ReadWindowDump(const char* path, Picture& picture, std::string& why) {
     std::vector<uint8_t> b;
-    if (!ReadWholeFile(path, b)) { why = "cannot open"; return false; }
-    if (b.size() < 100) { why = "shorter than its header"; return false; }
+    if (!ReadWholeFile(path, b)) {
+        why = "cannot open";
+        return false;
+    }
+    if (b.size() < 100) {
+        why = "shorter than its header";
+        return false;
+    }
     uint32_t headerSize = BigEndian32(b, 0);
     uint32_t version = BigEndian32(b, 4);
     uint32_t format = BigEndian32(b, 8);
@@ -47,10 +53,22 @@ bool ReadWindowDump(const char* path, Picture& picture, std::string& why) {
     uint32_t bytesPerLine = BigEndian32(b, 48);
     uint32_t redMask = BigEndian32(b, 56), greenMask = BigEndian32(b, 60), blueMask = BigEndian32(b, 64);
     uint32_t colourCount = BigEndian32(b, 76);
-    if (version != 7) { why = "not a version 7 window dump"; return false; }
-    if (format != 2) { why = "not a ZPixmap dump"; return false; }
-    if (bitsPerPixel != 24 && bitsPerPixel != 32) { why = std::to_string(bitsPerPixel) + " bits per pixel"; return false; }
-    if (width == 0 || height == 0 || width > 16384 || height > 16384) { why = "odd size"; return false; }
+    if (version != 7) {
+        why = "not a version 7 window dump";
+        return false;
+    }
+    if (format != 2) {
+        why = "not a ZPixmap dump";
+        return false;
+    }
+    if (bitsPerPixel != 24 && bitsPerPixel != 32) {
+        why = std::to_string(bitsPerPixel) + " bits per pixel";
+        return false;
+    }
+    if (width == 0 || height == 0 || width > 16384 || height > 16384) {
+        why = "odd size";
+        return false;
+    }
     uint64_t imageStart = uint64_t(headerSize) + uint64_t(colourCount) * 12u;
     if (uint64_t(bytesPerLine) * 8u < uint64_t(width) * bitsPerPixel ||
         imageStart + uint64_t(bytesPerLine) * height > b.size()) {
@@ -66,10 +84,11 @@ bool ReadWindowDump(const char* path, Picture& picture, std::string& why) {
             size_t at = size_t(imageStart) + size_t(y) * bytesPerLine + size_t(x) * bytesPerPixel;
             uint32_t pixel = 0;
             for (size_t i = 0; i < bytesPerPixel; ++i) {
-                size_t byteIndex = byteOrder == 0 ? at + bytesPerPixel - 1 - i : at + i;   // 0: least significant first
+                size_t byteIndex = byteOrder == 0 ? at + bytesPerPixel - 1 - i : at + i;  // 0: least significant first
                 pixel = (pixel << 8) | b[byteIndex];
             }
-            picture.pixels[size_t(y) * width + x] = {Channel(pixel, redMask), Channel(pixel, greenMask), Channel(pixel, blueMask)};
+            picture.pixels[size_t(y) * width + x] = {Channel(pixel, redMask), Channel(pixel, greenMask),
+                                                     Channel(pixel, blueMask)};
         }
     }
     return true;
@@ -78,8 +97,14 @@ bool ReadWindowDump(const char* path, Picture& picture, std::string& why) {
 // Uncompressed 8-bit Windows BMP with a palette; rows bottom-up or top-down.
 bool ReadBitmap(const char* path, Picture& picture, std::string& why) {
     std::vector<uint8_t> b;
-    if (!ReadWholeFile(path, b)) { why = "cannot open"; return false; }
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') { why = "not a BMP file"; return false; }
+    if (!ReadWholeFile(path, b)) {
+        why = "cannot open";
+        return false;
+    }
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') {
+        why = "not a BMP file";
+        return false;
+    }
     uint32_t pixelStart = LittleEndian32(b, 10);
     uint32_t infoSize = LittleEndian32(b, 14);
     int32_t width = int32_t(LittleEndian32(b, 18));
@@ -87,11 +112,20 @@ bool ReadBitmap(const char* path, Picture& picture, std::string& why) {
     uint16_t bits = LittleEndian16(b, 28);
     uint32_t compression = LittleEndian32(b, 30);
     uint32_t coloursUsed = LittleEndian32(b, 46);
-    if (bits != 8) { why = std::to_string(bits) + " bits per pixel; 8 needed"; return false; }
-    if (compression != 0) { why = "compressed"; return false; }
+    if (bits != 8) {
+        why = std::to_string(bits) + " bits per pixel; 8 needed";
+        return false;
+    }
+    if (compression != 0) {
+        why = "compressed";
+        return false;
+    }
     bool topDown = height < 0;
     if (topDown) height = -height;
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) { why = "odd size"; return false; }
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        why = "odd size";
+        return false;
+    }
     if (coloursUsed == 0 || coloursUsed > 256) coloursUsed = 256;
     size_t paletteStart = 14 + size_t(infoSize);
     size_t stride = (size_t(width) + 3) & ~size_t(3);

@@ -16,7 +16,7 @@ struct Rgb {
 struct Picture {
     int width = 0;
     int height = 0;
-    std::vector<Rgb> pixels;   // top row first
+    std::vector<Rgb> pixels;  // top row first
     const Rgb& At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 

@@ -88,7 +88,8 @@ bool ReadFrame(const fs::path& path, Frame* frame, std::string* why) {
     std::string bytes = ReadText(path);
     const size_t expected = bmpHeaderSize + paletteSize + size_t(frameWidth) * frameHeight;
     if (bytes.size() != expected) {
-        *why = path.string() + ": " + std::to_string(bytes.size()) + " bytes, " + std::to_string(expected) + " expected";
+        *why = path.string() + ": " + std::to_string(bytes.size()) + " bytes, " + std::to_string(expected) +
+               " expected";
         return false;
     }
     const uint8_t* data = reinterpret_cast<const uint8_t*>(bytes.data());
@@ -96,7 +97,8 @@ bool ReadFrame(const fs::path& path, Frame* frame, std::string* why) {
     frame->pixels.resize(size_t(frameWidth) * frameHeight);
     const uint8_t* rows = data + bmpHeaderSize + paletteSize;
     for (int y = 0; y < frameHeight; ++y) {
-        std::copy_n(rows + size_t(frameHeight - 1 - y) * frameWidth, frameWidth, frame->pixels.begin() + size_t(y) * frameWidth);
+        std::copy_n(rows + size_t(frameHeight - 1 - y) * frameWidth, frameWidth,
+                    frame->pixels.begin() + size_t(y) * frameWidth);
     }
     return true;
 }
@@ -404,8 +406,9 @@ TEST_P(GoldenReplay, GivesItsTraceAndFrames) {
             fs::copy_file(fs::path(options.workDir) / actual[i].file, AcceptedDir(name) / actual[i].file,
                           fs::copy_options::overwrite_existing);
         } else {
-            ADD_FAILURE() << DescribeDifference(name, expected, frames[i]) << "; if the change is meant, regenerate with "
-                          << regenerateCommand << " and say in the commit which pixels changed and why";
+            ADD_FAILURE() << DescribeDifference(name, expected, frames[i])
+                          << "; if the change is meant, regenerate with " << regenerateCommand
+                          << " and say in the commit which pixels changed and why";
         }
     }
 

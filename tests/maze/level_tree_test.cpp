@@ -43,12 +43,12 @@ void EachPiece(const BspNode* node, Visit visit) {
 }
 
 bool SameEnds(const WallPiece* piece, const WallRecord& wall) {
-    return piece->start.x == wall.x1 && piece->start.y == wall.y1 && piece->end.x == wall.x2 &&
-           piece->end.y == wall.y2;
+    return piece->start.x == wall.x1 && piece->start.y == wall.y1 && piece->end.x == wall.x2 && piece->end.y == wall.y2;
 }
 
 double SignedDistance(Vec2 p, const BspNode* node) {
-    return ((double)p.y - node->linePoint.y) * node->lineNormal.y + ((double)p.x - node->linePoint.x) * node->lineNormal.x;
+    return ((double)p.y - node->linePoint.y) * node->lineNormal.y +
+           ((double)p.x - node->linePoint.x) * node->lineNormal.x;
 }
 
 double Length(Vec2 a, Vec2 b) { return std::hypot((double)b.x - a.x, (double)b.y - a.y); }
@@ -142,8 +142,8 @@ TEST(BuiltInTree, PiecesRunTheirTextureFromZeroToLengthOverFiftyAndKeepTheirWall
     // Total length per texture: what the table asks for and what the pieces hold.
     std::map<const uint8_t*, double> wanted;
     std::map<const uint8_t*, double> held;
-    const uint8_t* byType[5] = {chromeTexture.texels, starsTexture.texels, dropsTexture.texels,
-                                hippertlTexture.texels, bumpyTexture.texels};
+    const uint8_t* byType[5] = {chromeTexture.texels, starsTexture.texels, dropsTexture.texels, hippertlTexture.texels,
+                                bumpyTexture.texels};
     for (const WallRecord& wall : LevelTable) {
         wanted[byType[wall.textureType]] += Length({wall.x1, wall.y1}, {wall.x2, wall.y2});
     }
@@ -255,9 +255,8 @@ TEST_F(HandMadeTree, TextureTypeOutsideOneToFourKeepsChrome) {
         const uint8_t* texture;
     };
     const Case cases[] = {
-        {0, chromeTexture.texels},   {1, starsTexture.texels},    {2, dropsTexture.texels},
-        {3, hippertlTexture.texels}, {4, bumpyTexture.texels},    {5, chromeTexture.texels},
-        {-1, chromeTexture.texels},
+        {0, chromeTexture.texels}, {1, starsTexture.texels},  {2, dropsTexture.texels},   {3, hippertlTexture.texels},
+        {4, bumpyTexture.texels},  {5, chromeTexture.texels}, {-1, chromeTexture.texels},
     };
     for (const Case& c : cases) {
         BspNode node;
@@ -268,11 +267,11 @@ TEST_F(HandMadeTree, TextureTypeOutsideOneToFourKeepsChrome) {
 
 TEST_F(HandMadeTree, CollinearWallsJoinTheListOfTheirFacing) {
     BspNode node;
-    node.InsertWall(0.0f, 0.0f, 10.0f, 0.0f, 0);    // the line, facing +y
-    node.InsertWall(12.0f, 0.0f, 14.0f, 0.0f, 2);   // same way
-    node.InsertWall(16.0f, 0.0f, 18.0f, 0.0f, 3);   // same way, newest goes right after the first
-    node.InsertWall(20.0f, 0.0f, 15.0f, 0.0f, 4);   // the other way: starts the back list
-    node.InsertWall(-30.0f, 0.0f, -35.0f, 0.0f, 1); // the other way, after it
+    node.InsertWall(0.0f, 0.0f, 10.0f, 0.0f, 0);     // the line, facing +y
+    node.InsertWall(12.0f, 0.0f, 14.0f, 0.0f, 2);    // same way
+    node.InsertWall(16.0f, 0.0f, 18.0f, 0.0f, 3);    // same way, newest goes right after the first
+    node.InsertWall(20.0f, 0.0f, 15.0f, 0.0f, 4);    // the other way: starts the back list
+    node.InsertWall(-30.0f, 0.0f, -35.0f, 0.0f, 1);  // the other way, after it
 
     std::vector<float> frontStarts;
     for (const WallPiece* p = node.frontPieces; p != nullptr; p = p->next) frontStarts.push_back(p->start.x);
@@ -318,9 +317,9 @@ TEST_F(HandMadeTree, WallsGoWholeOrAreCutAtTheLine) {
             ASSERT_NE(child, nullptr) << c.name << ": " << side;
             ASSERT_NE(child->frontPieces, nullptr) << c.name << ": " << side;
             const WallPiece* piece = child->frontPieces;
-            EXPECT_TRUE(SameEnds(piece, expected)) << c.name << ": " << side << " piece (" << piece->start.x
-                                                   << ", " << piece->start.y << ") to (" << piece->end.x
-                                                   << ", " << piece->end.y << ")";
+            EXPECT_TRUE(SameEnds(piece, expected))
+                << c.name << ": " << side << " piece (" << piece->start.x << ", " << piece->start.y << ") to ("
+                << piece->end.x << ", " << piece->end.y << ")";
             EXPECT_EQ(piece->u0, 0.0f);
             EXPECT_FLOAT_EQ(piece->u1, (float)(Length(piece->start, piece->end) / 50.0));
             EXPECT_EQ(piece->texture, dropsTexture.texels);

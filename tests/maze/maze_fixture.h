@@ -20,8 +20,8 @@ namespace maze_test {
 
 constexpr int textureBytes = 128 * 128;
 constexpr uint8_t guardTexel = 0xEE;
-constexpr uint8_t clearColour = 255;  // in no test texture
-constexpr int frameMargin = 2 * screenWidth;   // bytes kept either side of the frame, to catch strays
+constexpr uint8_t clearColour = 255;          // in no test texture
+constexpr int frameMargin = 2 * screenWidth;  // bytes kept either side of the frame, to catch strays
 constexpr uint32_t untouchedDepth = 0xABCDEF;
 constexpr int32_t untouchedOwner = 77;
 

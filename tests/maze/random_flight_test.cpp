@@ -25,7 +25,7 @@
 namespace maze_test {
 namespace {
 
-constexpr int horizonTop = 239;   // a wall's rows are centred between rows 239 and 240
+constexpr int horizonTop = 239;  // a wall's rows are centred between rows 239 and 240
 constexpr uint8_t mipTexelBase = 205;
 
 struct FlightSize {
@@ -83,7 +83,7 @@ void CollectBoxCorners(const BspNode* node, std::vector<Vec2>& corners) {
 }
 
 bool IsTexelOrClear(uint8_t value) {
-    if (value < 128 || value == clearColour) return true;   // chrome rows, stars columns, clear
+    if (value < 128 || value == clearColour) return true;  // chrome rows, stars columns, clear
     if (value == dropsTexel || value == hippertlTexel || value == bumpyTexel) return true;
     return value >= mipTexelBase && value < mipTexelBase + 5;
 }
@@ -168,14 +168,14 @@ TEST_F(RandomFlightTest, NothingStraysAndTheTreeStaysWhole) {
         Vec2 position;
         const WallRecord& wall = LevelTable[pick(levelWallCount)];
         switch (start % 4) {
-        case 0: {
-            float t = unit(random);
-            position = {wall.x1 + t * (wall.x2 - wall.x1), wall.y1 + t * (wall.y2 - wall.y1)};
-            break;
-        }
-        case 1: position = start % 8 == 1 ? Vec2{wall.x1, wall.y1} : Vec2{wall.x2, wall.y2}; break;
-        case 2: position = corners[pick(corners.size())]; break;
-        default: position = {left + unit(random) * (right - left), bottom + unit(random) * (top - bottom)}; break;
+            case 0: {
+                float t = unit(random);
+                position = {wall.x1 + t * (wall.x2 - wall.x1), wall.y1 + t * (wall.y2 - wall.y1)};
+                break;
+            }
+            case 1: position = start % 8 == 1 ? Vec2{wall.x1, wall.y1} : Vec2{wall.x2, wall.y2}; break;
+            case 2: position = corners[pick(corners.size())]; break;
+            default: position = {left + unit(random) * (right - left), bottom + unit(random) * (top - bottom)}; break;
         }
         // Which way: any angle, or exactly along an axis or a diagonal.
         double angle = start % 5 == 0 ? double(pick(8)) * PI / 4.0 : double(unit(random)) * 2.0 * PI;
@@ -192,9 +192,9 @@ TEST_F(RandomFlightTest, NothingStraysAndTheTreeStaysWhole) {
             if (!fault.empty()) {
                 std::ostringstream where;
                 where.precision(9);
-                where << "start " << start << " at (" << player.position.x << ", " << player.position.y
-                      << ") heading (" << player.heading.x << ", " << player.heading.y << ") iteration " << i
-                      << " mip " << session.mipMapped << ": " << fault;
+                where << "start " << start << " at (" << player.position.x << ", " << player.position.y << ") heading ("
+                      << player.heading.x << ", " << player.heading.y << ") iteration " << i << " mip "
+                      << session.mipMapped << ": " << fault;
                 FAIL() << where.str();
             }
             bspRoot.CheckWallCollision();

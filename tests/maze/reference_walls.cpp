@@ -40,8 +40,8 @@ int32_t TruncWithin(float value, int32_t below, int32_t above) {
 }
 
 bool OutsideEdge(const BspNode* node, Vec2 edge) {
-    const Vec2 corners[4] = {{node->minX, node->minY}, {node->minX, node->maxY}, {node->maxX, node->maxY},
-                             {node->maxX, node->minY}};
+    const Vec2 corners[4] = {
+        {node->minX, node->minY}, {node->minX, node->maxY}, {node->maxX, node->maxY}, {node->maxX, node->minY}};
     for (const Vec2& corner : corners) {
         if ((corner.x - player.position.x) * edge.x + (corner.y - player.position.y) * edge.y < 0.0f) return false;
     }
@@ -175,8 +175,8 @@ void ReferenceDrawWallPiece(Vec2& start, Vec2& end, float u0, float u1) {
         } else {
             y0 = top < static_cast<float>(screenHeight) ? static_cast<int32_t>(top) : screenHeight;
             y1 = bottom >= static_cast<float>(screenHeight) ? screenHeight - 1
-                 : bottom >= -1.0f                           ? static_cast<int32_t>(bottom)
-                                                             : -1;
+                 : bottom >= -1.0f                          ? static_cast<int32_t>(bottom)
+                                                            : -1;
             vStart = 0.0f;
             if (y0 <= y1) dv = static_cast<float>(size) / static_cast<float>(y1 - y0 + 1);
         }

@@ -35,10 +35,11 @@ protected:
         std::mt19937 random(7031u);
         for (TestTexture* texture : {&chromeTexture, &starsTexture, &dropsTexture, &hippertlTexture, &bumpyTexture})
             for (int i = 0; i < textureBytes; ++i) texture->texels[i] = uint8_t(random());
-        const std::pair<uint8_t*, size_t> levels[] = {
-            {wallTextures.mip128, sizeof wallTextures.mip128}, {wallTextures.mip64, sizeof wallTextures.mip64},
-            {wallTextures.mip32, sizeof wallTextures.mip32},   {wallTextures.mip16, sizeof wallTextures.mip16},
-            {wallTextures.mip8, sizeof wallTextures.mip8}};
+        const std::pair<uint8_t*, size_t> levels[] = {{wallTextures.mip128, sizeof wallTextures.mip128},
+                                                      {wallTextures.mip64, sizeof wallTextures.mip64},
+                                                      {wallTextures.mip32, sizeof wallTextures.mip32},
+                                                      {wallTextures.mip16, sizeof wallTextures.mip16},
+                                                      {wallTextures.mip8, sizeof wallTextures.mip8}};
         for (const auto& level : levels)
             for (size_t i = 0; i < level.second; ++i) level.first[i] = uint8_t(random());
         TurnTexturesIntoColumns();
@@ -67,8 +68,9 @@ protected:
         if (!MarginsUntouched()) return "a write outside the frame";
         for (size_t i = 0; i < game.frame.size(); ++i)
             if (game.frame[i] != reference.frame[i])
-                return "pixel (" + std::to_string(i % screenWidth) + ", " + std::to_string(i / screenWidth) + "): " +
-                       std::to_string(game.frame[i]) + ", the plain rasteriser " + std::to_string(reference.frame[i]);
+                return "pixel (" + std::to_string(i % screenWidth) + ", " + std::to_string(i / screenWidth) +
+                       "): " + std::to_string(game.frame[i]) + ", the plain rasteriser " +
+                       std::to_string(reference.frame[i]);
         for (int c = 0; c < screenWidth; ++c) {
             if (game.depth[c] != reference.depth[c]) return "column " + std::to_string(c) + "'s depth";
             if (game.owner[c] != reference.owner[c]) return "column " + std::to_string(c) + "'s owner";
@@ -142,8 +144,8 @@ TEST_F(WallRasterDifferentialTest, RandomFlightsDrawWhatThePlainRasteriserDraws)
         for (int i = 0; i < size.iterations; ++i, ++frames) {
             std::fill(state.frame.begin(), state.frame.end(), clearColour);
             state.farthest = 0;
-            const std::string difference =
-                Compare(state, [] { bspRoot.DrawWalls(); }, [] { ReferenceDrawWalls(bspRoot); });
+            const std::string difference = Compare(
+                state, [] { bspRoot.DrawWalls(); }, [] { ReferenceDrawWalls(bspRoot); });
             if (!difference.empty()) {
                 std::ostringstream where;
                 where.precision(9);
@@ -171,9 +173,8 @@ TEST_F(WallRasterDifferentialTest, HeapsOfPiecesInAnyOrderDrawWhatThePlainRaster
     static TestTexture unturned[2];
     for (TestTexture& texture : unturned)
         for (uint8_t& texel : texture.texels) texel = uint8_t(random());
-    const uint8_t* textures[] = {chromeTexture.texels, starsTexture.texels,  dropsTexture.texels,
-                                 hippertlTexture.texels, bumpyTexture.texels, unturned[0].texels,
-                                 unturned[1].texels};
+    const uint8_t* textures[] = {chromeTexture.texels, starsTexture.texels, dropsTexture.texels, hippertlTexture.texels,
+                                 bumpyTexture.texels,  unturned[0].texels,  unturned[1].texels};
     struct Piece {
         Vec2 start, end;
         float u0, u1;
@@ -189,7 +190,7 @@ TEST_F(WallRasterDifferentialTest, HeapsOfPiecesInAnyOrderDrawWhatThePlainRaster
             p.start = {coordinate(random), coordinate(random) * 0.5f + 40.0f};
             p.end = {coordinate(random), coordinate(random) * 0.5f + 40.0f};
             if (crowded) p.start = {200.0f, 2.0f + unit(random) * 98.0f}, p.end = {-200.0f, p.start.y};
-            if (random() % 5 == 0) p.end.y = p.start.y;   // square on to the craft
+            if (random() % 5 == 0) p.end.y = p.start.y;  // square on to the craft
             p.u0 = 0.0f;
             p.u1 = unit(random) * 8.0f;
             p.texture = textures[random() % (heap % 2 ? 7 : 5)];

@@ -114,8 +114,8 @@ TEST_F(WallRasterTest, PieceOutsideBothEdgesIsClippedToTheWholeWidth) {
         ASSERT_EQ(columnDepth[c], 32u) << c;
         ASSERT_EQ(columnOwner[c], 0) << c;
     }
-    EXPECT_EQ(Pixel(0, 240), 80);               // trunc(0.6305 * 128)
-    EXPECT_EQ(Pixel(drawn.second, 240), 47);    // u 2.3695 at the right end: trunc(0.3695 * 128)
+    EXPECT_EQ(Pixel(0, 240), 80);             // trunc(0.6305 * 128)
+    EXPECT_EQ(Pixel(drawn.second, 240), 47);  // u 2.3695 at the right end: trunc(0.3695 * 128)
     EXPECT_EQ(session.farthestWallDepth, 32u);
 }
 
@@ -140,9 +140,16 @@ TEST_F(WallRasterTest, PieceWithinOneColumnUsesItsLeftEndAndWrapsU) {
         int textureColumn;
     };
     const Case cases[] = {
-        {0.0f, 0}, {0.5f, 64}, {0.999f, 127}, {1.0f, 0}, {2.3f, 38}, {3.0f, 0},
+        {0.0f, 0},
+        {0.5f, 64},
+        {0.999f, 127},
+        {1.0f, 0},
+        {2.3f, 38},
+        {3.0f, 0},
         // From 2^23 on every float is a whole number; from 2^24 on taking away 1 changes nothing.
-        {8388608.0f, 0}, {16777216.0f, 0}, {1.0e30f, 0},
+        {8388608.0f, 0},
+        {16777216.0f, 0},
+        {1.0e30f, 0},
     };
     for (const Case& c : cases) {
         Reset();
@@ -210,19 +217,19 @@ TEST_F(WallRasterTest, ASlantedPieceFillsEveryColumnBetweenItsEdges) {
             const std::pair<int, int> rows = DrawnRows(column);
             const std::vector<int> texels = Column(column);
             const std::vector<int> shown(texels.begin() + rows.first, texels.begin() + rows.second + 1);
-            EXPECT_TRUE(std::find(shown.begin(), shown.end(), -1) == shown.end()) << c.name << ": a gap in column " << column;
+            EXPECT_TRUE(std::find(shown.begin(), shown.end(), -1) == shown.end())
+                << c.name << ": a gap in column " << column;
             // Down the texture from its top in equal 16.16 steps of 128 / rows.
             const int32_t step = int32_t(128.0f / float(shown.size()) * 65536.0f);
             for (size_t i = 0; i < shown.size(); ++i) {
                 if (shown[i] != int((int64_t(i) * step) >> 16)) {
-                    ADD_FAILURE() << c.name << ": column " << column << " row " << rows.first + int(i) << " shows texture row "
-                                  << shown[i] << ", not " << ((int64_t(i) * step) >> 16);
+                    ADD_FAILURE() << c.name << ": column " << column << " row " << rows.first + int(i)
+                                  << " shows texture row " << shown[i] << ", not " << ((int64_t(i) * step) >> 16);
                     break;
                 }
             }
-            const bool closingIn = c.recedesToTheRight
-                ? rows.first >= previous.first && rows.second <= previous.second
-                : rows.first <= previous.first && rows.second >= previous.second;
+            const bool closingIn = c.recedesToTheRight ? rows.first >= previous.first && rows.second <= previous.second
+                                                       : rows.first <= previous.first && rows.second >= previous.second;
             EXPECT_TRUE(closingIn) << c.name << ": column " << column << " rows " << rows.first << "-" << rows.second
                                    << " after " << previous.first << "-" << previous.second;
             previous = rows;
@@ -238,14 +245,25 @@ TEST_F(WallRasterTest, MipLevelFollowsTheDepthOnlyInMipMode) {
         int mipTexel;  // the level's size, which each level is filled with
     };
     const Case cases[] = {
-        {100.0f, 128}, {250.0f, 64}, {400.0f, 32}, {700.0f, 16}, {1500.0f, 8},
+        {100.0f, 128},
+        {250.0f, 64},
+        {400.0f, 32},
+        {700.0f, 16},
+        {1500.0f, 8},
         // w = 1 / 500 and 1 / 1000 are exactly the floats 0.002f and 0.001f, a hair above the
         // thresholds 0.002 and 0.001, which are compared in double.
-        {500.0f, 32}, {1000.0f, 16},
+        {500.0f, 32},
+        {1000.0f, 16},
         // Each step just on either side of its threshold: w = 1 / depth against 0.006f, 0.003,
         // 0.002 and 0.001.
-        {166.0f, 128}, {167.0f, 64}, {333.0f, 64}, {334.0f, 32},
-        {499.0f, 32}, {501.0f, 16}, {999.0f, 16}, {1001.0f, 8},
+        {166.0f, 128},
+        {167.0f, 64},
+        {333.0f, 64},
+        {334.0f, 32},
+        {499.0f, 32},
+        {501.0f, 16},
+        {999.0f, 16},
+        {1001.0f, 8},
     };
     for (const Case& c : cases) {
         for (int32_t mipMapped : {0, 1}) {

@@ -33,12 +33,11 @@ protected:
     void SetUp() override {
         ObjectsTest::SetUp();
         player.position = {0.0f, 0.0f};
-        player.projectionScale = 1.0f;   // lateral = x, so the screen corners come out whole
+        player.projectionScale = 1.0f;  // lateral = x, so the screen corners come out whole
     }
 
     // Corners given as model (x, y, height above the eye); the object stands at (x, y).
-    void Project(Point3 a, Point3 b, Point3 c, float x = 0.0f, float y = 0.0f, float z = 0.0f,
-                 float angle = 0.0f) {
+    void Project(Point3 a, Point3 b, Point3 c, float x = 0.0f, float y = 0.0f, float z = 0.0f, float angle = 0.0f) {
         mesh.triangles[0] = {{{a.x, a.y, a.z + 25.0f}, {b.x, b.y, b.z + 25.0f}, {c.x, c.y, c.z + 25.0f}}};
         object.Init(1, 1, mesh, 47, Target);
         object.Place(x, y, z, angle);
@@ -63,7 +62,7 @@ TEST_F(ObjectsTest, TargetStraightAheadShowsItsNearFaceOverItsFarFace) {
     EXPECT_TRUE(SameTriangle(targets[0].faces[3], nearFace)) << Show(targets[0].faces[3]);
 
     EXPECT_EQ(Pixel(320, 300), 47);
-    EXPECT_EQ(Pixel(320, 238), background);   // above the apex
+    EXPECT_EQ(Pixel(320, 238), background);  // above the apex
     EXPECT_EQ(columnOwner[320], 1);
     EXPECT_EQ(columnDepth[320], 40u);
     EXPECT_EQ(columnOwner[100], 0);
@@ -96,7 +95,7 @@ TEST_F(OneTriangleTest, NearPlaneClassificationAndSplits) {
         Point3 a, b, c;
         int faces;
         ScreenTriangle expected[2];
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"corner at depth exactly 1 is in front",
          {0, 1, 0}, {-2, 2, -2}, {4, 4, 4}, 1,
@@ -136,7 +135,7 @@ TEST_F(OneTriangleTest, ACornerJustNearerThanTheNearPlaneIsBehind) {
 }
 
 TEST_F(OneTriangleTest, AnchorAtTheCraftOrWithAllCornersBehindIsNotVisible) {
-    Project({0, 1, 0}, {-2, 2, -2}, {4, 4, 4});   // corners ahead, anchor at depth 0
+    Project({0, 1, 0}, {-2, 2, -2}, {4, 4, 4});  // corners ahead, anchor at depth 0
     EXPECT_EQ(object.faceCount, 1);
     EXPECT_EQ(object.anchorVisible, 0);
     Project({0, -9, 0}, {-2, -8, -2}, {4, -6, 4}, 0.0f, 10.0f);
@@ -246,7 +245,7 @@ TEST_F(OneTriangleTest, SpinTurnsCounterClockwiseSeenFromAbove) {
     Project({5, 0, 0}, {5, 1, 0}, {5, 0, 1}, 0.0f, 0.0f, 0.0f, (float)(PI / 2.0));
     ASSERT_EQ(object.faceCount, 1);
     EXPECT_EQ(object.faces[0].v[0].x, 319);
-    EXPECT_EQ(object.faces[0].v[1].x, 255);   // turned to x = -1, five ahead
+    EXPECT_EQ(object.faces[0].v[1].x, 255);  // turned to x = -1, five ahead
 }
 
 TEST_F(OneTriangleTest, ShadeBandsAreComparedInDouble) {
@@ -255,8 +254,8 @@ TEST_F(OneTriangleTest, ShadeBandsAreComparedInDouble) {
         float headingX;
         uint8_t colour;
     } cases[] = {
-        {1.0f, 47}, {0.8f, 47}, {0.79999995f, 46}, {0.6f, 46}, {0.3f, 45}, {0.29999998f, 44},
-        {-0.1f, 43},   // -0.1f lies just below -0.1
+        {1.0f, 47},          {0.8f, 47},        {0.79999995f, 46}, {0.6f, 46},
+        {0.3f, 45},          {0.29999998f, 44}, {-0.1f, 43},  // -0.1f lies just below -0.1
         {-0.099999994f, 44}, {-1.0f, 43},
     };
     for (const Case& c : cases) {

@@ -47,7 +47,7 @@ TEST_F(ObjectsTest, TouchNeedsTheCraftStrictlyWithinOneUnit) {
 }
 
 TEST_F(ObjectsTest, ObjectWellBehindIsNeitherTouchedNorDrawn) {
-    MakeTarget(targets[0], 1, 140.0f, 18.5f);   // wraps to a huge depth: out of range
+    MakeTarget(targets[0], 1, 140.0f, 18.5f);  // wraps to a huge depth: out of range
     targets[0].Update();
     EXPECT_EQ(targets[0].faceCount, 0);
     EXPECT_TRUE(recordedCalls.empty());
@@ -86,7 +86,7 @@ TEST_F(ObjectsTest, PickupGivesTwoHundredUpToAThousandAndIsNotDrawn) {
         EXPECT_EQ(pickup.alive, 0);
         EXPECT_EQ(pickup.faceCount, 0);
         EXPECT_EQ(columnOwner[320], 0);
-        pickup.Update();   // gone: no second helping
+        pickup.Update();  // gone: no second helping
         EXPECT_EQ(session.energy, c.after);
     }
 }
@@ -110,7 +110,7 @@ TEST_F(ObjectsTest, TouchingTargetOrGuardianRetriesThenDrawsInTheResetGame) {
         EXPECT_EQ(player.position.x, 140.0f);
         EXPECT_EQ(player.position.y, 20.0f);
         EXPECT_EQ(c.object->alive, 1);
-        EXPECT_EQ(c.object->faceCount, c.object->kind == Target ? 4 : 8);   // projected after the reset
+        EXPECT_EQ(c.object->faceCount, c.object->kind == Target ? 4 : 8);  // projected after the reset
     }
 }
 
@@ -129,15 +129,15 @@ TEST_F(ObjectsTest, TwoTargetsInViewTakeTurnsFiring) {
     };
     EXPECT_EQ(recordedLines, beam);
     EXPECT_EQ(session.energy, 950);
-    EXPECT_EQ(fireCooldown, 4);   // the second target only counted down
+    EXPECT_EQ(fireCooldown, 4);  // the second target only counted down
 }
 
 TEST_F(ObjectsTest, TargetWhoseAnchorColumnIsHiddenNeitherFiresNorCountsDown) {
     MakeTarget(targets[0], 1, 140.0f, 60.0f);
-    targets[0].Update();            // projects its anchor into column 319
+    targets[0].Update();  // projects its anchor into column 319
     fireCooldown = 0;
     WallsAt(farWall);
-    columnDepth[319] = 10;          // something nearer holds the anchor's column
+    columnDepth[319] = 10;  // something nearer holds the anchor's column
     targets[0].Update();
     EXPECT_TRUE(recordedLines.empty());
     EXPECT_EQ(fireCooldown, 0);
@@ -148,7 +148,7 @@ TEST_F(ObjectsTest, ShotAtTheCrosshairColumn) {
     struct Case {
         const char* name;
         int32_t owner;
-        int removedTarget;   // 0: none
+        int removedTarget;  // 0: none
     } cases[] = {{"wall", 0, 0}, {"target 5", 5, 5}, {"pickup 13", 13, 0}, {"target 10", 10, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +186,7 @@ TEST_F(FireFramesTest, GuardianFallsToTheSixthFrameOfFireCountedAcrossAttempts) 
         EXPECT_EQ(FireFrame(), 17);
     }
     EXPECT_EQ(session.guardianHitsLeft, 2);
-    ResetGame();   // a retry
+    ResetGame();  // a retry
     EXPECT_EQ(session.guardianHitsLeft, 2);
     EXPECT_EQ(FireFrame(), 17);
     EXPECT_EQ(FireFrame(), 17);
@@ -194,14 +194,14 @@ TEST_F(FireFramesTest, GuardianFallsToTheSixthFrameOfFireCountedAcrossAttempts) 
     EXPECT_EQ(guardian.alive, 1);
     EXPECT_EQ(session.exitUnlocked, 0);
 
-    EXPECT_EQ(FireFrame(), 17);   // the sixth
+    EXPECT_EQ(FireFrame(), 17);  // the sixth
     EXPECT_EQ(guardian.alive, 0);
     EXPECT_EQ(session.exitUnlocked, 1);
-    EXPECT_EQ(FireFrame(), 0);    // gone: the shot meets the wall behind
+    EXPECT_EQ(FireFrame(), 0);  // gone: the shot meets the wall behind
 
     ResetGame();
     EXPECT_EQ(guardian.alive, 1);
-    EXPECT_EQ(FireFrame(), 17);   // the first frame of fire destroys it again
+    EXPECT_EQ(FireFrame(), 17);  // the first frame of fire destroys it again
     EXPECT_EQ(guardian.alive, 0);
     EXPECT_EQ(session.exitUnlocked, 1);
 }

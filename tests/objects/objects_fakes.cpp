@@ -27,13 +27,9 @@ void ClearRecords() {
     playEvents.objectTouched = AnswerObjectTouched;
 }
 
-void SetColor(uint32_t color) {
-    currentColour = color;
-}
+void SetColor(uint32_t color) { currentColour = color; }
 
-void DrawLine(int x1, int y1, int x2, int y2) {
-    recordedLines.push_back({currentColour, x1, y1, x2, y2});
-}
+void DrawLine(int x1, int y1, int x2, int y2) { recordedLines.push_back({currentColour, x1, y1, x2, y2}); }
 
 // The shell's answer: the retry picture (here the player pressed Space at once), then the reset.
 void AnswerObjectTouched() {

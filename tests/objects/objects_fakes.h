@@ -15,13 +15,12 @@ struct RecordedLine {
     int y2;
 
     bool operator==(const RecordedLine& other) const {
-        return colour == other.colour && x1 == other.x1 && y1 == other.y1 && x2 == other.x2 &&
-               y2 == other.y2;
+        return colour == other.colour && x1 == other.x1 && y1 == other.y1 && x2 == other.x2 && y2 == other.y2;
     }
 };
 
 extern std::vector<RecordedLine> recordedLines;
-extern std::vector<std::string> recordedCalls;   // "retry" and "reset", in call order
+extern std::vector<std::string> recordedCalls;  // "retry" and "reset", in call order
 
 // Forgets what was recorded and points playEvents at the recording answer.
 void ClearRecords();

@@ -15,7 +15,7 @@ namespace {
 constexpr int spinWraps = 1000;
 
 struct Digest {
-    uint64_t hash = 0xcbf29ce484222325ull;   // 64-bit FNV-1a over the floats' bits
+    uint64_t hash = 0xcbf29ce484222325ull;  // 64-bit FNV-1a over the floats' bits
     long count = 0;
     void Add(float value) {
         uint32_t bits;
@@ -46,7 +46,7 @@ TEST(SpinMaths, SineAndCosineOfEverySpinAngleAreTheLinuxBuildsBits) {
         digest.Add(spinning.sinAngle);
         digest.Add(spinning.cosAngle);
     }
-    EXPECT_EQ(digest.count, 14402576L);   // 7201288 frames
+    EXPECT_EQ(digest.count, 14402576L);  // 7201288 frames
     EXPECT_EQ(digest.hash, 0x88f903e9fad6d092ull) << std::hex << digest.hash;
 }
 

@@ -18,7 +18,7 @@ namespace {
 struct Program {
     const char* path;
     const char* description;
-    WORD subsystem;   // the game and the demo program open no console; the replay tool is a console program
+    WORD subsystem;  // the game and the demo program open no console; the replay tool is a console program
 };
 
 const Program programs[] = {
@@ -44,7 +44,7 @@ std::string VersionString(const std::vector<char>& info, const char* name) {
 }
 
 #pragma pack(push, 2)
-struct IconGroupEntry {   // one image in an icon group resource
+struct IconGroupEntry {  // one image in an icon group resource
     BYTE width, height, colours, reserved;
     WORD planes, bitCount;
     DWORD bytes;
@@ -59,7 +59,7 @@ TEST(ProgramResources, IconVersionManifestAndConsole) {
         ASSERT_NE(module, nullptr) << "cannot open the program";
 
         // The icon group: the sizes Windows picks from at every display scale.
-        HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));   // RT_GROUP_ICON
+        HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(14));  // RT_GROUP_ICON
         ASSERT_NE(group, nullptr) << "no icon";
         const BYTE* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
         const WORD count = *reinterpret_cast<const WORD*>(directory + 4);
@@ -73,7 +73,7 @@ TEST(ProgramResources, IconVersionManifestAndConsole) {
         // The one the system picks for a 32-pixel icon draws at 32 pixels, with its mask.
         for (int size : {16, 32, 48, 256}) {
             int id = LookupIconIdFromDirectoryEx(const_cast<BYTE*>(directory), TRUE, size, size, LR_DEFAULTCOLOR);
-            HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));   // RT_ICON
+            HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3));  // RT_ICON
             ASSERT_NE(image, nullptr) << size;
             HICON icon = CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(module, image))),
                                                   SizeofResource(module, image), TRUE, 0x00030000, size, size,
@@ -91,15 +91,16 @@ TEST(ProgramResources, IconVersionManifestAndConsole) {
         }
 
         // The manifest.
-        HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));   // RT_MANIFEST
+        HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
         ASSERT_NE(manifest, nullptr) << "no manifest";
         const std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
                                SizeofResource(module, manifest));
-        for (const char* wanted : {"<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2",
-                                   "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true<",
-                                   "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-                                   "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
-                                   "<requestedExecutionLevel level=\"asInvoker\""})
+        for (const char* wanted :
+             {"<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2",
+              "<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true<",
+              "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+              "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",
+              "<requestedExecutionLevel level=\"asInvoker\""})
             EXPECT_NE(text.find(wanted), std::string::npos) << "the manifest lacks " << wanted;
         FreeLibrary(module);
 

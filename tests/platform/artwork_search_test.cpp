@@ -65,8 +65,8 @@ TEST_F(ArtworkSearch, CurrentDirectoryThenRootThenEnvironment) {
     EXPECT_EQ(Find("c.bmp"), "~/env/BITMAPS/c.bmp");
     EXPECT_EQ(Find("d.bmp"), "");
     EXPECT_EQ(Find("Lucb21.fnt", "FONTS"), "~/root/FONTS/Lucb21.fnt");
-    EXPECT_EQ(Find("Lucb21.fnt", "BITMAPS"), "");   // each kind in its own folder
-    EXPECT_EQ(Find("BITMAPS"), "");                 // a folder is not a file
+    EXPECT_EQ(Find("Lucb21.fnt", "BITMAPS"), "");  // each kind in its own folder
+    EXPECT_EQ(Find("BITMAPS"), "");                // a folder is not a file
 
     SetEnvironment("BRINDLEMOOR_ROOT", nullptr);
     EXPECT_EQ(Find("c.bmp"), "");
@@ -83,7 +83,7 @@ TEST_F(ArtworkSearch, NamesWithPathsAreNotJoinedUnderTheRoots) {
     EXPECT_EQ(Find("../secret.bmp"), "");
     EXPECT_EQ(Find("./sub.bmp"), "");
     EXPECT_EQ(Find("..\\secret.bmp"), "");
-    EXPECT_EQ(Find("./here.bmp"), "./here.bmp");     // as given, in the current directory
+    EXPECT_EQ(Find("./here.bmp"), "./here.bmp");  // as given, in the current directory
     std::string absolute = base + "/root/secret.bmp";
     EXPECT_EQ(Find(absolute.c_str()), "~/root/secret.bmp");
     EXPECT_EQ(Find(""), "");
@@ -106,7 +106,9 @@ TEST(KitRootPath, DefaultsToTheArtworkNextToTheExecutable) {
 #if defined(__EMSCRIPTEN__)
     // Under node the program is its .js file, not the node that runs it.
     std::string dir = ExecutableDirectory();
-    ASSERT_EQ(dir, std::filesystem::canonical(std::filesystem::path(testing::internal::GetArgvs()[0]).parent_path()).string());
+    ASSERT_EQ(
+        dir,
+        std::filesystem::canonical(std::filesystem::path(testing::internal::GetArgvs()[0]).parent_path()).string());
 #elif defined(_WIN32)
     std::string dir = ExecutableDirectory();
     ASSERT_FALSE(dir.empty());

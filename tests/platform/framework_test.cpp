@@ -70,7 +70,7 @@ TEST(SetMode, GivesTheDrawDCAn8BitBackBufferAndMakesItCurrent) {
     EXPECT_EQ(MaxY(dc), 479);
     EXPECT_EQ(dc->bytesPerLine, 640);
     EXPECT_EQ(SurfaceAccess(dc), 2);
-    dc->surface[screenWidth * screenHeight - 1] = 1;   // the whole buffer is there
+    dc->surface[screenWidth * screenHeight - 1] = 1;  // the whole buffer is there
 
     ModeInfo wrong = mode;
     wrong.bitsPerPixel = 16;
@@ -80,7 +80,7 @@ TEST(SetMode, GivesTheDrawDCAn8BitBackBufferAndMakesItCurrent) {
 
 TEST(SetModeDeathTest, BeforeFrameworkInitFailsWithACode) {
 #if GTEST_HAS_DEATH_TEST
-    GTEST_FLAG_SET(death_test_style, "threadsafe");   // a fresh process: no FrameworkInit yet
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no FrameworkInit yet
     EXPECT_EXIT(
         {
             ModeInfo mode;
@@ -144,11 +144,11 @@ TEST(MainLoop, DispatchesEachEventTypeThenLogicThenDraw) {
     SetDrawCallback(Draw);
     UseScript("tick 2");
     calls.clear();
-    const uint16_t types[] = {EVT_MOUSEMOVE, EVT_KEYDOWN, EVT_KEYREPEAT, EVT_KEYUP, EVT_MOUSEDOWN, EVT_MOUSEUP,
-                              EVT_TIMER, 0x100};
+    const uint16_t types[] = {EVT_MOUSEMOVE, EVT_KEYDOWN, EVT_KEYREPEAT, EVT_KEYUP,
+                              EVT_MOUSEDOWN, EVT_MOUSEUP, EVT_TIMER,     0x100};
     for (uint32_t i = 0; i < 8; ++i) Post(types[i], i);
     EXPECT_EQ(MainLoop(), 0);
-    const std::vector<std::string> expected = {"move0", "down1",  "repeat2", "up3",  "mdown4", "mup5",
+    const std::vector<std::string> expected = {"move0",  "down1",  "repeat2", "up3",  "mdown4", "mup5",
                                                "other6", "other7", "logic",   "draw", "logic",  "draw"};
     EXPECT_EQ(calls, expected);
 }
@@ -177,8 +177,8 @@ TEST(MainLoop, NoDrawWhileSuspendedAndTheCallbacksHearOfIt) {
     MainLoop();
     HostFocus(false);
     HostFullScreenChanged(true);
-    const std::vector<std::string> expected = {"suspend1", "logic", "suspend2", "logic", "draw", "activate0",
-                                               "switch640,0"};
+    const std::vector<std::string> expected = {"suspend1", "logic",     "suspend2",   "logic",
+                                               "draw",     "activate0", "switch640,0"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -252,7 +252,7 @@ int GameWhoseScriptEndsOnAScreen(int, char**) {
     UseDevice(HeadlessDevice());
     PlayScript({}, "t", false);
     KeyEvent event;
-    GetEvent(&event, EVT_EVERYTHING);   // nothing in the script: the game ends here
+    GetEvent(&event, EVT_EVERYTHING);  // nothing in the script: the game ends here
     return 7;
 }
 
@@ -263,7 +263,7 @@ TEST(GameEndHook, RunsOnceOnEveryWayOutAndGivesTheExitCode) {
     SetGameEndHook(HearEnd);
     EXPECT_EQ(RunGame(1, argv, GameReturning), 3);
     EXPECT_EQ(endsHeard, std::vector<int>{0});
-    EXPECT_EQ(RunGame(1, argv, GameReturning), 0);   // once: the hook is spent
+    EXPECT_EQ(RunGame(1, argv, GameReturning), 0);  // once: the hook is spent
     EXPECT_EQ(endsHeard, std::vector<int>{0});
     // The ways out from inside the game come back to RunGame too, through the hook.
     for (GameEntry game : {GameExiting, GameWhoseScriptEndsOnAScreen}) {

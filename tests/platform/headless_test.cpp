@@ -31,7 +31,7 @@ namespace {
 
 std::string gameLog;
 int logicCount = 0;
-std::set<int> screenAt;   // logic ticks that show the screen
+std::set<int> screenAt;  // logic ticks that show the screen
 
 void Log(const std::string& entry) {
     if (!gameLog.empty()) gameLog += ' ';
@@ -171,7 +171,7 @@ TEST(HeadlessTiming, IterationsEventsAndScreensFollowTheScript) {
 struct EndOnScreenCase {
     const char* name;
     const char* script;
-    const char* log;   // what ran before the end
+    const char* log;  // what ran before the end
 };
 
 const EndOnScreenCase endOnScreenCases[] = {
@@ -185,7 +185,7 @@ const char* endOnScreenScript = nullptr;
 int GameWithAScreenAtTheSecondTick(int, char**) {
     Prepare(endOnScreenScript, {2});
     MainLoop();
-    Log("after");   // never here
+    Log("after");  // never here
     return 3;
 }
 
@@ -276,9 +276,9 @@ TEST_F(HeadlessDump, WritesTheFrameLastShownWithThePaletteInForce) {
 
     std::vector<uint8_t> bytes = ReadAll(first);
     ASSERT_EQ(bytes.size(), pixelOffset + screenWidth * screenHeight);
-    EXPECT_EQ(bytes[pixelOffset], 2);                         // bottom row: frame 2
-    EXPECT_EQ(bytes[pixelOffset + (screenHeight - 1) * screenWidth], 77);            // top-left corner
-    EXPECT_EQ(bytes[54 + 2 * 4 + 0], 10);                     // palette entry 2: blue, green, red
+    EXPECT_EQ(bytes[pixelOffset], 2);                                      // bottom row: frame 2
+    EXPECT_EQ(bytes[pixelOffset + (screenHeight - 1) * screenWidth], 77);  // top-left corner
+    EXPECT_EQ(bytes[54 + 2 * 4 + 0], 10);                                  // palette entry 2: blue, green, red
     EXPECT_EQ(bytes[54 + 2 * 4 + 2], 30);
     bytes = ReadAll(second);
     ASSERT_EQ(bytes.size(), pixelOffset + screenWidth * screenHeight);
@@ -286,11 +286,11 @@ TEST_F(HeadlessDump, WritesTheFrameLastShownWithThePaletteInForce) {
     bytes = ReadAll(onScreen);
     ASSERT_EQ(bytes.size(), pixelOffset + screenWidth * screenHeight);
     EXPECT_EQ(bytes[pixelOffset], 200);
-    EXPECT_EQ(frameColour, 5);   // the tick after the screen still drew
+    EXPECT_EQ(frameColour, 5);  // the tick after the screen still drew
     SetDrawCallback(nullptr);
 }
 
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)   // the Windows and web builds have no libpng
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)  // the Windows and web builds have no libpng
 // A path ending in .png, in any case, is written as a PNG: the palette expanded to RGB.
 
 TEST_F(HeadlessDump, APngPathWritesThePictureInRgb) {
@@ -315,7 +315,7 @@ TEST_F(HeadlessDump, APngPathWritesThePictureInRgb) {
         std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
         ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << path;
         EXPECT_EQ((std::vector<uint8_t>(rgb.begin(), rgb.begin() + 3)), (std::vector<uint8_t>{3, 2, 1})) << path;
-        const size_t last = rgb.size() - 3;   // bottom-right: frame 2's colour
+        const size_t last = rgb.size() - 3;  // bottom-right: frame 2's colour
         EXPECT_EQ((std::vector<uint8_t>(rgb.begin() + last, rgb.end())), (std::vector<uint8_t>{30, 20, 10})) << path;
     }
     EXPECT_FALSE(WritePngFile(missing.c_str(), 2, 2, std::vector<uint8_t>(4).data(), HardwarePalette()));
@@ -339,9 +339,10 @@ TEST_F(HeadlessDump, AFrameThatCannotBeWrittenIsAnError) {
     const std::optional<std::string> said = StderrOf([&] { ended = RunGame(1, argv, GameDumpingWhereItCannot); });
     EXPECT_EQ(ended, 2);
     if (said) {
-        EXPECT_NE(said->find("t:2: couldn't write the frame to '" + dir + "/missing/folder/x.bmp'"), std::string::npos) << *said;
+        EXPECT_NE(said->find("t:2: couldn't write the frame to '" + dir + "/missing/folder/x.bmp'"), std::string::npos)
+            << *said;
     }
-    EXPECT_EQ(gameLog, "L1 T1");   // the tick after the dump never ran
+    EXPECT_EQ(gameLog, "L1 T1");  // the tick after the dump never ran
 }
 
 TEST(HeadlessLoadScript, ReportsAMissingFileAndBadLines) {

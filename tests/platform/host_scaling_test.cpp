@@ -63,8 +63,8 @@ TEST(CrispScale, OnlyAnExactMultipleSkipsTheSoftFit) {
         int outputWidth, outputHeight;
         bool exact;
     } cases[] = {
-        {640, 480, true}, {1280, 960, true}, {2560, 1920, true}, {1920, 1080, false}, {1281, 961, false},
-        {1280, 1400, true},   // bars above and below, but the box is twice the frame
+        {640, 480, true},   {1280, 960, true},  {2560, 1920, true}, {1920, 1080, false},
+        {1281, 961, false}, {1280, 1400, true},  // bars above and below, but the box is twice the frame
         {320, 240, false},
     };
     for (const auto& c : cases) {
@@ -143,8 +143,8 @@ TEST(CrispScale, BetweenMultiplesTheMultipleAboveLeavesMorePixelsTheirOwnGamePix
 // The picture a linear filter samples from the frame blown up factor times, pixel by pixel in
 // doubles: what the one-pass fit must match.
 struct Sample {
-    int first, last;   // the game pixels under the two texels nearest the centre
-    double toward;     // how far toward the last
+    int first, last;  // the game pixels under the two texels nearest the centre
+    double toward;    // how far toward the last
 };
 
 Sample SampleAt(int at, int size, int factor, int box) {
@@ -172,7 +172,8 @@ TEST(ExpandFrame, EveryPixelItsColourAtAnyWidthAndNothingPastTheRow) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < pitchWords; ++x) {
                 const uint32_t want = x < width ? colours[frame[size_t(y) * width + x]] : 0xDEADBEEFu;
-                ASSERT_EQ(out[size_t(y) * pitchWords + x], want) << width << " pixels a row, at (" << x << ", " << y << ")";
+                ASSERT_EQ(out[size_t(y) * pitchWords + x], want)
+                    << width << " pixels a row, at (" << x << ", " << y << ")";
             }
         }
     }
@@ -203,7 +204,7 @@ TEST(CrispFit, OnePassIsTheBlownUpFrameFilteredLinearlyAndExactInsideEachBlock) 
     };
     CrispFit fit;
     for (const auto& c : cases) {
-        const int pitch = c.boxWidth + 3;   // a texture's rows may be longer than the box
+        const int pitch = c.boxWidth + 3;  // a texture's rows may be longer than the box
         std::vector<uint32_t> out(size_t(pitch) * c.boxHeight, 0xDEADBEEFu);
         fit.Draw(frame.data(), colours, width, height, c.factor, c.boxWidth, c.boxHeight, out.data(),
                  int(pitch * sizeof(uint32_t)));

@@ -47,7 +47,7 @@ void FakeSleepUntil(int64_t when) {
     if (heldPicture != nullptr) heldAtWaits += std::to_string(heldPicture[0]);
     if (when > fakeNow) fakeNow = when;
 }
-std::string questionAsked;   // the last question, "TITLE: QUESTION"
+std::string questionAsked;  // the last question, "TITLE: QUESTION"
 bool FakeConfirm(const char* title, const char* question) {
     questionAsked = std::string(title) + ": " + question;
     Note(answerYes ? "asked:yes" : "asked:no");
@@ -58,7 +58,7 @@ bool FakeFullScreen(bool on) {
     Note(on ? "fullscreen" : "window");
     return true;
 }
-std::string notices;   // what the window's title was given to show, one line each
+std::string notices;  // what the window's title was given to show, one line each
 void FakeNotice(const char* text) {
     if (text != nullptr) notices += std::string(text) + "\n";
 }
@@ -73,7 +73,7 @@ bool FakeSoundOpen() {
     return soundOpens;
 }
 void FakeSoundClose() { ++soundCloses; }
-int FakeSoundQueued() { return soundFrames; }   // nothing is played
+int FakeSoundQueued() { return soundFrames; }  // nothing is played
 void FakeSoundAppend(const int16_t*, int frameCount) { soundFrames += frameCount; }
 int FakeSoundDrop() { return 0; }
 const SoundOutputDevice fakeSound = {FakeSoundOpen, FakeSoundClose, FakeSoundQueued, FakeSoundAppend, FakeSoundDrop};
@@ -116,7 +116,10 @@ protected:
 };
 
 std::string Describe(const KeyEvent& event) {
-    const char* type = event.type == EVT_KEYDOWN ? "D" : event.type == EVT_KEYUP ? "U" : event.type == EVT_KEYREPEAT ? "R" : "M";
+    const char* type = event.type == EVT_KEYDOWN     ? "D"
+                       : event.type == EVT_KEYUP     ? "U"
+                       : event.type == EVT_KEYREPEAT ? "R"
+                                                     : "M";
     return type + std::to_string(EventScanCode(event));
 }
 
@@ -133,7 +136,7 @@ TEST_F(Host, EverythingPendingReachesTheGameBeforeAnIteration) {
     HostKey(EVT_KEYREPEAT, scanLeft, 0, false);
     HostMouse(EVT_MOUSEDOWN, 1, 10, 10);
     HostKey(EVT_KEYUP, scanLeft, 0, false);
-    EXPECT_EQ(Queued(), "");   // nothing reaches the game between iterations
+    EXPECT_EQ(Queued(), "");  // nothing reaches the game between iterations
     ASSERT_TRUE(HostBeginIteration());
     EXPECT_EQ(Queued(), "D75 R75 M0 U75");
     EXPECT_FALSE(HostKeyDown(scanLeft));
@@ -144,7 +147,7 @@ TEST_F(Host, APictureThatWaitsTakesOneEventAtATime) {
     HostKey(EVT_KEYUP, scanSpace, ' ', false);
     HostWaitForEvent();
     EXPECT_EQ(Queued(), "D57");
-    EXPECT_TRUE(HostKeyDown(scanSpace));   // the key's state follows the events handed over
+    EXPECT_TRUE(HostKeyDown(scanSpace));  // the key's state follows the events handed over
     ASSERT_TRUE(HostBeginIteration());
     EXPECT_EQ(Queued(), "U57");
     EXPECT_FALSE(HostKeyDown(scanSpace));
@@ -154,16 +157,16 @@ TEST_F(Host, LosingTheFocusLetsGoOfEveryHeldKeyWithTheKeyUpsTheGameSees) {
     HostKey(EVT_KEYDOWN, scanLeft, 0, false);
     HostKey(EVT_KEYDOWN, scanLeftShift, 0, false);
     HostKey(EVT_KEYDOWN, scanSpace, ' ', false);
-    HostKey(EVT_KEYUP, scanSpace, ' ', false);   // already let go: no second key-up
+    HostKey(EVT_KEYUP, scanSpace, ' ', false);  // already let go: no second key-up
     ASSERT_TRUE(HostBeginIteration());
     EXPECT_EQ(Queued(), "D75 D42 D57 U57");
     ASSERT_TRUE(HostKeyDown(scanLeft));
-    HostFocus(false);                 // Left and Shift are let go in another window
+    HostFocus(false);  // Left and Shift are let go in another window
     ASSERT_TRUE(HostBeginIteration());
     EXPECT_EQ(Queued(), "U42 U75");
     EXPECT_FALSE(HostKeyDown(scanLeft));
     EXPECT_FALSE(HostKeyDown(scanLeftShift));
-    HostFocus(true);                  // coming back lets nothing go twice
+    HostFocus(true);  // coming back lets nothing go twice
     ASSERT_TRUE(HostBeginIteration());
     EXPECT_EQ(Queued(), "");
 }
@@ -179,18 +182,18 @@ TEST_F(Host, AKeyStillPendingWhenTheFocusGoesIsLetGoToo) {
 TEST_F(Host, AltEnterAndF12AreTheHostsOwnAndNeverReachTheGame) {
     HostKey(EVT_KEYDOWN, scanEnter, '\r', true);
     HostKey(EVT_KEYREPEAT, scanEnter, '\r', true);
-    HostKey(EVT_KEYUP, scanEnter, '\r', false);   // Alt let go first: the key-up is still the host's
+    HostKey(EVT_KEYUP, scanEnter, '\r', false);  // Alt let go first: the key-up is still the host's
     HostKey(EVT_KEYDOWN, scanF12, 0, false);
     HostKey(EVT_KEYUP, scanF12, 0, false);
     ASSERT_TRUE(HostBeginIteration());
     EXPECT_EQ(Queued(), "");
     EXPECT_EQ(deviceLog, "fullscreen");
     EXPECT_EQ(modeSwitches, "0");
-    HostKey(EVT_KEYDOWN, scanEnter, '\r', true);   // and back
+    HostKey(EVT_KEYDOWN, scanEnter, '\r', true);  // and back
     HostKey(EVT_KEYUP, scanEnter, '\r', true);
     EXPECT_EQ(deviceLog, "fullscreen window");
     EXPECT_EQ(modeSwitches, "01");
-    HostKey(EVT_KEYDOWN, scanEnter, '\r', false);   // Enter alone is the game's
+    HostKey(EVT_KEYDOWN, scanEnter, '\r', false);  // Enter alone is the game's
     HostKey(EVT_KEYUP, scanEnter, '\r', false);
     ASSERT_TRUE(HostBeginIteration());
     EXPECT_EQ(Queued(), "D28 U28");
@@ -198,7 +201,7 @@ TEST_F(Host, AltEnterAndF12AreTheHostsOwnAndNeverReachTheGame) {
 
 // F9 mutes and unmutes the sound; like F12 it never reaches the game, and a key held down
 // switches once.
-#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)   // the pictures folder is the known folder on Windows
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)  // the pictures folder is the known folder on Windows
 // F12 as a player uses it: each press a new numbered PNG in the pictures folder, never over the one
 // before, with the colours of the palette the frame was shown with.
 class Screenshots : public Host {
@@ -227,7 +230,8 @@ std::vector<uint8_t> ReadRgb(const std::string& path) {
     if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
     image.format = PNG_FORMAT_RGB;
     std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (image.width != 640 || image.height != 480 || png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
+    if (image.width != 640 || image.height != 480 ||
+        png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
         return {};
     }
     return rgb;
@@ -235,7 +239,7 @@ std::vector<uint8_t> ReadRgb(const std::string& path) {
 
 TEST_F(Screenshots, EachPressIsANewPictureInThePaletteShown) {
     PaletteEntry palette[256] = {};
-    palette[1].red = 200;   // red, green and blue all different: a swap shows
+    palette[1].red = 200;  // red, green and blue all different: a swap shows
     palette[1].green = 10;
     palette[1].blue = 60;
     palette[2].red = 5;
@@ -243,7 +247,7 @@ TEST_F(Screenshots, EachPressIsANewPictureInThePaletteShown) {
     palette[2].blue = 130;
     HostRealizePalette(palette);
     std::vector<uint8_t> frame(640 * 480, 1);
-    frame[640 * 479 + 639] = 2;   // the last pixel
+    frame[640 * 479 + 639] = 2;  // the last pixel
     HostPresent(frame.data(), 640, 480, 1);
     PressF12();
     const std::string first = folder + "/Brindlemoor/brindlemoor-0001.png";
@@ -262,7 +266,8 @@ TEST_F(Screenshots, EachPressIsANewPictureInThePaletteShown) {
     EXPECT_EQ(std::vector<uint8_t>(one.begin(), one.begin() + 3), (std::vector<uint8_t>{200, 10, 60}));
     EXPECT_EQ(std::vector<uint8_t>(one.end() - 3, one.end()), (std::vector<uint8_t>{5, 250, 130}));
     EXPECT_EQ(std::vector<uint8_t>(two.begin(), two.begin() + 3), (std::vector<uint8_t>{5, 250, 130}));
-    EXPECT_EQ(notices, "Screenshot saved to " + first + "\nScreenshot saved to " + folder + "/Brindlemoor/brindlemoor-0002.png\n");
+    EXPECT_EQ(notices, "Screenshot saved to " + first + "\nScreenshot saved to " + folder +
+                           "/Brindlemoor/brindlemoor-0002.png\n");
 }
 
 // A pictures folder that cannot hold the game's folder: nothing is saved anywhere else, and the
@@ -289,7 +294,7 @@ TEST_F(Host, F9MutesAndUnmutesAndNeverReachesTheGame) {
     ASSERT_FALSE(SoundMuted());
     HostKey(EVT_KEYDOWN, scanF1 + 8, 0, false);
     HostKey(EVT_KEYREPEAT, scanF1 + 8, 0, false);
-    HostKey(EVT_KEYDOWN, scanF1 + 8, 0, false);   // held: a second key-down from the system
+    HostKey(EVT_KEYDOWN, scanF1 + 8, 0, false);  // held: a second key-down from the system
     HostKey(EVT_KEYUP, scanF1 + 8, 0, false);
     EXPECT_TRUE(SoundMuted());
     HostKey(EVT_KEYDOWN, scanF1 + 8, 0, false);
@@ -348,7 +353,7 @@ TEST_F(Host, TheTimingLogHasTheDevicesNoteAKeyAndEveryPresent) {
     std::vector<uint8_t> frame(640 * 480);
     HostPresent(frame.data(), 640, 480, 0);
     HostHidden(true);
-    HostHidden(false);   // shown again: a present of its own
+    HostHidden(false);  // shown again: a present of its own
     HostCloseWindow();
     std::vector<std::string> lines;
     {
@@ -360,7 +365,7 @@ TEST_F(Host, TheTimingLogHasTheDevicesNoteAKeyAndEveryPresent) {
     EXPECT_EQ(words, "renderer key present present ");
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "renderer fake");
-    EXPECT_EQ(lines[1].substr(lines[1].rfind(' ')), " 57");   // Space's scan code
+    EXPECT_EQ(lines[1].substr(lines[1].rfind(' ')), " 57");  // Space's scan code
     std::error_code ignored;
     std::filesystem::remove_all(std::filesystem::path(log).parent_path(), ignored);
 }
@@ -421,12 +426,12 @@ TEST_F(Host, ATimedemoOutputsNoSound) {
 // switch to full screen.
 TEST_F(Host, ADeviceThatNamesNoCallsGetsTheHostsOwn) {
     const Device bare = {.name = "bare"};
-    UseDevice(&bare);   // the fake device's window closed first
+    UseDevice(&bare);  // the fake device's window closed first
     EXPECT_EQ(deviceLog, "close");
     deviceLog.clear();
     ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
     HostMouse(EVT_MOUSEDOWN, 1, 639, 479);
-    HostKey(EVT_KEYDOWN, scanEnter, 0, true);   // Alt+Enter: nothing to switch
+    HostKey(EVT_KEYDOWN, scanEnter, 0, true);  // Alt+Enter: nothing to switch
     HostCloseRequested();
     EXPECT_FALSE(HostBeginIteration());
     KeyEvent click;
@@ -445,7 +450,7 @@ TEST_F(Host, TheCloseBoxAnsweredNoChangesNothingAndYesEndsTheLoop) {
     HostKey(EVT_KEYDOWN, scanSpace, ' ', false);
     HostCloseRequested();
     HostKey(EVT_KEYUP, scanSpace, ' ', false);
-    EXPECT_FALSE(HostBeginIteration());   // the events before the close still reached the game
+    EXPECT_FALSE(HostBeginIteration());  // the events before the close still reached the game
     EXPECT_EQ(Queued(), "D57");
     EXPECT_EQ(deviceLog, "asked:no asked:yes");
     EXPECT_EQ(questionAsked, "Confirm Exit: Are you sure you want to quit?");
@@ -462,7 +467,7 @@ int CloseBoxOnAWaitingPicture(int, char**) {
     HostSetGameEndHook(HookSaysSeven);
     HostCloseRequested();
     HostWaitForEvent();
-    Note("after");   // never here
+    Note("after");  // never here
     return 0;
 }
 

@@ -44,7 +44,7 @@ struct SmallDC {
 struct LineCase {
     const char* name;
     int x1, y1, x2, y2;
-    const char* picture;   // on a 6 x 4 DC
+    const char* picture;  // on a 6 x 4 DC
 };
 
 const LineCase lineCases[] = {
@@ -104,26 +104,26 @@ TEST(DrawLine, EndPointsAtTheIntLimitsStayInside) {
     DrawLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
     DrawLine(INT_MIN, 2, INT_MAX, 2);
     DrawLine(3, INT_MAX, 3, INT_MIN);
-    EXPECT_EQ(small.Picture().substr(14, 6), "######");   // the row y = 2
+    EXPECT_EQ(small.Picture().substr(14, 6), "######");  // the row y = 2
     EXPECT_EQ(small.pixels[3], 1);
 }
 
 TEST(DrawLine, UsesTheCurrentColourAndNothingWithoutADC) {
     SmallDC small(3, 1);
-    SetColor(0x107);   // only the low byte is a palette index
+    SetColor(0x107);  // only the low byte is a palette index
     DrawLine(0, 0, 2, 0);
     EXPECT_EQ(small.pixels, std::vector<uint8_t>(3, 7));
     EXPECT_EQ(CurrentColor(), 0x107u);
     MakeCurrentDC(nullptr);
-    DrawLine(0, 0, 2, 0);   // must not crash
+    DrawLine(0, 0, 2, 0);  // must not crash
     ClearDevice();
 }
 
 struct BlitCase {
     const char* name;
     int x, y;
-    const char* copied;        // PutBitmap
-    const char* transparent;   // PutBitmapTransparent, key 5: leaves the 5s out
+    const char* copied;       // PutBitmap
+    const char* transparent;  // PutBitmapTransparent, key 5: leaves the 5s out
 };
 
 // The bitmap is 3 x 2:  6 5 2 / 3 4 5, drawn over a 5 x 3 DC of 9s.
@@ -190,18 +190,18 @@ TEST(Palette, SetPaletteStaysInsideTheTableAndRealizeCopiesIt) {
     PaletteEntry source[256];
     for (int i = 0; i < 256; ++i) source[i] = {uint8_t(i), uint8_t(255 - i), 7, 0};
     SetPalette(&small.dc, source, 256, 0);
-    SetPalette(&small.dc, source, 10, 250);   // runs past the end: only 250..255 are written
+    SetPalette(&small.dc, source, 10, 250);  // runs past the end: only 250..255 are written
     EXPECT_EQ(small.dc.palette[249].blue, 249);
     EXPECT_EQ(small.dc.palette[250].blue, 0);
     EXPECT_EQ(small.dc.palette[255].blue, 5);
-    SetPalette(&small.dc, source, 4, -1);     // refused
-    SetPalette(&small.dc, source, 4, 256);    // refused
+    SetPalette(&small.dc, source, 4, -1);   // refused
+    SetPalette(&small.dc, source, 4, 256);  // refused
     EXPECT_EQ(small.dc.palette[0].blue, 0);
 
     RealizePalette(&small.dc, 256, 0, 1);
     EXPECT_EQ(std::memcmp(HardwarePalette(), small.dc.palette, sizeof small.dc.palette), 0);
     small.dc.palette[3].red = 99;
-    RealizePalette(&small.dc, 300, 3, 1);     // clamped to 3..255
+    RealizePalette(&small.dc, 300, 3, 1);  // clamped to 3..255
     EXPECT_EQ(HardwarePalette()[3].red, 99);
 }
 
@@ -283,14 +283,14 @@ TEST(EventQueue, TakesTheOldestMatchingEventAndKeepsTheOthersInOrder) {
 TEST(EventQueue, DropsWhatArrivesWhenFullAndWrapsAround) {
     HostResetInput();
     KeyEvent e;
-    for (int round = 0; round < 3; ++round) {   // several laps of the ring
+    for (int round = 0; round < 3; ++round) {  // several laps of the ring
         for (int i = 0; i < hostEventCapacity + 5; ++i) HostPostEvent(Event(EVT_KEYDOWN, uint32_t(i)));
         for (int i = 0; i < hostEventCapacity; ++i) {
             ASSERT_TRUE(HostTakeEvent(&e, EVT_EVERYTHING));
             ASSERT_EQ(e.message, uint32_t(i));
         }
         EXPECT_FALSE(HostTakeEvent(&e, EVT_EVERYTHING));
-        HostPostEvent(Event(EVT_KEYUP, 0));   // shift the ring's start
+        HostPostEvent(Event(EVT_KEYUP, 0));  // shift the ring's start
         ASSERT_TRUE(HostTakeEvent(&e, EVT_EVERYTHING));
     }
 }

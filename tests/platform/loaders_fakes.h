@@ -8,7 +8,7 @@
 
 // FindArtworkFile looks for folder/name under this directory (nothing is found while it is empty).
 extern std::string fakeArtworkRoot;
-extern std::string fakeLastFolder;   // the folder of the latest FindArtworkFile call
-extern int32_t fakeLastResult;       // the latest KitSetResult code (-1 before any)
-extern DeviceContext* fakeDC;        // what CurrentDC returns
-extern uint32_t fakeColor;           // what CurrentColor returns
+extern std::string fakeLastFolder;  // the folder of the latest FindArtworkFile call
+extern int32_t fakeLastResult;      // the latest KitSetResult code (-1 before any)
+extern DeviceContext* fakeDC;       // what CurrentDC returns
+extern uint32_t fakeColor;          // what CurrentColor returns

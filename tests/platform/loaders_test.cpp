@@ -129,8 +129,11 @@ struct GoodBitmap {
 std::vector<GoodBitmap> GoodBitmaps() {
     std::vector<GoodBitmap> cases;
     for (int width = 1; width <= 5; width++) {
-        static const char* names[] = {"", "bottom-up width 1 (3 pad bytes)", "bottom-up width 2 (2 pad bytes)",
-                                      "bottom-up width 3 (1 pad byte)", "bottom-up width 4 (no padding)",
+        static const char* names[] = {"",
+                                      "bottom-up width 1 (3 pad bytes)",
+                                      "bottom-up width 2 (2 pad bytes)",
+                                      "bottom-up width 3 (1 pad byte)",
+                                      "bottom-up width 4 (no padding)",
                                       "bottom-up width 5 (3 pad bytes)"};
         cases.push_back({names[width], Plain(width, 3), width, 3, TestPicture(width, 3), 256});
     }
@@ -161,17 +164,18 @@ std::vector<GoodBitmap> GoodBitmaps() {
     // Rows from the bottom: a run and an odd literal (padded), an end of line, a delta over
     // a whole row, a run, an end of line, an even literal and a run, the end of the bitmap.
     cases.push_back({"RLE8 runs, literals, delta, end of line",
-                     Rle(6, 4,
-                         {3, 5, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 2, 1, 2, 9, 0, 0, 0, 4, 7, 8, 9, 10, 2, 11, 0, 1}),
-                     6, 4,
+                     Rle(6, 4, {3, 5, 0, 3, 1, 2, 3, 0, 0, 0, 0, 2, 2, 1, 2, 9, 0, 0, 0, 4, 7, 8, 9, 10, 2, 11, 0, 1}),
+                     6,
+                     4,
                      {7, 8, 9, 10, 11, 11,  //
-                      0, 0, 9, 9, 0, 0,     //
-                      0, 0, 0, 0, 0, 0,     //
-                      5, 5, 5, 1, 2, 3},
+                      0, 0, 9, 9,  0,  0,   //
+                      0, 0, 0, 0,  0,  0,   //
+                      5, 5, 5, 1,  2,  3},
                      256});
     cases.push_back({"RLE8 end of line after the top row", Rle(2, 1, {2, 4, 0, 0, 0, 1}), 2, 1, {4, 4}, 256});
     cases.push_back({"RLE8 ending early leaves zeros", Rle(3, 2, {1, 6, 0, 1}), 3, 2, {0, 0, 0, 6, 0, 0}, 256});
-    cases.push_back({"RLE8 delta to the row end", Rle(3, 2, {0, 2, 3, 0, 0, 0, 3, 4, 0, 1}), 3, 2, {4, 4, 4, 0, 0, 0}, 256});
+    cases.push_back(
+        {"RLE8 delta to the row end", Rle(3, 2, {0, 2, 3, 0, 0, 0, 3, 4, 0, 1}), 3, 2, {4, 4, 4, 0, 0, 0}, 256});
     return cases;
 }
 
@@ -248,8 +252,10 @@ std::vector<BadBitmap> BadBitmaps() {
          "malformed header (30 bytes)"},
         {"64-byte header", Build(With(Plain(2, 2), [](BmpFile& f) { f.headerSize = 64; })),
          "unknown header of 64 bytes"},
-        {"24 bits per pixel", Build(With(Plain(2, 2), [](BmpFile& f) { f.bitCount = 24; })), "24 bits per pixel; 8 needed"},
-        {"4 bits per pixel", Build(With(Plain(2, 2), [](BmpFile& f) { f.bitCount = 4; })), "4 bits per pixel; 8 needed"},
+        {"24 bits per pixel", Build(With(Plain(2, 2), [](BmpFile& f) { f.bitCount = 24; })),
+         "24 bits per pixel; 8 needed"},
+        {"4 bits per pixel", Build(With(Plain(2, 2), [](BmpFile& f) { f.bitCount = 4; })),
+         "4 bits per pixel; 8 needed"},
         {"two planes", Build(With(Plain(2, 2), [](BmpFile& f) { f.planes = 2; })), "malformed header (2 planes)"},
         {"bit-field compression", Build(With(Plain(2, 2), [](BmpFile& f) { f.compression = 3; })),
          "compressed (type 3); only uncompressed and RLE8 are supported"},
@@ -265,19 +271,29 @@ std::vector<BadBitmap> BadBitmaps() {
         {"most negative height", Build(With(Plain(2, 2), [](BmpFile& f) { f.height = INT_MIN; })),
          "height 2147483648; at most 480 (the screen's)"},
         {"small RLE8 file claiming 16384 x 4096",
-         Build(With(Plain(2, 2), [](BmpFile& f) { f.compression = 1; f.width = 16384; f.height = 4096; f.pixelData = {0, 1}; })),
+         Build(With(Plain(2, 2),
+                    [](BmpFile& f) {
+                        f.compression = 1;
+                        f.width = 16384;
+                        f.height = 4096;
+                        f.pixelData = {0, 1};
+                    })),
          "width 16384; at most 640 (the screen's)"},
         {"palette of 300", Build(With(Plain(2, 2), [](BmpFile& f) { f.colorsUsed = 300; })), "palette of 300 entries"},
         {"palette past the end",
-         Build(With(Plain(2, 2), [](BmpFile& f) { f.paletteEntries = 10; f.pixelData.clear(); })),
+         Build(With(Plain(2, 2),
+                    [](BmpFile& f) {
+                        f.paletteEntries = 10;
+                        f.pixelData.clear();
+                    })),
          "palette past the end of the file"},
         {"pixel offset past the end", Build(With(Plain(2, 2), [](BmpFile& f) { f.pixelOffset = 100000; })),
          "pixel data offset past the end of the file"},
         {"pixel offset inside the palette", Build(With(Plain(2, 2), [](BmpFile& f) { f.pixelOffset = 54; })),
          "pixel data offset 54 inside the header or palette"},
         {"last pixel byte missing", lastByteMissing, "truncated pixel data"},
-        {"pixel offset leaves too little", Build(With(Plain(2, 2), [](BmpFile& f) { f.pixelOffset = 14 + 40 + 1024 + 4; })),
-         "truncated pixel data"},
+        {"pixel offset leaves too little",
+         Build(With(Plain(2, 2), [](BmpFile& f) { f.pixelOffset = 14 + 40 + 1024 + 4; })), "truncated pixel data"},
         {"top-down RLE8", Build(With(Rle(2, 2, {2, 1, 0, 1}), [](BmpFile& f) { f.height = -2; })),
          "top-down RLE8 bitmap; RLE8 rows must be stored bottom-up"},
         {"RLE8 without data", Build(Rle(2, 2, {})), "pixel data offset past the end of the file"},
@@ -289,13 +305,15 @@ std::vector<BadBitmap> BadBitmaps() {
          "RLE8 run runs past the end of a row"},
         {"RLE8 literal past the row", Build(Rle(4, 2, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1})),
          "RLE8 run runs past the end of a row"},
-        {"RLE8 run past the image", Build(Rle(2, 1, {2, 1, 0, 0, 1, 1, 0, 1})), "RLE8 data runs past the end of the image"},
+        {"RLE8 run past the image", Build(Rle(2, 1, {2, 1, 0, 0, 1, 1, 0, 1})),
+         "RLE8 data runs past the end of the image"},
         {"RLE8 literal past the image", Build(Rle(2, 1, {0, 0, 0, 3, 1, 2, 3, 0, 0, 1})),
          "RLE8 data runs past the end of the image"},
         {"RLE8 literal data missing", Build(Rle(4, 2, {0, 4, 1, 2})), "RLE8 data runs out inside a literal run"},
         {"RLE8 literal padding missing", Build(Rle(4, 2, {0, 3, 1, 2, 3})), "RLE8 data runs out inside a literal run"},
         {"RLE8 delta cut short", Build(Rle(4, 2, {0, 2, 1})), "RLE8 data runs out inside a delta"},
-        {"RLE8 delta past the right edge", Build(Rle(2, 2, {0, 2, 3, 0, 0, 1})), "RLE8 delta moves past the end of the image"},
+        {"RLE8 delta past the right edge", Build(Rle(2, 2, {0, 2, 3, 0, 0, 1})),
+         "RLE8 delta moves past the end of the image"},
         {"RLE8 delta past the top", Build(Rle(2, 2, {0, 2, 0, 3, 0, 1})), "RLE8 delta moves past the end of the image"},
     };
 }
@@ -571,7 +589,7 @@ TEST(Font, TextIsClippedToTheDC) {
     struct Place {
         int x, y;
     };
-    const Place places[] = {{-2, -1}, {-12, 0}, {-5, 3}, {10, 3}, {16, 4}, {0, -3},
+    const Place places[] = {{-2, -1}, {-12, 0}, {-5, 3},  {10, 3}, {16, 4}, {0, -3},
                             {0, 5},   {18, 0},  {-20, 0}, {0, 6},  {0, -4}, {-100000, -100000}};
     for (const Place& p : places) {
         SCOPED_TRACE(testing::Message() << "text at " << p.x << ", " << p.y);
@@ -653,7 +671,8 @@ std::vector<BadFont> BadFonts() {
          "font version 0x100; only 0x200 is supported"},
         {"header cut short", Bytes(good.begin(), good.begin() + 100), "truncated font header"},
         {"last byte missing", Bytes(good.begin(), good.end() - 1), cut},
-        {"vector font", changed(TestFont(), [](FontFile& f) { f.type = 1; }), "vector font; only raster fonts are supported"},
+        {"vector font", changed(TestFont(), [](FontFile& f) { f.type = 1; }),
+         "vector font; only raster fonts are supported"},
         {"cell height 0", changed(TestFont(), [](FontFile& f) { f.cellHeight = 0; }), "cell height 0; 1 to 255 needed"},
         {"cell height 256", changed(TestFont(), [](FontFile& f) { f.cellHeight = 256; }),
          "cell height 256; 1 to 255 needed"},
@@ -695,7 +714,11 @@ TEST(Font, EveryTruncationIsRefused) {
 
 TEST_F(ArtworkFolder, FontFoundMissingOrUnusable) {
     Write("FONTS", "Lucb21.fnt", BuildFont(TestFont()));
-    Write("FONTS", "old.fnt", BuildFont([] { FontFile f = TestFont(); f.version = 0x300; return f; }()));
+    Write("FONTS", "old.fnt", BuildFont([] {
+              FontFile f = TestFont();
+              f.version = 0x300;
+              return f;
+          }()));
 
     FontRecord* font = LoadFontFile("Lucb21.fnt");
     ASSERT_NE(font, nullptr);

@@ -115,7 +115,8 @@ double Level(const std::vector<int16_t>& samples, double hertz) {
 TEST(Mixer, DoublingTheRateLeavesNoMirrorImage) {
     for (int hertz : {1000, 4000, 8000, 10000}) {
         std::vector<int16_t> tone(24000);
-        for (size_t n = 0; n < tone.size(); ++n) tone[n] = int16_t(16000 * std::sin(2 * 3.14159265358979 * hertz * double(n) / 24000.0));
+        for (size_t n = 0; n < tone.size(); ++n)
+            tone[n] = int16_t(16000 * std::sin(2 * 3.14159265358979 * hertz * double(n) / 24000.0));
         const std::vector<int16_t> doubled = DoubleRate(tone.data(), tone.size(), true);
         ASSERT_EQ(doubled.size(), 2 * tone.size());
         for (size_t n = 0; n < tone.size(); n += 997) EXPECT_EQ(doubled[2 * n], tone[n]);
@@ -137,10 +138,10 @@ TEST(Mixer, LoopsFadeInWrapAndFadeOut) {
     mixer.SetLoopOn(MixLoop::Engine, true);
     std::vector<int16_t> out(framesPerIteration * mixChannels);
     mixer.Mix(out.data(), framesPerIteration);
-    EXPECT_EQ(out[0], 100);                // 24000 at 1/240 of the way in
-    EXPECT_EQ(out[2 * 2], -300);           // the third frame: -24000 at 3/240
-    EXPECT_EQ(out[2 * 239], -24000);       // in full from frame 239 (239 % 3 == 2)
-    EXPECT_EQ(out[2 * 241 + 1], 24000);    // still wrapping round, on both sides
+    EXPECT_EQ(out[0], 100);              // 24000 at 1/240 of the way in
+    EXPECT_EQ(out[2 * 2], -300);         // the third frame: -24000 at 3/240
+    EXPECT_EQ(out[2 * 239], -24000);     // in full from frame 239 (239 % 3 == 2)
+    EXPECT_EQ(out[2 * 241 + 1], 24000);  // still wrapping round, on both sides
     mixer.HoldLoops(true);
     mixer.Mix(out.data(), framesPerIteration);
     EXPECT_EQ(out[2 * 239], 0);
@@ -166,7 +167,8 @@ void Notes(Mixer& mixer, bool taken) {
     steadyScore.stepFrames = 100;
     steadyScore.lengthSteps = 1000;
     steadyScore.instruments = {ScoreInstrument{"steady.wav", 69, 0, 0}};
-    for (uint32_t i = 0; i < musicVoices; ++i) steadyScore.notes.push_back(ScoreNote{0, 0, 69, 900, i == 0 ? 32768 : 1});
+    for (uint32_t i = 0; i < musicVoices; ++i)
+        steadyScore.notes.push_back(ScoreNote{0, 0, 69, 900, i == 0 ? 32768 : 1});
     if (taken) steadyScore.notes.push_back(ScoreNote{3, 0, 69, 900, 1});
     mixer.SetClip(soundCount, SoundClip{steadyClip.data(), uint32_t(steadyClip.size())});
     mixer.SetScore(&steadyScore);
@@ -201,7 +203,7 @@ TEST(Mixer, EveryCutFadesWithinFiveMilliseconds) {
         Mixer mixer;
         c.setUp(mixer);
         std::vector<int16_t> out(400 * mixChannels);
-        mixer.Mix(out.data(), 280);   // in full: the notes of a score start at its first frame
+        mixer.Mix(out.data(), 280);  // in full: the notes of a score start at its first frame
         const int levels[2] = {std::abs(out[2 * 279]), std::abs(out[2 * 279 + 1])};
         ASSERT_GT(levels[0] + levels[1], 1000) << c.name;
         c.cut(mixer);
@@ -213,7 +215,8 @@ TEST(Mixer, EveryCutFadesWithinFiveMilliseconds) {
                 EXPECT_LE(std::abs(level - last), levels[channel] / fadeFrames + 2) << c.name << ", frame " << f;
                 last = level;
             }
-            EXPECT_LT(std::abs(out[2 * (fadeFrames + 20) + channel]), levels[channel] / 8) << c.name << ", channel " << channel;
+            EXPECT_LT(std::abs(out[2 * (fadeFrames + 20) + channel]), levels[channel] / 8)
+                << c.name << ", channel " << channel;
         }
     }
 }

@@ -28,7 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string manyScripts = "\xC5\x81ukasz \xE5\xBC\xB5 \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1";  // Łukasz 張 Ωμέγα
+const std::string manyScripts =
+    "\xC5\x81ukasz \xE5\xBC\xB5 \xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1";  // Łukasz 張 Ωμέγα
 
 // Folders under a fresh temporary folder, made with the standard library from their UTF-8 names.
 class OsPaths : public testing::Test {
@@ -83,7 +84,7 @@ protected:
 
 struct PathCase {
     const char* name;
-    std::string folder;   // under the temporary folder
+    std::string folder;  // under the temporary folder
 };
 
 std::string DeepFolder() {

@@ -46,7 +46,7 @@ std::string RunProbe(const std::string& commandLine, const std::string& folder) 
     std::ifstream in(outPath, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    std::string printed = text.str();   // the probe's stdout ends its lines with \r\n
+    std::string printed = text.str();  // the probe's stdout ends its lines with \r\n
     printed.erase(std::remove(printed.begin(), printed.end(), '\r'), printed.end());
     return printed;
 }
@@ -59,7 +59,7 @@ std::string Expected(const std::string& programPath, const Words& words) {
 
 struct EntryCase {
     const char* name;
-    std::string afterProgram;   // the command line after the program's name
+    std::string afterProgram;  // the command line after the program's name
     Words words;
 };
 

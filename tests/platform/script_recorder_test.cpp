@@ -51,24 +51,25 @@ TEST_F(Recording, WritesEventsBetweenMergedTicksAndTheOutcome) {
     ScriptRecorder recorder;
     std::string used, error;
     ASSERT_TRUE(recorder.Create(dir + "/play.demo", "-novga", &used, &error)) << error;
-    recorder.Event("down", "space");    // on the title
+    recorder.Event("down", "space");  // on the title
     for (int i = 0; i < 3; ++i) recorder.IterationBegins();
     recorder.Event("down", "left");
-    recorder.Event("repeat", "left");   // held past the keyboard's repeat delay: the game sees these
+    recorder.Event("repeat", "left");  // held past the keyboard's repeat delay: the game sees these
     recorder.Event("repeat", "left");
     recorder.Event("up", "left");
     recorder.IterationBegins();
-    recorder.ScreenShown();             // the retry picture, in the fourth iteration
+    recorder.ScreenShown();  // the retry picture, in the fourth iteration
     recorder.Event("click", nullptr);
     recorder.Event("down", "space");
     recorder.IterationBegins();
     recorder.Close();
     recorder.Finish("tick 5 pos 1 2");
     const std::string text = ReadText(used);
-    EXPECT_EQ(text,
-              "# brindlemoor demo 1\n# game words: -novga\n"
-              "down space\ntick 3\ndown left\nrepeat left\nrepeat left\nup left\ntick 1\nclick\ndown space\ntick 1\nclose\n"
-              "# final tick 5 pos 1 2\n");
+    EXPECT_EQ(
+        text,
+        "# brindlemoor demo 1\n# game words: -novga\n"
+        "down space\ntick 3\ndown left\nrepeat left\nrepeat left\nup left\ntick 1\nclick\ndown space\ntick 1\nclose\n"
+        "# final tick 5 pos 1 2\n");
     std::vector<ScriptLine> lines;
     ScriptNotes notes;
     ASSERT_TRUE(ParseScript(text, used, &lines, &error, &notes)) << error;
@@ -82,7 +83,8 @@ TEST_F(Recording, ALongRunIsSplitIntoTickLinesOfTheLargestCountAndTheRest) {
     const struct {
         int iterations;
         const char* ticks;
-    } runs[] = {{5, "tick 5\n"}, {6, "tick 5\ntick 1\n"}, {12, "tick 5\ntick 5\ntick 2\n"}, {15, "tick 5\ntick 5\ntick 5\n"}};
+    } runs[] = {
+        {5, "tick 5\n"}, {6, "tick 5\ntick 1\n"}, {12, "tick 5\ntick 5\ntick 2\n"}, {15, "tick 5\ntick 5\ntick 5\n"}};
     for (const auto& run : runs) {
         ScriptRecorder recorder(5);
         std::string used, error;
@@ -113,7 +115,7 @@ TEST_F(Recording, ManyEventsBetweenTicksStillMakeAScriptTheToolTakes) {
     const std::string text = ReadText(used);
     std::vector<ScriptLine> lines;
     ASSERT_TRUE(ParseScript(text, used, &lines, &error)) << error;
-    EXPECT_EQ(lines.size(), 302u);   // 300 events, an empty tick after the 256th, the one iteration
+    EXPECT_EQ(lines.size(), 302u);  // 300 events, an empty tick after the 256th, the one iteration
     EXPECT_EQ(lines[256].command, ScriptCommand::Tick);
     EXPECT_EQ(lines[256].count, 0u);
 }
@@ -138,9 +140,9 @@ std::string RecordOne(const std::string& wanted, std::string* error) {
 TEST_F(Recording, AStopFinishesTheDemoWithTheIterationsEnded) {
     struct Case {
         const char* name;
-        void (*play)(ScriptRecorder&);   // what came before the stop
-        bool asItStands;                 // the stop finishes it as it stands (else between iterations)
-        const char* demo;                // what is left; null: nothing
+        void (*play)(ScriptRecorder&);  // what came before the stop
+        bool asItStands;                // the stop finishes it as it stands (else between iterations)
+        const char* demo;               // what is left; null: nothing
     };
     const char* const header = "# brindlemoor demo 1\n# game words:\n";
     // clang-format off
@@ -186,7 +188,7 @@ TEST_F(Recording, NeverWritesOverAFile) {
         const char* third;
     };
     std::filesystem::create_directory(dir + "/a.b");
-    const std::string longStem(246, 'x');   // with ".demo", 251 bytes: room for no "-0001"
+    const std::string longStem(246, 'x');  // with ".demo", 251 bytes: room for no "-0001"
     const Taken cases[] = {
         {"play.demo", "play-0001.demo", "play-0002.demo"},
         {"play", "play-0001", "play-0002"},
@@ -286,7 +288,7 @@ OutOfRoom RecordLongPlay(const std::string& path, long fileSizeLimit) {
     if (report.empty()) return {true, "the child said nothing", true};
     bool left = std::filesystem::exists(path);
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
-        left = left || entry.path().filename().string().rfind(".brindlemoor-", 0) == 0;   // a temporary file
+        left = left || entry.path().filename().string().rfind(".brindlemoor-", 0) == 0;  // a temporary file
     }
     return {report[0] == '1', report.substr(1), left};
 }
@@ -301,7 +303,8 @@ TEST_F(Recording, ADemoThatCannotBeWrittenWholeIsToldAndLeavesNoFile) {
     const std::string small = dir + "/small";
     std::filesystem::create_directory(small);
     if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=8k") != 0) {
-        GTEST_SKIP() << "no small file system to fill (mount: " << std::strerror(errno) << "); the size limit was tried";
+        GTEST_SKIP() << "no small file system to fill (mount: " << std::strerror(errno)
+                     << "); the size limit was tried";
     }
     OutOfRoom full = RecordLongPlay(small + "/full.demo", 0);
     umount(small.c_str());
@@ -317,9 +320,9 @@ TEST(ScriptKeyName, EveryScriptKeyHasItsNameBackAndOtherKeysNone) {
         const char* recorded;
     };
     const KeyName keys[] = {
-        {"space", "space"}, {"left", "left"},     {"kp4", "left"},     {"right", "right"},   {"kp6", "right"},
+        {"space", "space"},   {"left", "left"},     {"kp4", "left"},      {"right", "right"}, {"kp6", "right"},
         {"lshift", "lshift"}, {"rshift", "rshift"}, {"escape", "escape"}, {"enter", "enter"}, {"m", "m"},
-        {"M", "M"},         {"q", "q"},           {"a", "a"},          {"Z", "Z"},
+        {"M", "M"},           {"q", "q"},           {"a", "a"},           {"Z", "Z"},
     };
     for (const KeyName& k : keys) {
         ScriptKey key{0, 0};

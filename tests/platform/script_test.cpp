@@ -62,7 +62,7 @@ TEST(ParseScript, ReadsEveryCommand) {
         "click\n"
         "dump frames/one.bmp\n"
         "close\n"
-        "tick 7";   // no newline at the end
+        "tick 7";  // no newline at the end
     std::vector<ScriptLine> lines;
     std::string error;
     ASSERT_TRUE(ParseScript(text, "s", &lines, &error)) << error;
@@ -99,14 +99,13 @@ TEST(FindScriptKey, ScanCodesAndAsciiOfEveryKey) {
         uint8_t ascii;
     };
     const KeyCase keys[] = {
-        {"space", 57, 32}, {"left", 75, 0},  {"right", 77, 0},  {"kp4", 75, 0},   {"kp6", 77, 0},
-        {"lshift", 42, 0}, {"rshift", 54, 0}, {"escape", 1, 27}, {"enter", 28, 13},
-        {"q", 16, 'q'},    {"w", 17, 'w'},   {"e", 18, 'e'},    {"r", 19, 'r'},   {"t", 20, 't'},
-        {"y", 21, 'y'},    {"u", 22, 'u'},   {"i", 23, 'i'},    {"o", 24, 'o'},   {"p", 25, 'p'},
-        {"a", 30, 'a'},    {"s", 31, 's'},   {"d", 32, 'd'},    {"f", 33, 'f'},   {"g", 34, 'g'},
-        {"h", 35, 'h'},    {"j", 36, 'j'},   {"k", 37, 'k'},    {"l", 38, 'l'},   {"z", 44, 'z'},
-        {"x", 45, 'x'},    {"c", 46, 'c'},   {"v", 47, 'v'},    {"b", 48, 'b'},   {"n", 49, 'n'},
-        {"m", 50, 'm'},    {"M", 50, 'M'},   {"Q", 16, 'Q'},    {"A", 30, 'A'},   {"Z", 44, 'Z'},
+        {"space", 57, 32}, {"left", 75, 0},   {"right", 77, 0},  {"kp4", 75, 0}, {"kp6", 77, 0}, {"lshift", 42, 0},
+        {"rshift", 54, 0}, {"escape", 1, 27}, {"enter", 28, 13}, {"q", 16, 'q'}, {"w", 17, 'w'}, {"e", 18, 'e'},
+        {"r", 19, 'r'},    {"t", 20, 't'},    {"y", 21, 'y'},    {"u", 22, 'u'}, {"i", 23, 'i'}, {"o", 24, 'o'},
+        {"p", 25, 'p'},    {"a", 30, 'a'},    {"s", 31, 's'},    {"d", 32, 'd'}, {"f", 33, 'f'}, {"g", 34, 'g'},
+        {"h", 35, 'h'},    {"j", 36, 'j'},    {"k", 37, 'k'},    {"l", 38, 'l'}, {"z", 44, 'z'}, {"x", 45, 'x'},
+        {"c", 46, 'c'},    {"v", 47, 'v'},    {"b", 48, 'b'},    {"n", 49, 'n'}, {"m", 50, 'm'}, {"M", 50, 'M'},
+        {"Q", 16, 'Q'},    {"A", 30, 'A'},    {"Z", 44, 'Z'},
     };
     for (const KeyCase& k : keys) {
         ScriptKey key{0, 0};

@@ -167,8 +167,12 @@ bool FakeFullScreen(bool on) {
 void FakeNotice(const char* text) {
     if (text != nullptr) notices += std::string(text) + "\n";
 }
-const Device fakeDevice = {.name = "fake", .open = FakeOpen, .now = FakeNow, .sleepUntil = FakeSleepUntil,
-                           .setFullScreen = FakeFullScreen, .showNotice = FakeNotice};
+const Device fakeDevice = {.name = "fake",
+                           .open = FakeOpen,
+                           .now = FakeNow,
+                           .sleepUntil = FakeSleepUntil,
+                           .setFullScreen = FakeFullScreen,
+                           .showNotice = FakeNotice};
 
 class SettingsKeys : public SettingsFile {
 protected:
@@ -197,12 +201,12 @@ TEST_F(SettingsKeys, EachChangeIsToldKeptAndReadByTheNextGame) {
     UsePlayerSettings();
     ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
     EXPECT_EQ(SoundVolume(), 100);
-    Press(scanF1 + 6);   // F7: down
+    Press(scanF1 + 6);  // F7: down
     Press(scanF1 + 6);
-    Press(scanF1 + 7);   // F8: up
-    Press(scanF1 + 8);   // F9: the sound off
-    Press(scanF1 + 9);   // F10: the music off
-    HostKey(EVT_KEYDOWN, scanEnter, '\r', true);   // Alt+Enter: full screen
+    Press(scanF1 + 7);                            // F8: up
+    Press(scanF1 + 8);                            // F9: the sound off
+    Press(scanF1 + 9);                            // F10: the music off
+    HostKey(EVT_KEYDOWN, scanEnter, '\r', true);  // Alt+Enter: full screen
     HostKey(EVT_KEYUP, scanEnter, '\r', true);
     EXPECT_EQ(notices, "Volume 90%\nVolume 80%\nVolume 90%\nSound off\nMusic off\nFull screen\n");
     EXPECT_TRUE(SoundMuted());
@@ -237,14 +241,14 @@ TEST_F(SettingsKeys, EachChangeIsToldKeptAndReadByTheNextGame) {
     EXPECT_EQ(ReadWholeFile(path), text);
     // A key other than the volume's keeps the file's volume, not the run's; a volume step starts
     // from what is heard and is kept.
-    Press(scanF1 + 9);   // F10: the music on again
+    Press(scanF1 + 9);  // F10: the music on again
     SetEnvironment("BRINDLEMOOR_VOLUME", nullptr);
     EXPECT_EQ(SoundVolume(), 25);
     std::string again = ReadWholeFile(path);
     ASSERT_TRUE(ParseSettings(again.data(), again.size(), &kept, &why)) << why << ": " << again;
     EXPECT_EQ(kept.volume, 90);
     EXPECT_TRUE(kept.music);
-    Press(scanF1 + 7);   // F8: 25 heard, 35 kept
+    Press(scanF1 + 7);  // F8: 25 heard, 35 kept
     again = ReadWholeFile(path);
     ASSERT_TRUE(ParseSettings(again.data(), again.size(), &kept, &why)) << why << ": " << again;
     EXPECT_EQ(kept.volume, 35);
@@ -262,8 +266,11 @@ TEST_F(SettingsKeys, ADamagedFileIsTheDefaultsAndAFailedSaveIsTold) {
     ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
     Press(scanF1 + 9);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Settings in " + path + " not read (line 2: \"volume loud\" is not a value it takes); playing with the defaults\n"
-              "Settings not saved to " + path + ": it could not be read (line 2: \"volume loud\" is not a value it takes); mend or remove it\n");
+              "Settings in " + path +
+                  " not read (line 2: \"volume loud\" is not a value it takes); playing with the defaults\n"
+                  "Settings not saved to " +
+                  path +
+                  ": it could not be read (line 2: \"volume loud\" is not a value it takes); mend or remove it\n");
     EXPECT_EQ(notices, "Music off; settings not saved: the settings file could not be read\n");
     EXPECT_EQ(SoundVolume(), 100);
     EXPECT_FALSE(SoundMuted());
@@ -272,14 +279,16 @@ TEST_F(SettingsKeys, ADamagedFileIsTheDefaultsAndAFailedSaveIsTold) {
     notices.clear();
 
     fs::remove(path);
-    fs::create_directory(path);   // a folder where the file should be
+    fs::create_directory(path);  // a folder where the file should be
     testing::internal::CaptureStderr();
     UsePlayerSettings();
     ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));
     Press(scanF1 + 8);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Settings in " + path + " not read (not a regular file); playing with the defaults\n"
-              "Settings not saved to " + path + ": it could not be read (not a regular file); mend or remove it\n");
+              "Settings in " + path +
+                  " not read (not a regular file); playing with the defaults\n"
+                  "Settings not saved to " +
+                  path + ": it could not be read (not a regular file); mend or remove it\n");
     EXPECT_EQ(notices, "Sound off; settings not saved: the settings file could not be read\n");
     EXPECT_TRUE(SoundMuted());
     SetSoundMuted(false);
@@ -287,7 +296,7 @@ TEST_F(SettingsKeys, ADamagedFileIsTheDefaultsAndAFailedSaveIsTold) {
     notices.clear();
 
     fs::remove_all(config + "/brindlemoor");
-    WriteFile(config + "/brindlemoor", "a file, not a folder\n");   // no file yet, and no folder for it
+    WriteFile(config + "/brindlemoor", "a file, not a folder\n");  // no file yet, and no folder for it
     testing::internal::CaptureStderr();
     UsePlayerSettings();
     ASSERT_TRUE(HostOpenWindow("Brindlemoor", 640, 480));

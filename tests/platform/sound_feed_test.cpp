@@ -22,21 +22,21 @@ constexpr int64_t iterationNanos = second / 60;
 // --- The fake device: a queue its player empties a chunk at a time ----------------------------
 
 struct FakeSound {
-    std::deque<int16_t> queue;   // interleaved stereo
+    std::deque<int16_t> queue;  // interleaved stereo
     int64_t now = 0;
     int64_t nextTake = 0;
     int chunk = 512;
-    double framesPerSecond = 48000;   // the device's own clock, drifted
+    double framesPerSecond = 48000;  // the device's own clock, drifted
     int64_t stalledUntil = 0;
     int swingSeconds = 0;
-    int64_t silentFrom = INT64_MAX;   // from then on the player should play silence
+    int64_t silentFrom = INT64_MAX;  // from then on the player should play silence
     uint64_t loudWhenSilent = 0;
     // What the player played.
     int16_t last[2] = {0, 0};
     int largestStep = 0;
     uint64_t played = 0;
     uint64_t dryTakes = 0;
-    std::vector<uint64_t> steps;   // where the played sound stepped by more than allowed
+    std::vector<uint64_t> steps;  // where the played sound stepped by more than allowed
     int allowedStep = 1 << 16;
 };
 FakeSound fake;
@@ -124,19 +124,19 @@ uint32_t Random() {
 struct FeedRun {
     const char* name;
     int chunk;
-    int driftPpm;          // how much faster the device's clock runs than the game's
-    int lateMicros;        // each iteration's block comes up to this late
+    int driftPpm;    // how much faster the device's clock runs than the game's
+    int lateMicros;  // each iteration's block comes up to this late
     int seconds;
-    int64_t deviceStallAt = -1, deviceStallNanos = 0;   // the device takes nothing for a while
-    int64_t gameStallAt = -1, gameStallNanos = 0;       // the game gives nothing for a while
-    int swingSeconds = 0;      // the device's drift turns the other way this often
-    int64_t stingAt = -1;      // a picture's sting (0.9 s) comes then; the game goes on after pictureNanos
+    int64_t deviceStallAt = -1, deviceStallNanos = 0;  // the device takes nothing for a while
+    int64_t gameStallAt = -1, gameStallNanos = 0;      // the game gives nothing for a while
+    int swingSeconds = 0;                              // the device's drift turns the other way this often
+    int64_t stingAt = -1;  // a picture's sting (0.9 s) comes then; the game goes on after pictureNanos
     int64_t pictureNanos = 0;
-    int64_t muteAt = -1;       // the player mutes then
+    int64_t muteAt = -1;  // the player mutes then
 };
 
 struct Outcome {
-    int mostAhead = 0;             // frames waiting ahead of a block, from the second second on
+    int mostAhead = 0;  // frames waiting ahead of a block, from the second second on
     int mostAheadLastHalf = 0;
     SoundFeed::Counts counts;
     std::vector<uint64_t> steps;
@@ -150,7 +150,7 @@ Outcome Simulate(const FeedRun& run) {
     fake.chunk = run.chunk;
     fake.framesPerSecond = 48000.0 * (1.0 + run.driftPpm / 1e6);
     fake.swingSeconds = run.swingSeconds;
-    fake.nextTake = 4000000;   // the device starts a moment after the first block
+    fake.nextTake = 4000000;  // the device starts a moment after the first block
     // A fade's step: the sound's own, and the level moving by 1/240 of a peak at once.
     fake.allowedStep = triangleStep + trianglePeak / SoundFeed::fadeFrames;
     randomState = 12345;
@@ -231,7 +231,8 @@ TEST(SoundFeed, FollowsTheDevicesClockWithoutASingleStep) {
         EXPECT_EQ(o.lastPlayed, 0) << run.name << ": the end did not fade out";
         EXPECT_LE(o.mostAhead, run.chunk <= 1024 ? 2400 : 2800) << run.name;
         std::printf("%-50s most ahead %5d (last half %5d), added %llu, left out %llu\n", run.name, o.mostAhead,
-                    o.mostAheadLastHalf, (unsigned long long)o.counts.framesAdded, (unsigned long long)o.counts.framesLeftOut);
+                    o.mostAheadLastHalf, (unsigned long long)o.counts.framesAdded,
+                    (unsigned long long)o.counts.framesLeftOut);
     }
 }
 
@@ -240,11 +241,11 @@ TEST(SoundLevel, VolumeIsAWholeNumberFrom0To100) {
         const char* text;
         bool ok;
         int percent;
-    } cases[] = {{"0", true, 0},      {"100", true, 100},   {"55", true, 55},     {"50%", true, 50},
-                 {" 50", true, 50},   {"50 \t", true, 50},  {"0050", true, 50},   {"0100%", true, 100},
-                 {"101", false, -1},  {"1000", false, -1},  {"-1", false, -1},    {"", false, -1},
-                 {" ", false, -1},    {"%", false, -1},     {"5x", false, -1},    {"1e2", false, -1},
-                 {"50 %", false, -1}, {"50%%", false, -1},  {"5 0", false, -1},   {"+5", false, -1}};
+    } cases[] = {{"0", true, 0},      {"100", true, 100},  {"55", true, 55},   {"50%", true, 50},
+                 {" 50", true, 50},   {"50 \t", true, 50}, {"0050", true, 50}, {"0100%", true, 100},
+                 {"101", false, -1},  {"1000", false, -1}, {"-1", false, -1},  {"", false, -1},
+                 {" ", false, -1},    {"%", false, -1},    {"5x", false, -1},  {"1e2", false, -1},
+                 {"50 %", false, -1}, {"50%%", false, -1}, {"5 0", false, -1}, {"+5", false, -1}};
     for (const auto& c : cases) {
         int percent = -1;
         EXPECT_EQ(ParseVolume(c.text, &percent), c.ok) << '"' << c.text << '"';
@@ -371,5 +372,6 @@ TEST(SoundFeed, InStepEachTurnHearsItsOwnBlock) {
     turn();
     EXPECT_LT(std::abs(heard[2 * (fade - 1)]), trianglePeak / fade + 1);
     EXPECT_EQ(feed.Counted().stingsCut, 1u);
-    EXPECT_EQ(feed.Counted().underruns + feed.Counted().cuts + feed.Counted().framesAdded + feed.Counted().framesLeftOut, 0u);
+    EXPECT_EQ(
+        feed.Counted().underruns + feed.Counted().cuts + feed.Counted().framesAdded + feed.Counted().framesLeftOut, 0u);
 }

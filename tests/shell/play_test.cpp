@@ -128,13 +128,20 @@ TEST(WaitingPictures, NothingButTheirOwnKeysLeavesThem) {
 
 TEST(MKey, SwitchesTheWallsAndThePaletteOutOfStepAtFirst) {
     std::string dir = MakeTempDir();
-    ReplayResult result = RunReplay(
-        "press space\ntick 1\ndump " + dir + "/0.bmp\n"
-        "press m\ntick 1\ndump " + dir + "/1.bmp\n"
-        "press M\ntick 1\ndump " + dir + "/2.bmp\n"
-        "press m\ntick 1\ndump " + dir + "/3.bmp\n"
-        "repeat m\ntick 1\n"
-        "press m\ntick 1\ndump " + dir + "/4.bmp\n");
+    ReplayResult result = RunReplay("press space\ntick 1\ndump " + dir +
+                                    "/0.bmp\n"
+                                    "press m\ntick 1\ndump " +
+                                    dir +
+                                    "/1.bmp\n"
+                                    "press M\ntick 1\ndump " +
+                                    dir +
+                                    "/2.bmp\n"
+                                    "press m\ntick 1\ndump " +
+                                    dir +
+                                    "/3.bmp\n"
+                                    "repeat m\ntick 1\n"
+                                    "press m\ntick 1\ndump " +
+                                    dir + "/4.bmp\n");
     ASSERT_EQ(result.exitCode, 0) << result.err;
     std::vector<int> mip;
     for (const TraceTick& t : TraceTicks(result)) mip.push_back(t.mip);

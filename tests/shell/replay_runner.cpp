@@ -23,9 +23,7 @@ std::string ReadAll(const std::string& path) {
 
 std::string ArtworkDir() { return BRINDLEMOOR_ARTWORK_DIR; }
 
-std::string MakeTempDir() {
-    return MakeTemporaryFolder("brindlemoor-test");
-}
+std::string MakeTempDir() { return MakeTemporaryFolder("brindlemoor-test"); }
 
 std::string CopyArtwork() {
     std::string dir = MakeTempDir();
@@ -74,9 +72,10 @@ std::vector<TraceTick> TraceTicks(const ReplayResult& result) {
     for (const std::string& line : result.lines) {
         TraceTick t;
         char alive[32] = {};
-        if (std::sscanf(line.c_str(), "tick %d pos %f %f heading %f %f energy %d spin %f hits %d exit %d mip %d alive %31s",
-                        &t.tick, &t.posX, &t.posY, &t.headX, &t.headY, &t.energy, &t.spin, &t.hits,
-                        &t.exitUnlocked, &t.mip, alive) == 11) {
+        if (std::sscanf(line.c_str(),
+                        "tick %d pos %f %f heading %f %f energy %d spin %f hits %d exit %d mip %d alive %31s", &t.tick,
+                        &t.posX, &t.posY, &t.headX, &t.headY, &t.energy, &t.spin, &t.hits, &t.exitUnlocked, &t.mip,
+                        alive) == 11) {
             t.alive = alive;
             ticks.push_back(t);
         }

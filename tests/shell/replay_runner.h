@@ -9,7 +9,7 @@ struct ReplayResult {
     int exitCode = -1;
     std::string out;
     std::string err;
-    std::vector<std::string> lines;   // stdout split into lines
+    std::vector<std::string> lines;  // stdout split into lines
 };
 
 // One `tick` line of the trace.
@@ -23,11 +23,11 @@ struct TraceTick {
 };
 
 struct ReplayOptions {
-    std::string root;                 // --root; empty: the built artwork
-    std::string workDir;              // the replay's current directory; empty: a fresh empty one
-    std::vector<std::string> words;   // the game's own command line
+    std::string root;                // --root; empty: the built artwork
+    std::string workDir;             // the replay's current directory; empty: a fresh empty one
+    std::vector<std::string> words;  // the game's own command line
     bool trace = true;
-    std::string audio = {};           // --audio FILE; empty: none
+    std::string audio = {};  // --audio FILE; empty: none
 };
 
 std::string ArtworkDir();

@@ -138,7 +138,7 @@ struct KeyCase {
     const char* name;
     std::vector<uint8_t> held;
     int firing;
-    float turnSin;            // sine of the turn applied (0: none)
+    float turnSin;  // sine of the turn applied (0: none)
     BitmapRecord* GameAssets::*picture;
 };
 
@@ -180,8 +180,8 @@ TEST_F(Shell, TwoHundredTenSlowLeftTurnsKeepTheViewConeInShape) {
     for (const Vec2* n : {&player.leftEdgeNormal, &player.rightEdgeNormal}) {
         EXPECT_NEAR(h.x * n->x + h.y * n->y, -0.5f, 0.00001f);  // 120 degrees from the heading
     }
-    EXPECT_GT(h.x * player.leftEdgeNormal.y - h.y * player.leftEdgeNormal.x, 0.0f);   // to the left
-    EXPECT_LT(h.x * player.rightEdgeNormal.y - h.y * player.rightEdgeNormal.x, 0.0f); // to the right
+    EXPECT_GT(h.x * player.leftEdgeNormal.y - h.y * player.leftEdgeNormal.x, 0.0f);    // to the left
+    EXPECT_LT(h.x * player.rightEdgeNormal.y - h.y * player.rightEdgeNormal.x, 0.0f);  // to the right
 }
 
 // What the sound is told: the craft shot down (energy at zero), which has its own cue, or crashed.

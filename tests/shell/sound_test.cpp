@@ -67,7 +67,7 @@ TEST(Sound, ADamagedScoreIsOneWarningAndNoMusic) {
     const struct {
         const char* score;
         const char* warning;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"# brindlemoor score 1\nstep 7500\nlength 16\ninstrument music_bell.wav 69\nnote 4 0 69 2 100\nnote 2 0 69 2 100\n",
          "Couldn't load music music.score (line 6: a note before the one before it); it stays silent\n"},

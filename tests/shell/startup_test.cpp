@@ -62,7 +62,8 @@ TEST_P(StartupFailure, EndsWithItsMessageAndShowsNothingBefore) {
 INSTANTIATE_TEST_SUITE_P(EachFile, StartupFailure, ::testing::ValuesIn(missingFiles),
                          [](const ::testing::TestParamInfo<MissingFile>& row) {
                              std::string name = fs::path(row.param.path).stem().string();
-                             for (char& c : name) if (!isalnum((unsigned char)c)) c = '_';
+                             for (char& c : name)
+                                 if (!isalnum((unsigned char)c)) c = '_';
                              return name;
                          });
 
@@ -154,9 +155,9 @@ TEST(Startup, AnArtworkRootOfMoreThanAThousandCharactersIsFound) {
     options.root = deep;
     ReplayResult result = RunReplay("press space\ntick 3\n", options);
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.err, "");   // the sounds are found there too
+    EXPECT_EQ(result.err, "");  // the sounds are found there too
     EXPECT_EQ(TraceTicks(result).size(), 3u);
-    std::error_code ignored;   // the test's own library may not reach that deep on every system
+    std::error_code ignored;  // the test's own library may not reach that deep on every system
     fs::remove_all(base, ignored);
 }
 
@@ -174,7 +175,7 @@ TEST(Startup, ArtworkInTheCurrentDirectoryComesFirst) {
 
 TEST(TitleScreen, OnlyAKeyDownSpaceStartsTheGame) {
     ReplayResult result = RunReplay(
-        "tick 5\n"          // skipped: the title is waiting
+        "tick 5\n"  // skipped: the title is waiting
         "click\n"
         "repeat space\n"
         "press q\n"
@@ -225,8 +226,9 @@ TEST(Startup, GameStateAfterStartIsTheStartOfAnAttempt) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     ASSERT_EQ(result.lines.size(), 2u);
     EXPECT_EQ(result.lines[0], "screen title");
-    EXPECT_EQ(result.lines[1], "tick 1 pos 140 21 heading 0 1 energy 1000 spin 0.0500000007 hits 5 exit 0 mip 0 "
-                               "alive 11111111111111111");
+    EXPECT_EQ(result.lines[1],
+              "tick 1 pos 140 21 heading 0 1 energy 1000 spin 0.0500000007 hits 5 exit 0 mip 0 "
+              "alive 11111111111111111");
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ Sound ReadSound(const std::string& path) {
 struct HighPass {
     double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
     HighPass(double hertz, double q, double rate) {
-        const double w = 2 * 3.14159265358979 * hertz / rate, c = std::cos(w), alpha = std::sin(w) / (2 * q), a0 = 1 + alpha;
+        const double w = 2 * 3.14159265358979 * hertz / rate, c = std::cos(w), alpha = std::sin(w) / (2 * q),
+                     a0 = 1 + alpha;
         b0 = (1 + c) / 2 / a0;
         b1 = -(1 + c) / a0;
         b2 = b0;
@@ -81,7 +82,7 @@ struct Loudness {
     double integrated = -HUGE_VAL;
     double momentaryMost = -HUGE_VAL;
     double momentaryQuietTenth = -HUGE_VAL;
-    double truePeak = -HUGE_VAL;   // dBTP
+    double truePeak = -HUGE_VAL;  // dBTP
 };
 
 // Measured with libebur128: momentary loudness every 100 ms. repeats > 1 plays a loop that many
@@ -107,7 +108,8 @@ Loudness Measure(const Sound& s, int repeats = 1, bool smallSpeaker = false) {
             }
         }
     }
-    ebur128_state* meter = ebur128_init(unsigned(s.channels), unsigned(s.rate), EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
+    ebur128_state* meter = ebur128_init(unsigned(s.channels), unsigned(s.rate),
+                                        EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
     if (s.channels == 1) ebur128_set_channel(meter, 0, EBUR128_DUAL_MONO);
     std::vector<double> momentary;
     const size_t hop = size_t(s.rate) / 10;
@@ -159,7 +161,7 @@ TEST_F(SoundArtworkTest, EachSoundIsAsLoudAsTheMixWantsIt) {
         const char* file;
         bool loop;
         double lufs;
-    // clang-format off
+        // clang-format off
     } table[] = {
         {"engine.wav", true, -23.0},             {"firing.wav", true, -24.2},   {"target_destroyed.wav", false, -10.3},
         {"craft_shot.wav", false, -18.5},        {"pickup.wav", false, -13.4},  {"guardian_hit.wav", false, -17.1},
@@ -200,7 +202,8 @@ TEST_F(SoundArtworkTest, TheLoopsJoinWithoutAStep) {
         const Sound s = File(file);
         ASSERT_GT(s.samples.size(), 2u) << file;
         int largest = 0;
-        for (size_t i = 1; i < s.samples.size(); ++i) largest = std::max(largest, std::abs(s.samples[i] - s.samples[i - 1]));
+        for (size_t i = 1; i < s.samples.size(); ++i)
+            largest = std::max(largest, std::abs(s.samples[i] - s.samples[i - 1]));
         EXPECT_LE(std::abs(s.samples.front() - s.samples.back()), largest) << file;
     }
 }
@@ -227,15 +230,15 @@ TEST_F(SoundArtworkTest, TheScoreIsOneTheGamePlays) {
 // quieter than -38 LUFS: the flight is heard on a laptop.
 TEST_F(SoundArtworkTest, TheWholeGamesMixIsLoudEnoughAndNeverClips) {
     const std::string mix = root + "/mix.wav";
-    const std::string command = std::string("cd ") + root + " && " + REPLAY_PATH + " --root " + root + " --audio " + mix +
-                                " " + FULL_GAME_SCRIPT + " >/dev/null 2>&1";
+    const std::string command = std::string("cd ") + root + " && " + REPLAY_PATH + " --root " + root + " --audio " +
+                                mix + " " + FULL_GAME_SCRIPT + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     const Sound s = ReadSound(mix);
     ASSERT_EQ(s.channels, 2);
     const Loudness whole = Measure(s), small = Measure(s, 1, true);
-    std::printf("the whole game: %.2f LUFS, %.2f dBTP; on a small speaker its quietest tenth %.2f LUFS\n", whole.integrated,
-                whole.truePeak, small.momentaryQuietTenth);
+    std::printf("the whole game: %.2f LUFS, %.2f dBTP; on a small speaker its quietest tenth %.2f LUFS\n",
+                whole.integrated, whole.truePeak, small.momentaryQuietTenth);
     EXPECT_NEAR(whole.integrated, -18.0, 2.0);
     EXPECT_LE(whole.truePeak, -1.0);
     EXPECT_GE(small.momentaryQuietTenth, -38.0);

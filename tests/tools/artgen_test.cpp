@@ -89,7 +89,7 @@ TEST_F(ArtworkTest, EveryBitmapHasItsSizeAnd8BitDepth) {
     struct Case {
         const char* name;
         int width, height;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"falcon2Normal", 400, 280}, {"falconLeft", 400, 280}, {"falconLeftFast", 400, 280},
         {"falconRight", 400, 280},   {"falconRightFast", 400, 280}, {"chrome", 128, 128},
@@ -231,7 +231,8 @@ TEST_F(ArtworkTest, CraftIsSolidAndLeavesTheBeamsClear) {
             EXPECT_EQ(level.At(x, y), 215) << "beam covered at " << x << "," << y;
         }
     // Right banks are the left ones mirrored.
-    for (auto pair : {std::make_pair("falconLeft", "falconRight"), std::make_pair("falconLeftFast", "falconRightFast")}) {
+    for (auto pair :
+         {std::make_pair("falconLeft", "falconRight"), std::make_pair("falconLeftFast", "falconRightFast")}) {
         Bmp l = Bitmap(pair.first), r = Bitmap(pair.second);
         int differ = 0;
         for (int y = 0; y < 280; y++)
@@ -343,7 +344,7 @@ TEST_F(ArtworkTest, DesktopIconsAreTheCraftOnAClearSquareInEverySize) {
         ASSERT_EQ(icon.height, size) << name;
         for (auto corner : {std::pair<int, int>{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}})
             EXPECT_EQ(icon.At(corner.first, corner.second)[3], 0) << name << " corner";
-        double coverage = 0;   // in whole pixels
+        double coverage = 0;  // in whole pixels
         int opaque = 0, soft = 0;
         for (size_t i = 3; i < icon.pixels.size(); i += 4) {
             coverage += icon.pixels[i] / 255.0;
@@ -355,7 +356,7 @@ TEST_F(ArtworkTest, DesktopIconsAreTheCraftOnAClearSquareInEverySize) {
         EXPECT_LT(coverage, area * 0.75) << name;
         EXPECT_GT(opaque, 0) << name;
         EXPECT_GT(soft, 0) << name << ": hard edges";
-        int bodyRows = 0;   // the fuselage runs down the centre line
+        int bodyRows = 0;  // the fuselage runs down the centre line
         for (int y = 0; y < size; y++) bodyRows += icon.At(size / 2, y)[3] == 255;
         EXPECT_GE(bodyRows, size / 8) << name;
     }
@@ -423,8 +424,8 @@ TEST_F(ArtworkTest, WindowsIconHoldsTheCraftAtEverySize) {
         Rgba icon;
         if (size == 256) {
             ASSERT_EQ(std::string(image.begin(), image.begin() + 4), "\x89PNG");
-            std::ofstream(root + "/entry.png", std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                                       long(image.size()));
+            std::ofstream(root + "/entry.png", std::ios::binary)
+                .write(reinterpret_cast<const char*>(image.data()), long(image.size()));
             icon = ReadPng(root + "/entry.png");
         } else {
             const size_t maskRow = size_t((size + 31) / 32) * 4, pixelBytes = size_t(size) * size * 4;
@@ -434,14 +435,15 @@ TEST_F(ArtworkTest, WindowsIconHoldsTheCraftAtEverySize) {
             ASSERT_EQ(U16(image, 14), 32u);
             ASSERT_EQ(image.size(), 40 + pixelBytes + maskRow * size);
             icon.width = icon.height = size;
-            for (int y = size - 1; y >= 0; --y)   // bottom up, BGRA
+            for (int y = size - 1; y >= 0; --y)  // bottom up, BGRA
                 for (int x = 0; x < size; ++x) {
                     const uint8_t* p = &image[40 + (size_t(y) * size + x) * 4];
                     icon.pixels.insert(icon.pixels.end(), {p[2], p[1], p[0], p[3]});
                 }
             for (int row = 0; row < size; ++row)
                 for (int x = 0; x < size; ++x) {
-                    const bool masked = image[40 + pixelBytes + size_t(row) * maskRow + size_t(x) / 8] & (0x80 >> (x % 8));
+                    const bool masked = image[40 + pixelBytes + size_t(row) * maskRow + size_t(x) / 8] &
+                                        (0x80 >> (x % 8));
                     const uint8_t alpha = icon.At(x, size - 1 - row)[3];
                     ASSERT_EQ(masked, alpha == 0) << x << ", " << size - 1 - row;
                 }
@@ -452,7 +454,7 @@ TEST_F(ArtworkTest, WindowsIconHoldsTheCraftAtEverySize) {
         Rgba desktop = ReadPng(root + "/icons/hicolor/" + name + "/apps/brindlemoor.png");
         if (desktop.width == size) {
             EXPECT_TRUE(icon.pixels == desktop.pixels) << "not the desktop icon";
-        } else {   // a size only Windows uses: still the craft on a clear square
+        } else {  // a size only Windows uses: still the craft on a clear square
             EXPECT_EQ(icon.At(0, 0)[3], 0);
             EXPECT_EQ(icon.At(size / 2, size / 2)[3], 255);
         }

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int moveNumber = 0;
-int failingMove = -1;   // the one move that fails, counted from 0; -1 for none
+int failingMove = -1;  // the one move that fails, counted from 0; -1 for none
 
 bool FailingRename(const std::string& from, const std::string& to) {
     if (moveNumber++ == failingMove) return false;
@@ -71,8 +71,9 @@ TEST(WriteArtwork, AFailedMoveLeavesTheWholeOldSet) {
     FailMove(-1);
     std::string error;
     ASSERT_TRUE(WriteArtwork(root.string(), Set("new"), error, FailingRename)) << error;
-    EXPECT_EQ(Contents(root), (std::vector<std::string>{"BITMAPS/a.bmp: new BITMAPS/a.bmp", "BITMAPS/b.bmp: new BITMAPS/b.bmp",
-                                                        "FONTS/c.fnt: new FONTS/c.fnt"}));
+    EXPECT_EQ(Contents(root),
+              (std::vector<std::string>{"BITMAPS/a.bmp: new BITMAPS/a.bmp", "BITMAPS/b.bmp: new BITMAPS/b.bmp",
+                                        "FONTS/c.fnt: new FONTS/c.fnt"}));
     fs::remove_all(folder);
 }
 

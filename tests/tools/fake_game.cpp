@@ -123,7 +123,8 @@ int GameMain(int argc, char** argv) {
     player.heading = {1.0f, 0.0f};
     framework = FrameworkInit("Brindlemoor");
     ModeInfo mode;
-    if (!FindMode(&mode, screenWidth, screenHeight, 8) || !SetMode(&mode, 1, 2, 1)) FatalError(ErrorMessage(LastResult()));
+    if (!FindMode(&mode, screenWidth, screenHeight, 8) || !SetMode(&mode, 1, 2, 1))
+        FatalError(ErrorMessage(LastResult()));
     SetKeyDownCallback(OnKeyDown);
     SetLogicCallback(LogicTick);
     SetDrawCallback(DrawFrame);

@@ -73,8 +73,8 @@ const std::string longWord(1 << 20, 'x');
 
 struct Hostile {
     const char* name;
-    std::string text;       // the file's content
-    std::string message;    // stderr, after "script.txt"
+    std::string text;     // the file's content
+    std::string message;  // stderr, after "script.txt"
 };
 
 // clang-format off
@@ -122,7 +122,7 @@ TEST_F(HostileScript, EveryBadFileIsOneLineNamingItAndExitTwo) {
             Outcome o = Run(words);
             EXPECT_EQ(o.code, 2) << hostile.name << " / " << words[0];
             EXPECT_EQ(o.err, "script.txt" + hostile.message + "\n") << hostile.name << " / " << words[0];
-            EXPECT_EQ(o.out, "") << hostile.name << " / " << words[0];   // the game never started
+            EXPECT_EQ(o.out, "") << hostile.name << " / " << words[0];  // the game never started
         }
     }
     EXPECT_FALSE(std::ifstream(dir + "/frame.bmp").good());
@@ -138,8 +138,10 @@ TEST_F(HostileScript, TheDemoProgramRefusesEveryDumpLine) {
         for (const char* command : {"play", "time"}) {
             Outcome o = Run({DEMO_TOOL, command, "shared.demo"});
             EXPECT_EQ(o.code, 2) << header << command;
-            EXPECT_EQ(o.err, "shared.demo:" + line +
-                                 ": a 'dump' line (brindlemoor-demo never writes a picture; brindlemoor-replay writes frames)\n")
+            EXPECT_EQ(
+                o.err,
+                "shared.demo:" + line +
+                    ": a 'dump' line (brindlemoor-demo never writes a picture; brindlemoor-replay writes frames)\n")
                 << header << command;
             EXPECT_EQ(o.out, "") << header << command;
         }
@@ -149,7 +151,7 @@ TEST_F(HostileScript, TheDemoProgramRefusesEveryDumpLine) {
 
 TEST_F(HostileScript, WhatIsNotAScriptFileIsRefused) {
     const std::string big = dir + "/big.txt";
-    ASSERT_EQ(truncate((std::ofstream(big), big.c_str()), (off_t(64) << 20) + 1), 0);   // sparse
+    ASSERT_EQ(truncate((std::ofstream(big), big.c_str()), (off_t(64) << 20) + 1), 0);  // sparse
     struct NotAScript {
         const char* path;
         std::string message;
@@ -161,8 +163,8 @@ TEST_F(HostileScript, WhatIsNotAScriptFileIsRefused) {
         {"missing.txt", "cannot read script 'missing.txt'"},
     };
     for (const NotAScript& c : cases) {
-        for (const std::vector<std::string>& words : {std::vector<std::string>{REPLAY_TOOL, c.path},
-                                                      std::vector<std::string>{DEMO_TOOL, "time", c.path}}) {
+        for (const std::vector<std::string>& words :
+             {std::vector<std::string>{REPLAY_TOOL, c.path}, std::vector<std::string>{DEMO_TOOL, "time", c.path}}) {
             Outcome o = Run(words);
             EXPECT_EQ(o.code, 2) << c.path << " / " << words[0];
             EXPECT_EQ(o.err, c.message + "\n") << c.path << " / " << words[0];
@@ -171,8 +173,8 @@ TEST_F(HostileScript, WhatIsNotAScriptFileIsRefused) {
 }
 
 TEST_F(HostileScript, CountsWithLeadingZerosAndAFullQueueAreAccepted) {
-    std::ofstream(dir + "/script.txt", std::ios::binary)
-        << "press space\ntick 00000000000002\n" << Repeated("press a\n", 128) << "tick 000\ntick\n";
+    std::ofstream(dir + "/script.txt", std::ios::binary) << "press space\ntick 00000000000002\n"
+                                                         << Repeated("press a\n", 128) << "tick 000\ntick\n";
     Outcome o = Run({REPLAY_TOOL, "--trace", "script.txt"});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_NE(o.out.find("\ntick 3 "), std::string::npos) << o.out;
@@ -240,7 +242,7 @@ TEST_F(DemoCommandLine, ATraceNeverReplacesTheDemoItTraces) {
     const std::string demo = "# brindlemoor demo 1\n# game words:\ntick\nclose\n# final tick 1 pos\n";
     std::ofstream(dir + "/mine.demo", std::ios::binary) << demo;
     Outcome o = Run({DEMO_TOOL, "play", "mine.demo", "--trace", "mine.demo"});
-    EXPECT_EQ(o.code, 1) << o.err;   // no display
+    EXPECT_EQ(o.code, 1) << o.err;  // no display
     EXPECT_EQ(o.out, "demo: trace to mine-0001.demo (mine.demo exists)\n");
     EXPECT_EQ(ReadWholeFile(dir + "/mine.demo"), demo);
     EXPECT_FALSE(std::ifstream(dir + "/mine-0001.demo").good());

@@ -22,9 +22,7 @@ struct Outcome {
 
 class ReplayTool : public testing::Test {
 protected:
-    void SetUp() override {
-        dir = MakeTemporaryFolder("bm-replay");
-    }
+    void SetUp() override { dir = MakeTemporaryFolder("bm-replay"); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     std::string Script(const std::string& text, const std::string& name = "script.txt") {
@@ -101,7 +99,7 @@ TEST_F(ReplayTool, ScriptErrorsNameTheLineAndStopBeforeTheGame) {
     Outcome o = Run({"--trace", "script.txt"});
     EXPECT_EQ(o.code, 2);
     EXPECT_EQ(o.err, "script.txt:5: unknown key 'spcae'\n");
-    EXPECT_EQ(o.out, "");   // the game never started
+    EXPECT_EQ(o.out, "");  // the game never started
     o = Run({"missing.txt"});
     EXPECT_EQ(o.code, 2);
     EXPECT_EQ(o.err, "cannot read script 'missing.txt'\n");
@@ -111,16 +109,18 @@ TEST_F(ReplayTool, TracesEveryIterationAndScreen) {
     Script("press space\ntick 2\npress x\ntick 3\ntick 9\npress space\ntick\n");
     Outcome o = Run({"--trace", "script.txt"});
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out,
-              "game argc 1 last " REPLAY_TOOL "\n"
-              "screen title\n"
-              "tick 1 pos 141 20 heading 1 0 energy 990 spin 0.0500000007 hits 5 exit 0 mip 0 alive 10101010100000001\n"
-              "tick 2 pos 142 20 heading 1 0 energy 980 spin 0.100000001 hits 5 exit 0 mip 0 alive 10101010100000001\n"
-              "screen retry\n"
-              "tick 3 pos 143 20 heading 1 0 energy 970 spin 0.150000006 hits 5 exit 0 mip 0 alive 10101010100000001\n"
-              "tick 4 pos 144 20 heading 1 0 energy 960 spin 0.200000003 hits 5 exit 0 mip 0 alive 10101010100000001\n"
-              "tick 5 pos 145 20 heading 1 0 energy 950 spin 0.25 hits 5 exit 0 mip 0 alive 10101010100000001\n"
-              "tick 6 pos 146 20 heading 1 0 energy 940 spin 0.300000012 hits 5 exit 0 mip 0 alive 10101010100000001\n");
+    EXPECT_EQ(
+        o.out,
+        "game argc 1 last " REPLAY_TOOL
+        "\n"
+        "screen title\n"
+        "tick 1 pos 141 20 heading 1 0 energy 990 spin 0.0500000007 hits 5 exit 0 mip 0 alive 10101010100000001\n"
+        "tick 2 pos 142 20 heading 1 0 energy 980 spin 0.100000001 hits 5 exit 0 mip 0 alive 10101010100000001\n"
+        "screen retry\n"
+        "tick 3 pos 143 20 heading 1 0 energy 970 spin 0.150000006 hits 5 exit 0 mip 0 alive 10101010100000001\n"
+        "tick 4 pos 144 20 heading 1 0 energy 960 spin 0.200000003 hits 5 exit 0 mip 0 alive 10101010100000001\n"
+        "tick 5 pos 145 20 heading 1 0 energy 950 spin 0.25 hits 5 exit 0 mip 0 alive 10101010100000001\n"
+        "tick 6 pos 146 20 heading 1 0 energy 940 spin 0.300000012 hits 5 exit 0 mip 0 alive 10101010100000001\n");
     // Without --trace the game runs the same and prints nothing of its own state.
     o = Run({"script.txt"});
     EXPECT_EQ(o.code, 0);
@@ -132,7 +132,7 @@ TEST_F(ReplayTool, HowARunEnds) {
         const char* name;
         const char* script;
         int code;
-        int iterations;   // trace lines printed
+        int iterations;  // trace lines printed
     };
     const EndCase cases[] = {
         {"script ends in the main loop", "press space\ntick 3\n", 0, 3},
@@ -148,7 +148,7 @@ TEST_F(ReplayTool, HowARunEnds) {
         int lines = 0;
         for (size_t at = o.out.find("\ntick "); at != std::string::npos; at = o.out.find("\ntick ", at + 1)) ++lines;
         EXPECT_EQ(lines, c.iterations) << c.name << "\n" << o.out;
-        EXPECT_NE(o.out.find("screen title\n"), std::string::npos) << c.name;   // flushed on every way out
+        EXPECT_NE(o.out.find("screen title\n"), std::string::npos) << c.name;  // flushed on every way out
     }
 }
 
@@ -173,7 +173,7 @@ TEST_F(ReplayTool, GameWordsRootAndDumps) {
     std::string frame = ReadWholeFile(dir + "/frame.bmp");
     ASSERT_EQ(frame.size(), 14u + 40u + 1024u + 640u * 480u);
     EXPECT_EQ(frame.substr(0, 2), "BM");
-    EXPECT_EQ(frame[14 + 40 + 1024], 3);   // the game's frame, not the title picture
+    EXPECT_EQ(frame[14 + 40 + 1024], 3);  // the game's frame, not the title picture
 }
 
 }  // namespace
@@ -189,12 +189,14 @@ TEST_F(ReplayTool, AudioHoldsEveryIterationsBlockInOrder) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/run.wav.part"));
     ASSERT_EQ(wav.size(), 44u + 3u * 800u * 4u);
     const auto get16 = [&](size_t at) { return int16_t(uint8_t(wav[at]) | (uint8_t(wav[at + 1]) << 8)); };
-    const auto get32 = [&](size_t at) { return uint32_t(uint16_t(get16(at))) | (uint32_t(uint16_t(get16(at + 2))) << 16); };
+    const auto get32 = [&](size_t at) {
+        return uint32_t(uint16_t(get16(at))) | (uint32_t(uint16_t(get16(at + 2))) << 16);
+    };
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(get32(4), wav.size() - 8);
-    EXPECT_EQ(get16(22), 2);            // channels
-    EXPECT_EQ(get32(24), 48000u);       // frames a second
-    EXPECT_EQ(get16(34), 16);           // bits
+    EXPECT_EQ(get16(22), 2);       // channels
+    EXPECT_EQ(get32(24), 48000u);  // frames a second
+    EXPECT_EQ(get16(34), 16);      // bits
     EXPECT_EQ(get32(40), 3u * 800u * 4u);
     const struct {
         size_t frame;
@@ -250,8 +252,9 @@ TEST_F(ReplayTool, TimedemoPrintsOneLineAndChangesNothing) {
     unsigned seconds = 0, milliseconds = 0;
     double rate = 0.0;
     long long median = 0, slowest = 0;
-    const int fields = std::sscanf(line.c_str(), "timedemo: %d iterations in %u.%3u s: %lf frames/s (median frame %lld us, slowest %lld us)%n",
-                                   &iterations, &seconds, &milliseconds, &rate, &median, &slowest, &consumed);
+    const int fields = std::sscanf(
+        line.c_str(), "timedemo: %d iterations in %u.%3u s: %lf frames/s (median frame %lld us, slowest %lld us)%n",
+        &iterations, &seconds, &milliseconds, &rate, &median, &slowest, &consumed);
     EXPECT_EQ(fields, 6) << line;
     EXPECT_EQ(iterations, 6) << line;
     EXPECT_EQ(line.find('.'), line.find(" s: ") - 4) << "three decimals: " << line;

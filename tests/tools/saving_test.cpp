@@ -76,7 +76,7 @@ protected:
     pid_t Start(const std::vector<std::string>& words, int out) {
         std::vector<std::string> all = words;
 #ifdef BRINDLEMOOR_TEST_EMULATOR
-        all.insert(all.begin(), BRINDLEMOOR_TEST_EMULATOR);   // a cross build's programs, under qemu-user
+        all.insert(all.begin(), BRINDLEMOOR_TEST_EMULATOR);  // a cross build's programs, under qemu-user
 #endif
         std::vector<char*> argv;
         for (std::string& w : all) argv.push_back(&w[0]);
@@ -162,7 +162,7 @@ TEST_F(Saving, AFrameDumpReplacesOnlyAPictureAndNeverWritesThroughALink) {
         const char* why;
     };
     const Target refused[] = {
-        {"fifo.bmp", "not a regular file"},   // would wait for a reader for ever
+        {"fifo.bmp", "not a regular file"},  // would wait for a reader for ever
         {"folder", "not a regular file"},
         {"device.bmp", "a symbolic link, which is never written through"},
         {"link.bmp", "a symbolic link, which is never written through"},
@@ -186,7 +186,8 @@ TEST_F(Saving, AFrameDumpReplacesOnlyAPictureAndNeverWritesThroughALink) {
     Script("press space\ntick 2\ndump missing/frame.bmp\n");
     Outcome missing = Run({REPLAY_TOOL, "script.txt"});
     EXPECT_EQ(missing.code, 2);
-    EXPECT_EQ(missing.err, "script.txt:3: couldn't write the frame to 'missing/frame.bmp' (No such file or directory)\n");
+    EXPECT_EQ(missing.err,
+              "script.txt:3: couldn't write the frame to 'missing/frame.bmp' (No such file or directory)\n");
 
     // A picture is replaced by the new frame, under any name a folder entry may have.
     const std::string longName = std::string(251, 'f') + ".bmp";

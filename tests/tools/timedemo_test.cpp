@@ -64,8 +64,8 @@ protected:
 
 struct Program {
     const char* name;
-    std::vector<std::string> words;     // a timed run of script.txt
-    std::vector<std::string> bounded;   // the same, stopped after 7 iterations
+    std::vector<std::string> words;    // a timed run of script.txt
+    std::vector<std::string> bounded;  // the same, stopped after 7 iterations
     const char* stoppedLine;
 };
 
@@ -87,7 +87,8 @@ TEST_F(Timedemo, TheLineGivesTheMedianOfTheTimedPassAlone) {
         EXPECT_EQ(line == std::string::npos ? o.out : o.out.substr(line),
                   "timedemo: 7 iterations in 0.006 s: 1250.0 frames/s (median frame 100 us, slowest 5000 us)\n")
             << program.name;
-        EXPECT_EQ(ClockMicroseconds(), passes * 5600) << program.name << ": the passes ran other iterations than 7 each";
+        EXPECT_EQ(ClockMicroseconds(), passes * 5600)
+            << program.name << ": the passes ran other iterations than 7 each";
     }
 }
 
@@ -138,7 +139,8 @@ TEST_F(Timedemo, AStopDuringTheWarmUpEndsItsProcessToo) {
         dup2(quiet, 1);
         dup2(quiet, 2);
 #ifdef BRINDLEMOOR_TEST_EMULATOR
-        execl(BRINDLEMOOR_TEST_EMULATOR, BRINDLEMOOR_TEST_EMULATOR, DEMO_TOOL, "time", "script.txt", static_cast<char*>(nullptr));
+        execl(BRINDLEMOOR_TEST_EMULATOR, BRINDLEMOOR_TEST_EMULATOR, DEMO_TOOL, "time", "script.txt",
+              static_cast<char*>(nullptr));
 #else
         execl(DEMO_TOOL, DEMO_TOOL, "time", "script.txt", static_cast<char*>(nullptr));
 #endif

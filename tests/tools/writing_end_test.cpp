@@ -25,7 +25,7 @@ protected:
     }
     WritingEnd end;
     std::vector<std::string> written;
-    std::string finishedWith;   // the last line written when the writing was finished
+    std::string finishedWith;  // the last line written when the writing was finished
     void Finish() { finishedWith = written.empty() ? "nothing" : written.back(); }
 };
 
@@ -33,7 +33,12 @@ protected:
 // thread goes on to writes nothing (the demo would otherwise miss a line the trace has).
 TEST_F(Writing, AStopBetweenIterationsEndsItAtOnceAndTheNextIterationWritesNothing) {
     EXPECT_TRUE(IterationEnds(1));
-    EXPECT_TRUE(end.EndByStop([&] { Finish(); return true; }, [] { ADD_FAILURE() << "finished as it stands"; }, patience));
+    EXPECT_TRUE(end.EndByStop(
+        [&] {
+            Finish();
+            return true;
+        },
+        [] { ADD_FAILURE() << "finished as it stands"; }, patience));
     EXPECT_FALSE(IterationEnds(2)) << "the game's thread went on after the end";
     EXPECT_FALSE(end.EndByGame([] { ADD_FAILURE() << "the game finished the writing again"; }));
     EXPECT_EQ(finishedWith, "tick 1");
@@ -46,7 +51,12 @@ TEST_F(Writing, AStopDuringAnIterationWaitsForItsEndWhichIsTheLast) {
     EXPECT_TRUE(IterationEnds(1));
     std::promise<void> stopBegun;
     std::thread stop([&] {
-        EXPECT_TRUE(end.EndByStop([&] { stopBegun.set_value(); return false; }, [&] { Finish(); }, patience));
+        EXPECT_TRUE(end.EndByStop(
+            [&] {
+                stopBegun.set_value();
+                return false;
+            },
+            [&] { Finish(); }, patience));
     });
     stopBegun.get_future().wait();
     EXPECT_FALSE(IterationEnds(2)) << "the game's thread was not stopped at the end of its iteration";
@@ -70,15 +80,23 @@ TEST_F(Writing, AnIterationThatDoesNotEndIsFinishedAsItStands) {
 // the game's end finishes the writing, and the stop finishes nothing again.
 TEST_F(Writing, TheGamesOwnEndFinishesItOnceWhenAStopComesToo) {
     EXPECT_TRUE(end.EndByGame([&] { Finish(); }));
-    EXPECT_FALSE(end.EndByStop([] { ADD_FAILURE() << "the stop finished it between iterations"; return true; },
-                               [] { ADD_FAILURE() << "the stop finished it as it stood"; }, patience));
+    EXPECT_FALSE(end.EndByStop(
+        [] {
+            ADD_FAILURE() << "the stop finished it between iterations";
+            return true;
+        },
+        [] { ADD_FAILURE() << "the stop finished it as it stood"; }, patience));
 
     WritingEnd waited;
     std::promise<void> stopBegun;
     bool stopFinished = true;
     std::thread stop([&] {
-        stopFinished = waited.EndByStop([&] { stopBegun.set_value(); return false; },
-                                        [] { ADD_FAILURE() << "the stop finished it after the game's end"; }, patience);
+        stopFinished = waited.EndByStop(
+            [&] {
+                stopBegun.set_value();
+                return false;
+            },
+            [] { ADD_FAILURE() << "the stop finished it after the game's end"; }, patience);
     });
     stopBegun.get_future().wait();
     int finishes = 0;

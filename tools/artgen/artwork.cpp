@@ -18,7 +18,8 @@
 
 namespace {
 
-ArtworkFile Bitmap(const char* name, int width, int height, const std::vector<uint8_t>& pixels, const Palette& palette) {
+ArtworkFile Bitmap(const char* name, int width, int height, const std::vector<uint8_t>& pixels,
+                   const Palette& palette) {
     return ArtworkFile{std::string("BITMAPS/") + name, EncodeBitmap8(width, height, pixels.data(), palette.data())};
 }
 
@@ -60,7 +61,8 @@ bool BuildArtwork(const std::string& fontPath, std::vector<ArtworkFile>& files, 
     files.push_back(std::move(fnt));
 
     for (const SynthesisedSound& sound : SynthesiseSounds()) {
-        files.push_back(ArtworkFile{"SOUNDS/" + sound.file, EncodeWav16(sound.samples.data(), sound.samples.size(), 1, soundFileRate)});
+        files.push_back(ArtworkFile{"SOUNDS/" + sound.file,
+                                    EncodeWav16(sound.samples.data(), sound.samples.size(), 1, soundFileRate)});
     }
     const std::string score = MusicScore();
     files.push_back(ArtworkFile{"SOUNDS/music.score", std::vector<uint8_t>(score.begin(), score.end())});

@@ -73,7 +73,9 @@ void QuantisePicture(const std::vector<Colour>& picture, int width, Palette& pal
         }
         if (best < 0) break;
         Box box = boxes[best];
-        int axis = box.range[0] >= box.range[1] && box.range[0] >= box.range[2] ? 0 : box.range[1] >= box.range[2] ? 1 : 2;
+        int axis = box.range[0] >= box.range[1] && box.range[0] >= box.range[2] ? 0
+                   : box.range[1] >= box.range[2]                               ? 1
+                                                                                : 2;
         std::sort(bins.begin() + box.first, bins.begin() + box.last, [axis](const Bin& a, const Bin& b) {
             int ca = Channel(a.key, axis), cb = Channel(b.key, axis);
             return ca != cb ? ca < cb : a.key < b.key;

@@ -27,7 +27,7 @@ std::vector<Point> Mirrored(const std::vector<Point>& pts) {
 }
 
 constexpr double kCentreX = crosshairColumn - craftX;  // the craft's centre line, under the crosshair column
-constexpr double kPivotY = 232.0;   // the roll axis
+constexpr double kPivotY = 232.0;                      // the roll axis
 
 std::vector<Shape> BuildCraft() {
     using namespace GameRamp;
@@ -56,11 +56,9 @@ std::vector<Shape> BuildCraft() {
         return std::fabs(x) < 74.0 || std::fabs(x) > 106.0 ? Hue(15, 2) : Hue(15, 1);
     });
     // Wingtip fins.
-    both({{-170, 246}, {-186, 214}, {-192, 216}, {-182, 258}}, [](double, double y, int px, int py) {
-        return kSteel.Dithered(0.35 + (y - 214.0) * 0.008, px, py);
-    });
-    both({{-186, 214}, {-192, 216}, {-189, 222}, {-184, 220}},
-         [](double, double, int, int) { return Hue(15, 2); });
+    both({{-170, 246}, {-186, 214}, {-192, 216}, {-182, 258}},
+         [](double, double y, int px, int py) { return kSteel.Dithered(0.35 + (y - 214.0) * 0.008, px, py); });
+    both({{-186, 214}, {-192, 216}, {-189, 222}, {-184, 220}}, [](double, double, int, int) { return Hue(15, 2); });
     // Canted tail fins.
     both({{-26, 236}, {-58, 178}, {-66, 176}, {-40, 240}}, [](double x, double y, int px, int py) {
         double t = 0.50 + (std::fabs(x) - 40.0) * 0.008 + (y - 200.0) * 0.004;
@@ -77,12 +75,12 @@ std::vector<Shape> BuildCraft() {
     both({{-23, 196}, {-14, 188}, {-10, 188}, {-10, 226}, {-24, 226}}, [](double x, double, int px, int py) {
         return kSteel.Dithered(0.30 + (std::fabs(x) - 10.0) * -0.012 + 0.2, px, py);
     });
-    both({{-17, 151}, {-12, 151}, {-12, 200}, {-17, 200}}, [](double x, double, int px, int py) {
-        return kSteel.Dithered(std::fabs(x) < 14.0 ? 0.82 : 0.40, px, py);
-    });
+    both({{-17, 151}, {-12, 151}, {-12, 200}, {-17, 200}},
+         [](double x, double, int px, int py) { return kSteel.Dithered(std::fabs(x) < 14.0 ? 0.82 : 0.40, px, py); });
     both({{-18, 150}, {-11, 150}, {-11, 154}, {-18, 154}}, [](double, double, int, int) { return kSteel.At(0.12); });
     // Canopy in its frame.
-    s.push_back({EllipseOutline(0, 198, 13.5, 27), [](double, double, int px, int py) { return kSteel.Dithered(0.12, px, py); }});
+    s.push_back({EllipseOutline(0, 198, 13.5, 27),
+                 [](double, double, int px, int py) { return kSteel.Dithered(0.12, px, py); }});
     s.push_back({EllipseOutline(0, 198, 11, 24.5), [](double x, double y, int, int) {
                      double v = (y - 198.0) / 24.5, u = x / 11.0;
                      double t = 0.30 + 0.45 * (1.0 - (v + 1.0) * 0.5) + 0.15 * u;
@@ -90,9 +88,8 @@ std::vector<Shape> BuildCraft() {
                      return kWater.At(t);
                  }});
     // Engines: a dark nozzle ring, a glowing throat, then the flame.
-    both({{-16 - 16, 256}, {-16 + 16, 256}, {-16 + 16, 262}, {-16 - 16, 262}}, [](double, double, int px, int py) {
-        return kSteel.Dithered(0.18, px, py);
-    });
+    both({{-16 - 16, 256}, {-16 + 16, 256}, {-16 + 16, 262}, {-16 - 16, 262}},
+         [](double, double, int px, int py) { return kSteel.Dithered(0.18, px, py); });
     for (double side : {-1.0, 1.0}) {
         double cx = 17.0 * side;
         s.push_back({EllipseOutline(cx, 259, 15.5, 11), [cx](double x, double y, int px, int py) {

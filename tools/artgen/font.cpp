@@ -93,10 +93,10 @@ bool BuildRasterFont(FT_Face face, std::vector<uint8_t>& file, std::string& erro
     PutLe16(file, 0, 0x0200);
     PutLe32(file, 2, uint32_t(total));
     std::memcpy(&file[6], kCopyright, std::min<size_t>(59, std::strlen(kCopyright)));
-    PutLe16(file, 66, 0);    // raster
-    PutLe16(file, 68, 16);   // points
-    PutLe16(file, 70, 96);   // vertical resolution
-    PutLe16(file, 72, 96);   // horizontal resolution
+    PutLe16(file, 66, 0);   // raster
+    PutLe16(file, 68, 16);  // points
+    PutLe16(file, 70, 96);  // vertical resolution
+    PutLe16(file, 72, 96);  // horizontal resolution
     PutLe16(file, 74, uint32_t(ascent));
     PutLe16(file, 76, uint32_t(std::max(0, height - kFontPixelSize)));
     PutLe16(file, 78, uint32_t(std::max<long>(0, (m.height >> 6) - height)));

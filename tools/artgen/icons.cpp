@@ -165,21 +165,21 @@ std::vector<uint8_t> EncodeBitmap32(int width, int height, const std::vector<uin
     AppendLe32(b, headerSize + infoSize);
     AppendLe32(b, infoSize);
     AppendLe32(b, uint32_t(width));
-    AppendLe32(b, uint32_t(height));   // bottom-up
+    AppendLe32(b, uint32_t(height));  // bottom-up
     AppendLe16(b, 1);
     AppendLe16(b, 32);
-    AppendLe32(b, 3);                  // BI_BITFIELDS
+    AppendLe32(b, 3);  // BI_BITFIELDS
     AppendLe32(b, pixelBytes);
     AppendLe32(b, 2835);
     AppendLe32(b, 2835);
     AppendLe32(b, 0);
     AppendLe32(b, 0);
-    AppendLe32(b, 0x00FF0000u);        // red, green, blue and alpha masks: bytes B, G, R, A
+    AppendLe32(b, 0x00FF0000u);  // red, green, blue and alpha masks: bytes B, G, R, A
     AppendLe32(b, 0x0000FF00u);
     AppendLe32(b, 0x000000FFu);
     AppendLe32(b, 0xFF000000u);
-    AppendLe32(b, 0x73524742u);        // 'sRGB'
-    for (int i = 0; i < 12; ++i) AppendLe32(b, 0);   // end points and gamma, unused with sRGB
+    AppendLe32(b, 0x73524742u);                     // 'sRGB'
+    for (int i = 0; i < 12; ++i) AppendLe32(b, 0);  // end points and gamma, unused with sRGB
     for (int y = height - 1; y >= 0; --y) {
         for (int x = 0; x < width; ++x) {
             const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
@@ -205,7 +205,7 @@ std::vector<uint8_t> IconImage(int size, const std::vector<uint8_t>& rgba) {
     AppendLe32(b, uint32_t(size) * 2);
     AppendLe16(b, 1);
     AppendLe16(b, 32);
-    AppendLe32(b, 0);   // BI_RGB
+    AppendLe32(b, 0);  // BI_RGB
     AppendLe32(b, uint32_t(size) * uint32_t(size) * 4 + maskRowBytes * uint32_t(size));
     for (int i = 0; i < 4; ++i) AppendLe32(b, 0);
     for (int y = size - 1; y >= 0; --y)
@@ -216,7 +216,8 @@ std::vector<uint8_t> IconImage(int size, const std::vector<uint8_t>& rgba) {
     for (int y = size - 1; y >= 0; --y) {
         std::vector<uint8_t> row(maskRowBytes, 0);
         for (int x = 0; x < size; ++x)
-            if (rgba[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] == 0) row[size_t(x) / 8] |= uint8_t(0x80u >> (x % 8));
+            if (rgba[(size_t(y) * size_t(size) + size_t(x)) * 4 + 3] == 0)
+                row[size_t(x) / 8] |= uint8_t(0x80u >> (x % 8));
         b.insert(b.end(), row.begin(), row.end());
     }
     return b;
@@ -242,17 +243,17 @@ bool EncodeWindowsIcon(const std::vector<int>& sizes, std::vector<uint8_t>& out,
         images.push_back(std::move(image));
     }
     std::vector<uint8_t> b;
-    AppendLe16(b, 0);   // reserved
-    AppendLe16(b, 1);   // an icon (2 would be a cursor)
+    AppendLe16(b, 0);  // reserved
+    AppendLe16(b, 1);  // an icon (2 would be a cursor)
     AppendLe16(b, uint32_t(sizes.size()));
     uint32_t offset = 6 + 16 * uint32_t(sizes.size());
     for (size_t i = 0; i < sizes.size(); ++i) {
-        b.push_back(uint8_t(sizes[i] & 0xFF));   // 0 stands for 256
+        b.push_back(uint8_t(sizes[i] & 0xFF));  // 0 stands for 256
         b.push_back(uint8_t(sizes[i] & 0xFF));
-        b.push_back(0);   // no palette
+        b.push_back(0);  // no palette
         b.push_back(0);
-        AppendLe16(b, 1);      // planes
-        AppendLe16(b, 32);     // bits a pixel
+        AppendLe16(b, 1);   // planes
+        AppendLe16(b, 32);  // bits a pixel
         AppendLe32(b, uint32_t(images[i].size()));
         AppendLe32(b, offset);
         offset += uint32_t(images[i].size());

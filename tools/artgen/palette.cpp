@@ -31,12 +31,36 @@ Rgb Hsv(double h, double s, double v) {
     double p = v * (1.0 - s), q = v * (1.0 - s * f), t = v * (1.0 - s * (1.0 - f));
     double r, g, b;
     switch (sector) {
-        case 0: r = v; g = t; b = p; break;
-        case 1: r = q; g = v; b = p; break;
-        case 2: r = p; g = v; b = t; break;
-        case 3: r = p; g = q; b = v; break;
-        case 4: r = t; g = p; b = v; break;
-        default: r = v; g = p; b = q; break;
+        case 0:
+            r = v;
+            g = t;
+            b = p;
+            break;
+        case 1:
+            r = q;
+            g = v;
+            b = p;
+            break;
+        case 2:
+            r = p;
+            g = v;
+            b = t;
+            break;
+        case 3:
+            r = p;
+            g = q;
+            b = v;
+            break;
+        case 4:
+            r = t;
+            g = p;
+            b = v;
+            break;
+        default:
+            r = v;
+            g = p;
+            b = q;
+            break;
     }
     return Rgb{Clamp255(r * 255.0), Clamp255(g * 255.0), Clamp255(b * 255.0)};
 }
@@ -65,7 +89,8 @@ Palette BuildGamePalette() {
     FillRamp(p, GameRamp::kCopper, {24, 10, 4}, {150, 72, 32}, {255, 222, 170});
     FillRamp(p, GameRamp::kWater, {4, 18, 44}, {34, 104, 176}, {230, 248, 255});
     FillRamp(p, GameRamp::kSpace, {0, 0, 6}, {24, 14, 58}, {78, 58, 140});
-    const Rgb star[6] = {{90, 110, 170}, {150, 172, 232}, {205, 220, 255}, {255, 255, 255}, {255, 236, 170}, {255, 190, 110}};
+    const Rgb star[6] = {{90, 110, 170},  {150, 172, 232}, {205, 220, 255},
+                         {255, 255, 255}, {255, 236, 170}, {255, 190, 110}};
     for (int k = 0; k < 6; k++) Set(p, GameRamp::kStarlight.first + k, star[k]);
     FillRamp(p, GameRamp::kEarth, {28, 16, 8}, {140, 92, 56}, {250, 228, 196});
     FillRamp(p, GameRamp::kSlate, {12, 22, 28}, {62, 92, 102}, {176, 204, 210});

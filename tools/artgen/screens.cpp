@@ -19,7 +19,9 @@ struct Picture {
     Colour& At(int x, int y) { return px[size_t(y) * W + x]; }
 };
 
-Colour Mix(Colour a, Colour b, float t) { return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Colour Mix(Colour a, Colour b, float t) {
+    return Colour{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 struct Lcg {
     uint32_t state;
@@ -213,7 +215,8 @@ void DrawMaze(Picture& pic, const SceneStyle& st) {
         for (int k = 0; k <= steps; k++) {
             double t = double(k) / steps;
             int x = int(a.x + (b.x - a.x) * t), y = int(a.y + (b.y - a.y) * t);
-            if (x >= 0 && y >= 0 && x < W && y < H) lines[size_t(y) * W + x] = std::max(lines[size_t(y) * W + x], strength);
+            if (x >= 0 && y >= 0 && x < W && y < H)
+                lines[size_t(y) * W + x] = std::max(lines[size_t(y) * W + x], strength);
         }
     };
     for (const Wall& w : walls) {
@@ -221,13 +224,16 @@ void DrawMaze(Picture& pic, const SceneStyle& st) {
         Point t0 = project(w.x0, wallHeight, w.z0), t1 = project(w.x1, wallHeight, w.z1);
         std::vector<Point> quad{b0, b1, t1, t0};
         double fade = std::min(1.0, 3.0 / ((w.z0 + w.z1) * 0.5));
-        int minX = std::max(0, int(std::min({b0.x, b1.x, t0.x, t1.x}))), maxX = std::min(W - 1, int(std::max({b0.x, b1.x, t0.x, t1.x})) + 1);
+        int minX = std::max(0, int(std::min({b0.x, b1.x, t0.x, t1.x}))),
+            maxX = std::min(W - 1, int(std::max({b0.x, b1.x, t0.x, t1.x})) + 1);
         int minY = std::max(0, int(std::min({t0.y, t1.y}))), maxY = std::min(H - 1, int(std::max({b0.y, b1.y})) + 1);
         for (int y = minY; y <= maxY; y++)
             for (int x = minX; x <= maxX; x++)
                 if (InsidePolygon(quad, x + 0.5, y + 0.5)) {
-                    float v = float(y - std::min(t0.y, t1.y)) / float(std::max(1.0, std::max(b0.y, b1.y) - std::min(t0.y, t1.y)));
-                    Colour face = Mix(st.wallFace, Colour{st.wallFace.r * 0.4f, st.wallFace.g * 0.4f, st.wallFace.b * 0.4f}, v);
+                    float v = float(y - std::min(t0.y, t1.y)) /
+                              float(std::max(1.0, std::max(b0.y, b1.y) - std::min(t0.y, t1.y)));
+                    Colour face = Mix(st.wallFace,
+                                      Colour{st.wallFace.r * 0.4f, st.wallFace.g * 0.4f, st.wallFace.b * 0.4f}, v);
                     pic.At(x, y) = Mix(pic.At(x, y), face, 0.85f);
                 }
         line(t0, t1, float(fade));
@@ -239,7 +245,8 @@ void DrawMaze(Picture& pic, const SceneStyle& st) {
     for (size_t i = 0; i < pic.px.size(); i++) {
         float v = std::min(1.0f, lines[i] + glow[i] * 1.8f);
         Colour& c = pic.px[i];
-        c = Colour{std::min(255.f, c.r + st.neon.r * v), std::min(255.f, c.g + st.neon.g * v), std::min(255.f, c.b + st.neon.b * v)};
+        c = Colour{std::min(255.f, c.r + st.neon.r * v), std::min(255.f, c.g + st.neon.g * v),
+                   std::min(255.f, c.b + st.neon.b * v)};
     }
 }
 
@@ -257,7 +264,8 @@ void DrawBackdrop(Picture& pic, const SceneStyle& st) {
             Colour c = row;
             double dx = (x - W / 2.0) / 260.0, dy = (y - st.horizon) / 90.0;
             float sun = float(st.sunGlow * std::exp(-(dx * dx + dy * dy)));
-            c = Colour{std::min(255.f, c.r + 255 * sun), std::min(255.f, c.g + 200 * sun), std::min(255.f, c.b + 150 * sun)};
+            c = Colour{std::min(255.f, c.r + 255 * sun), std::min(255.f, c.g + 200 * sun),
+                       std::min(255.f, c.b + 150 * sun)};
             pic.At(x, y) = c;
         }
     }
@@ -323,8 +331,8 @@ void DrawCracks(Picture& pic, double cx, double cy) {
 namespace {
 
 // The title picture's scene, shared by the title and the installer's side picture.
-const SceneStyle kTitleScene{{4, 6, 22}, {26, 18, 64}, {130, 54, 120}, {8, 10, 26}, {40, 20, 60},
-                             {30, 36, 70}, {40, 200, 255}, 300, 17u, 0.35};
+const SceneStyle kTitleScene{
+    {4, 6, 22}, {26, 18, 64}, {130, 54, 120}, {8, 10, 26}, {40, 20, 60}, {30, 36, 70}, {40, 200, 255}, 300, 17u, 0.35};
 constexpr int kTitleCraftX = W / 2, kTitleCraftY = 370;
 
 void DrawTitleScene(Picture& pic) {
@@ -383,8 +391,8 @@ bool PaintScreen(Screen which, FT_Face face, ScreenPicture& out, std::string& er
             break;
         }
         case Screen::Retry: {
-            SceneStyle st{{20, 2, 4}, {60, 8, 10}, {150, 40, 20}, {14, 4, 4}, {50, 12, 10},
-                          {50, 24, 24}, {255, 70, 30}, 300, 99u, 0.25};
+            SceneStyle st{{20, 2, 4},   {60, 8, 10},   {150, 40, 20}, {14, 4, 4}, {50, 12, 10},
+                          {50, 24, 24}, {255, 70, 30}, 300,           99u,        0.25};
             DrawBackdrop(pic, st);
             DrawMaze(pic, st);
             DrawCraft(pic, kBankLeftFast * 2.2, 430, 330, 3);
@@ -396,8 +404,9 @@ bool PaintScreen(Screen which, FT_Face face, ScreenPicture& out, std::string& er
             break;
         }
         case Screen::End: {
-            SceneStyle st{{8, 24, 70}, {60, 80, 150}, {255, 170, 90}, {10, 16, 20}, {70, 50, 40},
-                          {40, 50, 50}, {120, 255, 160}, 300, 5u, 0.75};
+            SceneStyle st{{8, 24, 70},  {60, 80, 150}, {255, 170, 90},  {10, 16, 20},
+                          {70, 50, 40}, {40, 50, 50},  {120, 255, 160}, 300,
+                          5u,           0.75};
             DrawBackdrop(pic, st);
             DrawMaze(pic, st);
             DrawCraft(pic, kBankLeft, W / 2, 255, 3);

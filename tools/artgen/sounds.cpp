@@ -23,13 +23,13 @@ constexpr int rate = soundFileRate;
 constexpr int tableBits = 12;
 constexpr int tableSize = 1 << tableBits;
 constexpr int32_t full = 32767;
-constexpr int32_t peakLimit = 29204;   // 32767 at -1 dBFS, rounded down
+constexpr int32_t peakLimit = 29204;  // 32767 at -1 dBFS, rounded down
 
 // A quarter-wave sine table, from its Taylor series to the ninth power in 30-bit fixed point.
 struct SineTable {
     int32_t value[tableSize + 1];
     SineTable() {
-        constexpr int64_t halfPiQ30 = 1686629713;   // pi/2 * 2^30
+        constexpr int64_t halfPiQ30 = 1686629713;  // pi/2 * 2^30
         const int quarter = tableSize / 4;
         for (int i = 0; i <= quarter; ++i) {
             const int64_t x = halfPiQ30 * i / quarter;
@@ -132,12 +132,13 @@ void AddNote(Buffer& b, size_t start, int milliseconds, uint32_t hertz, int32_t 
 }
 
 // A burst of noise through a low-pass whose cutoff falls as it dies away.
-void AddBurst(Buffer& b, size_t start, int milliseconds, int32_t fromCoefficient, int32_t toCoefficient,
-              int power, int32_t level, Noise& noise) {
+void AddBurst(Buffer& b, size_t start, int milliseconds, int32_t fromCoefficient, int32_t toCoefficient, int power,
+              int32_t level, Noise& noise) {
     const size_t length = Frames(milliseconds);
     LowPass filter;
     for (size_t n = 0; n < length && start + n < b.size(); ++n) {
-        const int32_t coefficient = fromCoefficient + int32_t(int64_t(toCoefficient - fromCoefficient) * int64_t(n) / int64_t(length));
+        const int32_t coefficient = fromCoefficient +
+                                    int32_t(int64_t(toCoefficient - fromCoefficient) * int64_t(n) / int64_t(length));
         const int32_t sample = filter.Run(noise.Next(), coefficient);
         b[start + n] += Mul(Mul(sample, Fall(n, length, power)), level);
     }
@@ -207,7 +208,7 @@ Buffer Driven(Buffer b, int32_t drive) {
     int64_t peak = 1;
     for (int32_t s : b) peak = std::max<int64_t>(peak, s < 0 ? -int64_t(s) : s);
     for (int32_t& s : b) {
-        int64_t v = int64_t(s) * drive * full / peak;   // full scale is full
+        int64_t v = int64_t(s) * drive * full / peak;  // full scale is full
         if (v > full) v = full;
         if (v < -full) v = -full;
         const int64_t cube = v * v / full * v / full;
@@ -232,7 +233,7 @@ Buffer CraftShot() {
     const size_t length = b.size();
     for (size_t n = 0; n < length; ++n) {
         const int32_t tone = glide.Next(n, length, 950000, 330000);
-        const int32_t edge = tone > 0 ? full / 3 : -full / 3;   // a little squareness for bite
+        const int32_t edge = tone > 0 ? full / 3 : -full / 3;  // a little squareness for bite
         b[n] += Mul(Mul(tone + edge, Fall(n, length, 2)), 20000);
     }
     AddBurst(b, 0, 40, 24000, 6000, 1, 20000, noise);
@@ -241,8 +242,8 @@ Buffer CraftShot() {
 
 Buffer PickupCollected() {
     Buffer b(Frames(340));
-    AddNote(b, 0, 140, 1319, 22000);              // E6
-    AddNote(b, Frames(80), 260, 1976, 22000);     // B6
+    AddNote(b, 0, 140, 1319, 22000);           // E6
+    AddNote(b, Frames(80), 260, 1976, 22000);  // B6
     return b;
 }
 
@@ -266,7 +267,7 @@ Buffer GuardianDestroyed() {
     Noise noise;
     AddBurst(b, 0, 950, 14000, 800, 2, full, noise);
     AddThump(b, 0, 600, 130, 32, 26000);
-    const uint32_t chime[4] = {523, 659, 784, 1047};   // C5 E5 G5 C6
+    const uint32_t chime[4] = {523, 659, 784, 1047};  // C5 E5 G5 C6
     b = Driven(b, 2);
     for (int i = 0; i < 4; ++i) AddNote(b, Frames(380 + 120 * i), 1500 - 380 - 120 * i, chime[i], 9000);
     return b;
@@ -463,17 +464,17 @@ enum Instrument { padPart, bassPart, bellPart, drumPart, shakerPart };
 // bell's arpeggio, a second part with a tune and the drum, the first part again with both, and a
 // close. Notes are MIDI numbers (57 is A3).
 struct Chord {
-    int root;        // of the bass, an octave and more down
-    int notes[3];    // of the pad
+    int root;      // of the bass, an octave and more down
+    int notes[3];  // of the pad
 };
 constexpr Chord am = {45, {57, 60, 64}}, f = {41, {57, 60, 65}}, c = {48, {55, 60, 64}}, g = {43, {55, 59, 62}},
                 dm = {38, {57, 62, 65}}, em = {40, {55, 59, 64}}, e = {40, {56, 59, 64}};
 
 struct Bar {
     const Chord* chord;
-    bool bass;     // the bass walking in eighths (else one note a bar)
-    bool arp;      // the bell's arpeggio
-    int tune;      // which bar of the tune the bell plays (-1: none)
+    bool bass;  // the bass walking in eighths (else one note a bar)
+    bool arp;   // the bell's arpeggio
+    int tune;   // which bar of the tune the bell plays (-1: none)
     bool drum;
 };
 
@@ -523,7 +524,8 @@ std::string Score() {
             }
         }
         if (b.tune >= 0) {
-            for (const int* t = tunes[b.tune]; t[0] >= 0; t += 3) lines.push_back(Line{at + t[0], bellPart, t[1], t[2], 2260});
+            for (const int* t = tunes[b.tune]; t[0] >= 0; t += 3)
+                lines.push_back(Line{at + t[0], bellPart, t[1], t[2], 2260});
         }
         if (b.drum) {
             for (int beat = 0; beat < 4; ++beat) {
@@ -542,8 +544,8 @@ std::string Score() {
     out += "instrument music_drum.wav 45\n";
     out += "instrument music_shaker.wav 69\n";
     for (const Line& l : lines) {
-        out += "note " + std::to_string(l.step) + " " + std::to_string(l.instrument) + " " + std::to_string(l.note) + " " +
-               std::to_string(l.steps) + " " + std::to_string(l.level) + "\n";
+        out += "note " + std::to_string(l.step) + " " + std::to_string(l.instrument) + " " + std::to_string(l.note) +
+               " " + std::to_string(l.steps) + " " + std::to_string(l.level) + "\n";
     }
     return out;
 }

@@ -59,7 +59,7 @@ TimedemoClock timedemo;
 std::unique_ptr<TraceOutput> trace;
 std::string demoPathUsed;
 std::string lastTickLine = noIterationOutcome;
-unsigned long maxIterations = 0;   // 0: no limit
+unsigned long maxIterations = 0;  // 0: no limit
 std::atomic<unsigned long> iterationsRun(0);
 bool failureTold = false;
 
@@ -76,7 +76,9 @@ int UsageError(const std::string& why) {
 // A demo or a trace that could not be written is told at once, while the player still plays.
 void TellWriteFailures() {
     if (failureTold) return;
-    std::string why = recorder.Failed() ? recorder.Error() : trace != nullptr && trace->Failed() ? "trace not saved: " + trace->Error() : "";
+    std::string why = recorder.Failed()                     ? recorder.Error()
+                      : trace != nullptr && trace->Failed() ? "trace not saved: " + trace->Error()
+                                                            : "";
     if (why.empty()) return;
     failureTold = true;
     std::fflush(stdout);
@@ -227,8 +229,10 @@ int RunTheWarmUp(int argc, char** argv) {
 bool RefuseDumps(const char* file, const std::vector<ScriptLine>& lines) {
     for (const ScriptLine& line : lines) {
         if (line.command != ScriptCommand::Dump) continue;
-        std::fprintf(stderr, "%s:%u: a 'dump' line (brindlemoor-demo never writes a picture; brindlemoor-replay "
-                             "writes frames)\n", file, unsigned(line.lineNumber));
+        std::fprintf(stderr,
+                     "%s:%u: a 'dump' line (brindlemoor-demo never writes a picture; brindlemoor-replay "
+                     "writes frames)\n",
+                     file, unsigned(line.lineNumber));
         return false;
     }
     return true;
@@ -247,9 +251,10 @@ int Main(int argc, char** argv) {
     }
     // Said to a player who double-clicks the program, too.
     if (argc < 2) {
-        return UsageError("no command given\n"
-                          "It records and plays Brindlemoor's demos in the game's window. To watch one, drop the .demo\n"
-                          "file on this program, or open the file with it.\n");
+        return UsageError(
+            "no command given\n"
+            "It records and plays Brindlemoor's demos in the game's window. To watch one, drop the .demo\n"
+            "file on this program, or open the file with it.\n");
     }
     const std::string name = argv[1];
     if (name == "record") {
@@ -276,7 +281,8 @@ int Main(int argc, char** argv) {
             if (command == Command::Record) return UsageError("record takes no --max-iterations");
             if (next + 1 >= argc) return UsageError("--max-iterations needs a count");
             if (!ParseIterationBound(argv[next + 1], &maxIterations)) {
-                return UsageError("--max-iterations needs a count from 1 to 4294967295, not " + QuotedWord(argv[next + 1]));
+                return UsageError("--max-iterations needs a count from 1 to 4294967295, not " +
+                                  QuotedWord(argv[next + 1]));
             }
             next += 2;
         } else {

@@ -32,7 +32,7 @@ public:
 private:
     std::mutex lock;
     std::condition_variable reached;
-    bool stopping = false;   // a stop waits for the game's thread to reach Write
-    bool waiting = false;    // the game's thread stopped there for it
-    bool ended = false;      // nothing more is written
+    bool stopping = false;  // a stop waits for the game's thread to reach Write
+    bool waiting = false;   // the game's thread stopped there for it
+    bool ended = false;     // nothing more is written
 };

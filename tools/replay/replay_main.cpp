@@ -43,7 +43,7 @@ bool trace = false;
 bool timed = false;
 const char* root = nullptr;
 const char* audioPath = nullptr;
-unsigned long maxIterations = 0;   // 0: no limit
+unsigned long maxIterations = 0;  // 0: no limit
 ScriptNotes notes;
 std::string lastTickLine = noIterationOutcome;
 TimedemoClock timedemo;
@@ -96,7 +96,8 @@ int OnGameEnd(int exitCode) {
     if (!OutputWritten()) return exitCode != 0 ? exitCode : notWrittenExitCode;
     std::string why;
     if (audioWanted && !audio.Finish(&why)) {
-        std::fprintf(stderr, "brindlemoor-replay: --audio: cannot write %s (%s)\n", QuotedWord(audioPath).c_str(), why.c_str());
+        std::fprintf(stderr, "brindlemoor-replay: --audio: cannot write %s (%s)\n", QuotedWord(audioPath).c_str(),
+                     why.c_str());
         if (exitCode == 0) exitCode = 2;
     }
     if (exitCode != 0 || !notes.hasFinal) return exitCode;
@@ -148,7 +149,7 @@ bool CheckDumps(const char* script, const std::vector<ScriptLine>& lines) {
 // error message (the value follows it), or null when it is taken.
 struct Option {
     const char* name;
-    const char* needs;   // "a directory"; null for an option without a value
+    const char* needs;  // "a directory"; null for an option without a value
     const char* (*take)(const char* value);
 };
 
@@ -195,7 +196,8 @@ int Main(int argc, char** argv) {
             if (next + 1 >= argc) return UsageError(option->name, (std::string(" needs ") + option->needs).c_str());
             value = argv[next + 1];
         }
-        if (const char* why = option->take(value)) return UsageError(why, value != nullptr ? QuotedWord(value).c_str() : "");
+        if (const char* why = option->take(value))
+            return UsageError(why, value != nullptr ? QuotedWord(value).c_str() : "");
         next += option->needs != nullptr ? 2 : 1;
     }
     if (next >= argc) return UsageError("no script given", "");

@@ -46,5 +46,5 @@ private:
     std::FILE* stream = nullptr;
     WholeFile file;
     std::string name;
-    std::string failure;   // why the first write that failed did
+    std::string failure;  // why the first write that failed did
 };

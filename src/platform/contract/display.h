@@ -4,7 +4,7 @@
 
 constexpr int screenWidth = 640;
 constexpr int screenHeight = 480;
-constexpr int screenPitch = screenWidth;   // bytes from one row of the back buffer to the next
+constexpr int screenPitch = screenWidth;  // bytes from one row of the back buffer to the next
 
 // The game's beat: the devices let this many main-loop iterations run a second, whatever the
 // display's refresh rate.

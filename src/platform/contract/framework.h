@@ -32,7 +32,7 @@ struct ModeInfo {
 };
 
 struct FrameworkContext {
-    DeviceContext* drawDC;   // the back buffer every drawing call goes to
+    DeviceContext* drawDC;  // the back buffer every drawing call goes to
     ModeInfo mode;
     int32_t windowed;
 };
@@ -41,7 +41,7 @@ typedef void (*DrawCallback)();
 typedef void (*LogicCallback)();
 typedef void (*EventCallback)(KeyEvent* event);
 typedef void (*ModeSwitchCallback)(ModeInfo* mode, int windowed);
-typedef int (*SuspendCallback)(DeviceContext* dc, int kind);   // kind 1 suspend, 2 resume
+typedef int (*SuspendCallback)(DeviceContext* dc, int kind);  // kind 1 suspend, 2 resume
 typedef void (*ActivateCallback)(int active);
 
 void SetDriverOptions(const DriverOptions* options);
@@ -58,12 +58,12 @@ void SetKeyUpCallback(EventCallback callback);
 void SetMouseDownCallback(EventCallback callback);
 void SetMouseUpCallback(EventCallback callback);
 void SetMouseMoveCallback(EventCallback callback);
-void SetEventCallback(EventCallback callback);   // every other event type
+void SetEventCallback(EventCallback callback);  // every other event type
 void SetModeSwitchCallback(ModeSwitchCallback callback);
 void SetSuspendCallback(SuspendCallback callback);
 void SetActivateCallback(ActivateCallback callback);
 
-int MainLoop();      // returns 0 once ExitMainLoop has ended it
+int MainLoop();  // returns 0 once ExitMainLoop has ended it
 void ExitMainLoop();
 
 // Ends the game at once with the given exit code, closing the window first (the end picture's q,

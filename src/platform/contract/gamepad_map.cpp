@@ -79,16 +79,12 @@ void GamepadMap::SetButton(int pad, PadButton button, bool down, std::vector<Gam
 
 void GamepadMap::MoveAxis(Pad& p, PadAxis axis, int value) {
     switch (axis) {
-    case PadAxis::leftStickX:
-        p.stickLeft = PastMark(p.stickLeft, -value);
-        p.stickRight = PastMark(p.stickRight, value);
-        break;
-    case PadAxis::leftTrigger:
-        p.triggerLeft = PastMark(p.triggerLeft, value);
-        break;
-    case PadAxis::rightTrigger:
-        p.triggerRight = PastMark(p.triggerRight, value);
-        break;
+        case PadAxis::leftStickX:
+            p.stickLeft = PastMark(p.stickLeft, -value);
+            p.stickRight = PastMark(p.stickRight, value);
+            break;
+        case PadAxis::leftTrigger: p.triggerLeft = PastMark(p.triggerLeft, value); break;
+        case PadAxis::rightTrigger: p.triggerRight = PastMark(p.triggerRight, value); break;
     }
 }
 

@@ -25,7 +25,7 @@ enum class PadAxis { leftStickX, leftTrigger, rightTrigger };
 
 // Everything of one controller at once, for a device that reads a controller's whole state.
 struct PadControls {
-    bool buttons[padButtonCount] = {};   // indexed by PadButton
+    bool buttons[padButtonCount] = {};  // indexed by PadButton
     int leftStickX = 0, leftTrigger = 0, rightTrigger = 0;
 };
 
@@ -45,8 +45,8 @@ public:
     struct Pad {
         int id;
         bool buttons[padButtonCount];
-        bool stickLeft, stickRight;       // the left stick's x axis past its dead zone
-        bool triggerLeft, triggerRight;   // the triggers pulled past half-way-ish
+        bool stickLeft, stickRight;      // the left stick's x axis past its dead zone
+        bool triggerLeft, triggerRight;  // the triggers pulled past half-way-ish
     };
     const std::vector<Pad>& Pads() const { return pads; }
     unsigned Held() const { return held; }
@@ -63,5 +63,5 @@ private:
     void Announce(unsigned nowHeld, std::vector<GamepadKeyChange>& changes);
 
     std::vector<Pad> pads;
-    unsigned held = 0;   // one bit a game key, in the order of the key table
+    unsigned held = 0;  // one bit a game key, in the order of the key table
 };

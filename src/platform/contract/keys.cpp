@@ -6,15 +6,15 @@ namespace {
 
 // PC set-1 scan codes of the letters a to z.
 const uint8_t letterScanCodes[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,   // a-m
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,   // n-z
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // a-m
+    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // n-z
 };
 
 }  // namespace
 
 const NamedKey namedKeys[] = {
-    {"space", scanSpace, asciiSpace},   {"left", scanLeft, asciiNone},          {"right", scanRight, asciiNone},
-    {"kp4", scanLeft, asciiNone},       {"kp6", scanRight, asciiNone},          {"lshift", scanLeftShift, asciiNone},
+    {"space", scanSpace, asciiSpace},      {"left", scanLeft, asciiNone},       {"right", scanRight, asciiNone},
+    {"kp4", scanLeft, asciiNone},          {"kp6", scanRight, asciiNone},       {"lshift", scanLeftShift, asciiNone},
     {"rshift", scanRightShift, asciiNone}, {"escape", scanEscape, asciiEscape}, {"enter", scanEnter, asciiEnter},
 };
 const int namedKeyCount = int(sizeof namedKeys / sizeof namedKeys[0]);

@@ -10,7 +10,7 @@
 enum ScanCode : uint8_t {
     scanNone = 0,
     scanEscape = 1,
-    scanOne = 2,           // 1 to 9 are 2 to 10
+    scanOne = 2,  // 1 to 9 are 2 to 10
     scanZero = 11,
     scanMinus = 12,
     scanEquals = 13,
@@ -33,26 +33,26 @@ enum ScanCode : uint8_t {
     scanAlt = 56,
     scanSpace = 57,
     scanCapsLock = 58,
-    scanF1 = 59,           // F1 to F10 are 59 to 68; F7 to F10 are the host's own (player_settings.h)
+    scanF1 = 59,  // F1 to F10 are 59 to 68; F7 to F10 are the host's own (player_settings.h)
     scanF7 = 65,
     scanF8 = 66,
     scanF9 = 67,
     scanF10 = 68,
     scanNumLock = 69,
     scanScrollLock = 70,
-    scanKeypad7 = 71,      // also Home
-    scanKeypad8 = 72,      // also Up
-    scanKeypad9 = 73,      // also Page Up
+    scanKeypad7 = 71,  // also Home
+    scanKeypad8 = 72,  // also Up
+    scanKeypad9 = 73,  // also Page Up
     scanKeypadMinus = 74,
-    scanLeft = 75,         // also keypad 4
+    scanLeft = 75,  // also keypad 4
     scanKeypad5 = 76,
-    scanRight = 77,        // also keypad 6
+    scanRight = 77,  // also keypad 6
     scanKeypadPlus = 78,
-    scanKeypad1 = 79,      // also End
-    scanKeypad2 = 80,      // also Down
-    scanKeypad3 = 81,      // also Page Down
-    scanKeypad0 = 82,      // also Insert
-    scanKeypadPeriod = 83, // also Delete
+    scanKeypad1 = 79,       // also End
+    scanKeypad2 = 80,       // also Down
+    scanKeypad3 = 81,       // also Page Down
+    scanKeypad0 = 82,       // also Insert
+    scanKeypadPeriod = 83,  // also Delete
     scanF11 = 87,
     scanF12 = 88,
 };

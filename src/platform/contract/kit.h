@@ -25,7 +25,7 @@ const char* LastLoadError();
 FontRecord* LoadFontFile(const char* name);  // searched under FONTS/
 FontRecord* DecodeFont(const uint8_t* data, size_t size, char* why, size_t whySize);
 void UnloadFont(FontRecord* font);
-int UseFont(FontRecord* font);               // nonzero when the font became current
+int UseFont(FontRecord* font);  // nonzero when the font became current
 // Draws text in the current colour with a transparent background. (x, y) is the top-left corner
 // of the first character's cell (the top of the font's full cell height, not the baseline).
 void DrawText(int x, int y, const char* text);
@@ -37,22 +37,23 @@ void MakeCurrentDC(DeviceContext* dc);
 DeviceContext* CurrentDC();
 void SetPalette(DeviceContext* dc, const PaletteEntry* palette, int count, int first);
 void RealizePalette(DeviceContext* dc, int count, int first, int waitForRetrace);
-const PaletteEntry* HardwarePalette();   // the palette in force on the display (256 entries)
+const PaletteEntry* HardwarePalette();  // the palette in force on the display (256 entries)
 void PutBitmap(DeviceContext* dc, int x, int y, const BitmapRecord* bitmap, int op);
-void PutBitmapTransparent(DeviceContext* dc, int x, int y, const BitmapRecord* bitmap, uint32_t transparent, int leaveTransparent);
+void PutBitmapTransparent(DeviceContext* dc, int x, int y, const BitmapRecord* bitmap, uint32_t transparent,
+                          int leaveTransparent);
 void SetColor(uint32_t color);
 uint32_t CurrentColor();
 void SetBackColor(uint32_t color);
 void ClearDevice();
 void BeginDirectAccess();
 void EndDirectAccess();
-void DrawLine(int x1, int y1, int x2, int y2);   // both end points drawn, clipped to the DC
-int MaxX(const DeviceContext* dc);               // width - 1
-int MaxY(const DeviceContext* dc);               // height - 1
-int SurfaceAccess(const DeviceContext* dc);      // 2: linear frame buffer
+void DrawLine(int x1, int y1, int x2, int y2);  // both end points drawn, clipped to the DC
+int MaxX(const DeviceContext* dc);              // width - 1
+int MaxY(const DeviceContext* dc);              // height - 1
+int SurfaceAccess(const DeviceContext* dc);     // 2: linear frame buffer
 
 // --- Errors ------------------------------------------------------------------------------
-int32_t LastResult();                  // cleared on read
+int32_t LastResult();  // cleared on read
 const char* ErrorMessage(int32_t code);
 [[noreturn]] void FatalError(const char* message);
 

@@ -17,10 +17,10 @@ struct PaletteEntry {
 struct BitmapRecord {
     int32_t width;
     int32_t height;
-    int32_t bitsPerPixel;  // always 8
-    int32_t bytesPerLine;  // == width
-    uint8_t* surface;      // width * height palette indices, top row first
-    PaletteEntry* palette; // 256 entries (missing ones zero), or null when loaded without palette
+    int32_t bitsPerPixel;   // always 8
+    int32_t bytesPerLine;   // == width
+    uint8_t* surface;       // width * height palette indices, top row first
+    PaletteEntry* palette;  // 256 entries (missing ones zero), or null when loaded without palette
 };
 
 // A loaded raster font (kit-owned, opaque to the game).
@@ -28,12 +28,12 @@ struct FontRecord;
 
 // A drawing surface: the game reads surface and bitsPerPixel only.
 struct DeviceContext {
-    uint8_t* surface;      // pixels, rows top-down, pitch bytesPerLine
+    uint8_t* surface;  // pixels, rows top-down, pitch bytesPerLine
     int32_t bitsPerPixel;
     int32_t width;
     int32_t height;
     int32_t bytesPerLine;
-    PaletteEntry palette[256]; // the DC's palette (SetPalette writes it)
+    PaletteEntry palette[256];  // the DC's palette (SetPalette writes it)
 };
 
 // Input event types.
@@ -51,10 +51,10 @@ enum : uint16_t {
 // One input event. For keys, message holds the ASCII code in its low byte and the PC set-1
 // scan code in the next byte.
 struct KeyEvent {
-    uint32_t when;       // milliseconds, informational
-    uint16_t type;       // one of EVT_*
+    uint32_t when;  // milliseconds, informational
+    uint16_t type;  // one of EVT_*
     uint32_t message;
-    int32_t whereX;      // mouse position for mouse events
+    int32_t whereX;  // mouse position for mouse events
     int32_t whereY;
 };
 

@@ -55,7 +55,8 @@ public:
     bool Tag(const char (&tag)[5]) {
         char got[4];
         if (!Bytes(got, 4)) return false;
-        if (std::memcmp(got, tag, 4) != 0) return Fail(std::string("the state has no part '") + tag + "' where expected");
+        if (std::memcmp(got, tag, 4) != 0)
+            return Fail(std::string("the state has no part '") + tag + "' where expected");
         return true;
     }
     // An index written for a pointer: below limit, or the state is refused.

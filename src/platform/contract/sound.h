@@ -8,19 +8,19 @@
 #include "platform/contract/display.h"
 
 enum class SoundId : int32_t {
-    Engine,              // the craft's engine, a quiet loop while the craft flies
-    Firing,              // a loop while the beams are drawn
+    Engine,  // the craft's engine, a quiet loop while the craft flies
+    Firing,  // a loop while the beams are drawn
     TargetDestroyed,
-    CraftShot,           // a target's shot hitting the craft
+    CraftShot,  // a target's shot hitting the craft
     PickupCollected,
     GuardianHit,
-    GuardianDestroyed,   // and the exits opening
-    Crash,               // into a wall, a target or the guardian
-    MipSwitch,           // the m key
+    GuardianDestroyed,  // and the exits opening
+    Crash,              // into a wall, a target or the guardian
+    MipSwitch,          // the m key
     TitleSting,
     RetrySting,
     EndSting,
-    ShotDown,            // the energy ran out: the craft shot down
+    ShotDown,  // the energy ran out: the craft shot down
 };
 constexpr int soundCount = 13;
 

@@ -9,7 +9,7 @@
 // $BRINDLEMOOR_ROOT/folder/name. Writes the path found; false when none exists (or it does not fit
 // in pathSize bytes).
 bool FindArtworkFile(const char* name, const char* folder, char* path, size_t pathSize);
-void SetKitRootPath(const char* root);   // replaces the root found from the executable's location
+void SetKitRootPath(const char* root);  // replaces the root found from the executable's location
 const char* KitRootPath();
 
 // FindArtworkFile with no bound on the path's length.

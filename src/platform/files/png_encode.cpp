@@ -78,8 +78,7 @@ bool WritePng(std::FILE* file, int width, int height, const uint8_t* pixels, con
     std::vector<uint8_t> png;
     std::string error;
     if (!EncodePng(width, height, 3, rgb, png, error)) return false;
-    return WriteAll(file, png.data(), png.size()) && std::fflush(file) == 0 &&
-           std::ferror(file) == 0;
+    return WriteAll(file, png.data(), png.size()) && std::fflush(file) == 0 && std::ferror(file) == 0;
 }
 
 bool PngEncoderPresent() { return true; }

@@ -14,8 +14,9 @@ bool WritePngFile(const char* path, int width, int height, const uint8_t* pixels
     }
     WholeFile file;
     const bool written = path != nullptr && file.Open(path, NotAPicture) &&
-                         (WritePng(file.File(), width, height, pixels, palette) ? file.Commit()
-                                                                                : file.GiveUp("the picture could not be encoded"));
+                         (WritePng(file.File(), width, height, pixels, palette)
+                              ? file.Commit()
+                              : file.GiveUp("the picture could not be encoded"));
     if (!written && why != nullptr) *why = path == nullptr ? "no file name" : file.Error();
     return written;
 }

@@ -66,7 +66,8 @@ bool ParseScore(const char* text, size_t size, Score* score, std::string* why) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find('\0') != std::string::npos) return Fail(why, lineNumber, "a NUL byte");
         if (!headerSeen) {
-            if (line != "# brindlemoor score 1") return Fail(why, lineNumber, "not a score (no \"# brindlemoor score 1\")");
+            if (line != "# brindlemoor score 1")
+                return Fail(why, lineNumber, "not a score (no \"# brindlemoor score 1\")");
             headerSeen = true;
             continue;
         }
@@ -79,21 +80,24 @@ bool ParseScore(const char* text, size_t size, Score* score, std::string* why) {
         } else if (w[0] == "length" && w.size() == 2 && Number(w[1], 100000, &a) && a > 0) {
             read.lengthSteps = a;
         } else if (w[0] == "instrument" && w.size() >= 3 && FileName(w[1]) && Number(w[2], 127, &a)) {
-            if (read.instruments.size() >= size_t(scoreMaxInstruments)) return Fail(why, lineNumber, "too many instruments");
+            if (read.instruments.size() >= size_t(scoreMaxInstruments))
+                return Fail(why, lineNumber, "too many instruments");
             ScoreInstrument instrument;
             instrument.file = w[1];
             instrument.note = int32_t(a);
             for (size_t k = 3; k < w.size();) {
-                if (w[k] == "loop" && k + 2 < w.size() && Number(w[k + 1], 10000000, &b) && Number(w[k + 2], 10000000, &c) &&
-                    c > b + 1 && instrument.loopEnd == 0) {
+                if (w[k] == "loop" && k + 2 < w.size() && Number(w[k + 1], 10000000, &b) &&
+                    Number(w[k + 2], 10000000, &c) && c > b + 1 && instrument.loopEnd == 0) {
                     instrument.loopFirst = b;
                     instrument.loopEnd = c;
                     k += 3;
-                } else if (w[k] == "release" && k + 1 < w.size() && Number(w[k + 1], 480000, &b) && instrument.release == 0) {
+                } else if (w[k] == "release" && k + 1 < w.size() && Number(w[k + 1], 480000, &b) &&
+                           instrument.release == 0) {
                     instrument.release = b;
                     k += 2;
                 } else {
-                    return Fail(why, lineNumber, "an instrument is \"instrument FILE NOTE [loop FIRST END] [release FRAMES]\"");
+                    return Fail(why, lineNumber,
+                                "an instrument is \"instrument FILE NOTE [loop FIRST END] [release FRAMES]\"");
                 }
             }
             read.instruments.push_back(instrument);
@@ -101,8 +105,10 @@ bool ParseScore(const char* text, size_t size, Score* score, std::string* why) {
                    Number(w[3], 127, &c) && Number(w[4], 65535, &d) && Number(w[5], 32768, &e)) {
             if (read.notes.size() >= scoreMaxNotes) return Fail(why, lineNumber, "too many notes");
             if (b >= read.instruments.size()) return Fail(why, lineNumber, "no instrument " + std::to_string(b));
-            if (read.lengthSteps == 0 || a >= read.lengthSteps) return Fail(why, lineNumber, "a note past the score's length");
-            if (!read.notes.empty() && a < read.notes.back().step) return Fail(why, lineNumber, "a note before the one before it");
+            if (read.lengthSteps == 0 || a >= read.lengthSteps)
+                return Fail(why, lineNumber, "a note past the score's length");
+            if (!read.notes.empty() && a < read.notes.back().step)
+                return Fail(why, lineNumber, "a note before the one before it");
             if (d == 0 || e == 0) return Fail(why, lineNumber, "a note of no length or no level");
             read.notes.push_back(ScoreNote{a, uint8_t(b), uint8_t(c), uint16_t(d), int32_t(e)});
         } else {

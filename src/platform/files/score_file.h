@@ -29,8 +29,8 @@ struct ScoreInstrument {
     std::string file;
     int32_t note = 69;
     uint32_t loopFirst = 0;
-    uint32_t loopEnd = 0;   // 0: not looped
-    uint32_t release = 0;   // 0: the mixer's own
+    uint32_t loopEnd = 0;  // 0: not looped
+    uint32_t release = 0;  // 0: the mixer's own
 };
 
 struct ScoreNote {

@@ -62,8 +62,9 @@ bool CheckFormat(const uint8_t* chunk, size_t size, uint32_t* rateFound, std::st
     const uint16_t blockAlign = ReadLe16(chunk + 12);
     const uint16_t bits = ReadLe16(chunk + 14);
     if (format == formatExtensible) {
-        if (size < extensibleFormatSize) return Fail(why, "extensible format chunk of " + std::to_string(size) + " bytes; 40 needed");
-        format = ReadLe16(chunk + 24);   // the sub-format's first two bytes name the coding
+        if (size < extensibleFormatSize)
+            return Fail(why, "extensible format chunk of " + std::to_string(size) + " bytes; 40 needed");
+        format = ReadLe16(chunk + 24);  // the sub-format's first two bytes name the coding
     }
     if (format != formatPcm) return Fail(why, "format " + std::to_string(format) + "; PCM (1) needed");
     if (channels != 1) return Fail(why, std::to_string(channels) + " channels; 1 needed");
@@ -107,7 +108,8 @@ bool DecodeWav(const uint8_t* data, size_t size, std::vector<int16_t>* samples, 
         } else if (tag == "data") {
             if (!formatSeen) return Fail(why, "sample data before the format chunk");
             if (chunkSize > left) {
-                return Fail(why, "truncated sample data (" + std::to_string(left) + " of " + std::to_string(chunkSize) + " bytes)");
+                return Fail(why, "truncated sample data (" + std::to_string(left) + " of " + std::to_string(chunkSize) +
+                                     " bytes)");
             }
             if (chunkSize % 2 != 0) return Fail(why, "sample data of an odd number of bytes");
             const size_t frames = chunkSize / 2;

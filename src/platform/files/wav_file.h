@@ -10,9 +10,9 @@
 
 #include "platform/os/whole_file.h"
 
-constexpr int wavRate = 48000;       // frames a second of the mix
-constexpr int wavHalfRate = 24000;   // the other rate an effect may have: half the mix's
-constexpr size_t wavMaxFrames = size_t(wavRate) * 10;   // the longest effect the game reads
+constexpr int wavRate = 48000;                         // frames a second of the mix
+constexpr int wavHalfRate = 24000;                     // the other rate an effect may have: half the mix's
+constexpr size_t wavMaxFrames = size_t(wavRate) * 10;  // the longest effect the game reads
 
 // A whole WAV file in memory: the RIFF header, the "fmt " chunk (PCM, 16 bits) and the "data"
 // chunk with samples (channels interleaved).

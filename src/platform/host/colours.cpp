@@ -12,13 +12,9 @@ void BuildColourTable(const PaletteEntry* palette, ColourOrder order, uint32_t* 
             case ColourOrder::Argb:
                 colours[i] = 0xFF000000u | (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue;
                 continue;
-            case ColourOrder::Rgba:
-                bytes[0] = red, bytes[1] = green, bytes[2] = blue, bytes[3] = 0xFF;
-                break;
+            case ColourOrder::Rgba: bytes[0] = red, bytes[1] = green, bytes[2] = blue, bytes[3] = 0xFF; break;
             case ColourOrder::Bgrx:
-            default:
-                bytes[0] = blue, bytes[1] = green, bytes[2] = red, bytes[3] = 0;
-                break;
+            default: bytes[0] = blue, bytes[1] = green, bytes[2] = red, bytes[3] = 0; break;
         }
         std::memcpy(&colours[i], bytes, 4);
     }

@@ -9,9 +9,9 @@
 
 // How a device wants one colour of the palette as a 32-bit value in memory.
 enum class ColourOrder {
-    Argb,   // 0xAARRGGBB as a number (SDL's ARGB8888 texture)
-    Rgba,   // bytes red, green, blue, alpha in memory (a canvas's image data)
-    Bgrx,   // bytes blue, green, red, 0 in memory (a Windows colour table)
+    Argb,  // 0xAARRGGBB as a number (SDL's ARGB8888 texture)
+    Rgba,  // bytes red, green, blue, alpha in memory (a canvas's image data)
+    Bgrx,  // bytes blue, green, red, 0 in memory (a Windows colour table)
 };
 
 // A device's sound: 48,000 frames a second, stereo, 16 bits, left first. The device keeps a queue

@@ -46,19 +46,19 @@ struct Window {
     bool fullScreen = false;
     bool hidden = false;
     bool presentedThisIteration = false;
-    bool enterHeldWithAlt = false;   // the Enter of an Alt+Enter: its key-up is not passed on
+    bool enterHeldWithAlt = false;  // the Enter of an Alt+Enter: its key-up is not passed on
     bool f12Held = false;
-    bool soundWanted = false;        // the sound opens once the first picture is shown
-    bool shownSinceWait = false;     // a frame was shown since a played script's picture last waited
-    int64_t noticeUntil = 0;         // when the notice in the title goes; 0 for none
-    std::vector<uint8_t> frame;      // the frame last shown, black before the first
+    bool soundWanted = false;     // the sound opens once the first picture is shown
+    bool shownSinceWait = false;  // a frame was shown since a played script's picture last waited
+    int64_t noticeUntil = 0;      // when the notice in the title goes; 0 for none
+    std::vector<uint8_t> frame;   // the frame last shown, black before the first
     bool hasFrame = false;
-    PaletteEntry frameColours[256] = {};   // its palette, for screenshots
+    PaletteEntry frameColours[256] = {};  // its palette, for screenshots
     uint32_t colours[256] = {};           // the colour table it went through
 };
 
 Window window;
-PaletteEntry paletteInForce[256];   // the palette in force on the display
+PaletteEntry paletteInForce[256];  // the palette in force on the display
 
 // --- The host's own calls, for a device that names none of its own ---------------------------
 
@@ -194,7 +194,7 @@ void HostListen(const FrameworkListener& heard) { listener = heard; }
 bool HostOpenWindow(const char* title, int width, int height) {
     HostCloseWindow();
     const bool paced = scriptRun == nullptr || scriptRun->Paced();
-    OpenTimingLog();   // first, so that the device can note in it how it shows the picture
+    OpenTimingLog();  // first, so that the device can note in it how it shows the picture
     if (!deviceInUse.open(title, width, height, paced)) {
         CloseTimingLog();
         return false;
@@ -245,7 +245,8 @@ void HostPresent(const uint8_t* pixels, int width, int height, int waitForRetrac
     if (window.soundWanted) {
         window.soundWanted = false;
         // A device whose sound cannot be had has said why on stderr; the player sees it too.
-        if (!OpenSoundOutput(deviceInUse.sound, PacerClock{DeviceNow, DeviceSleepUntil}, deviceInUse.awaitFrame != nullptr) &&
+        if (!OpenSoundOutput(deviceInUse.sound, PacerClock{DeviceNow, DeviceSleepUntil},
+                             deviceInUse.awaitFrame != nullptr) &&
             deviceInUse.sound != nullptr) {
             HostShowNotice("No sound");
         }
@@ -447,7 +448,7 @@ void HostFatalError(const char* message) {
     std::fputc('\n', stderr);
     std::fflush(stderr);
     deviceInUse.showFatalError(fatalErrorTitle, message);
-    RunGameEndHook(1);   // a fatal error ends with 1 whatever the hook answers
+    RunGameEndHook(1);  // a fatal error ends with 1 whatever the hook answers
     EndThroughTheDevice(1);
 }
 

@@ -26,7 +26,7 @@ void UseScriptRun(ScriptRun* run);
 // What the framework hears from the host: the window hidden and shown again, the focus, a switch
 // between the window and full screen (windowed 1 or 0).
 struct FrameworkListener {
-    void (*suspend)(int kind);   // 1 suspend, 2 resume
+    void (*suspend)(int kind);  // 1 suspend, 2 resume
     void (*activate)(int active);
     void (*modeSwitch)(int windowed);
 };

@@ -170,7 +170,8 @@ void SaveInputState(StateWriter& out) {
 
 bool LoadInputState(StateReader& in) {
     uint32_t count = 0;
-    if (!in.Tag("INPT") || !in.Value(&count) || !in.Check(count <= pendingLimit, "too much pending input")) return false;
+    if (!in.Tag("INPT") || !in.Value(&count) || !in.Check(count <= pendingLimit, "too much pending input"))
+        return false;
     std::deque<PendingInput> readPending;
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t kind = 0;

@@ -19,8 +19,8 @@
 namespace {
 
 constexpr int32_t lastColumn = screenWidth - 1;
-constexpr int32_t panScale = 1024;        // a pan position runs 0 (left) .. panScale (right)
-constexpr int32_t panEdge = panScale / 8; // how far in from hard left and right the edges sit
+constexpr int32_t panScale = 1024;         // a pan position runs 0 (left) .. panScale (right)
+constexpr int32_t panEdge = panScale / 8;  // how far in from hard left and right the edges sit
 constexpr uint32_t halfGainDepth = 256;
 constexpr uint32_t forever = UINT32_MAX;
 // A note of the music is let go over 25 ms.
@@ -30,10 +30,10 @@ constexpr uint32_t noteReleaseFrames = 1200;
 // 15 fraction bits (a Kaiser window, beta 8.6, over 63 taps); the two sides together sum to
 // exactly 32768, so a steady sample stays as it is.
 constexpr int32_t halfBandTaps[16] = {20780, -6710, 3778, -2451, 1673, -1160, 801, -544,
-                                      359,   -229,  139,  -80,   42,   -20,   8,    -2};
+                                      359,   -229,  139,  -80,   42,   -20,   8,   -2};
 
 // 2^(n / 12) for n = 0..11, with 16 fraction bits: the step of a note n semitones up.
-constexpr uint32_t semitoneSteps[12] = {65536, 69433, 73562, 77936, 82570, 87480,
+constexpr uint32_t semitoneSteps[12] = {65536, 69433, 73562,  77936,  82570,  87480,
                                         92682, 98193, 104032, 110218, 116772, 123715};
 
 uint32_t SquareRoot(uint64_t n) {
@@ -223,7 +223,8 @@ void Mixer::SetLoopOn(MixLoop loop, bool on) { state.loops[static_cast<int>(loop
     }
     voice.position += voice.step;
     if (voice.loopEnd > 0) {
-        while ((voice.position >> 16) >= voice.loopEnd) voice.position -= uint64_t(voice.loopEnd - voice.loopFirst) << 16;
+        while ((voice.position >> 16) >= voice.loopEnd)
+            voice.position -= uint64_t(voice.loopEnd - voice.loopFirst) << 16;
     } else if ((voice.position >> 16) >= clip.length) {
         voice.clip = -1;
     }
@@ -368,13 +369,15 @@ bool Mixer::CanPlay(const MixerState& saved, const char** why) const {
     auto voices = [&](const MixVoice* group, int count, int firstClip, int lastClip) {
         for (int v = 0; v < count; ++v) {
             const MixVoice& voice = group[v];
-            if (!VoiceCanPlay(voice, clips, firstClip, lastClip) || (voice.clip >= 0 && voice.started >= saved.startCount)) {
+            if (!VoiceCanPlay(voice, clips, firstClip, lastClip) ||
+                (voice.clip >= 0 && voice.started >= saved.startCount)) {
                 return false;
             }
         }
         return true;
     };
-    if (!voices(saved.effects, effectVoices, 0, soundCount - 1) || !voices(saved.fading, fadingVoices, 0, soundCount - 1) ||
+    if (!voices(saved.effects, effectVoices, 0, soundCount - 1) ||
+        !voices(saved.fading, fadingVoices, 0, soundCount - 1) ||
         !voices(saved.music, musicVoices, soundCount, mixClips - 1) ||
         !voices(saved.musicFading, fadingVoices, soundCount, mixClips - 1)) {
         *why = "a voice playing what it cannot";
@@ -382,8 +385,9 @@ bool Mixer::CanPlay(const MixerState& saved, const char** why) const {
     }
     for (const MixLoopVoice& loop : saved.loops) {
         const bool clipHere = loop.clip >= 0 && loop.clip < soundCount && clips[loop.clip].samples != nullptr;
-        if (!(loop.clip == -1 || clipHere) || (clipHere ? loop.position >= clips[loop.clip].length : loop.position != 0) ||
-            loop.gain < 0 || loop.gain > unityGain || loop.ramp < 0 || loop.ramp > loopRampFrames) {
+        if (!(loop.clip == -1 || clipHere) ||
+            (clipHere ? loop.position >= clips[loop.clip].length : loop.position != 0) || loop.gain < 0 ||
+            loop.gain > unityGain || loop.ramp < 0 || loop.ramp > loopRampFrames) {
             *why = "a loop beyond its sound";
             return false;
         }
@@ -412,8 +416,19 @@ int Mixer::BusyVoices() const {
 namespace {
 
 const char* const soundFiles[soundCount] = {
-    "engine.wav",  "firing.wav",  "target_destroyed.wav", "craft_shot.wav", "pickup.wav", "guardian_hit.wav",
-    "guardian_destroyed.wav", "crash.wav", "mip_switch.wav", "title.wav", "retry.wav", "end.wav", "shot_down.wav",
+    "engine.wav",
+    "firing.wav",
+    "target_destroyed.wav",
+    "craft_shot.wav",
+    "pickup.wav",
+    "guardian_hit.wav",
+    "guardian_destroyed.wav",
+    "crash.wav",
+    "mip_switch.wav",
+    "title.wav",
+    "retry.wav",
+    "end.wav",
+    "shot_down.wav",
 };
 constexpr const char* scoreFile = "music.score";
 
@@ -476,7 +491,8 @@ void LoadMusic() {
     } else if (std::FILE* file = OpenFile(path, "rb")) {
         char chunk[4096];
         size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 && text.size() <= scoreMaxBytes) text.append(chunk, n);
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 && text.size() <= scoreMaxBytes)
+            text.append(chunk, n);
         read = !std::ferror(file);
         std::fclose(file);
         if (!read) why = "cannot be read";
@@ -569,7 +585,8 @@ void PlayPictureSting(SoundId sting) {
         stingFrames.insert(stingFrames.end(), block, block + framesPerIteration * mixChannels);
     }
     mixer.HoldLoops(false);
-    if (soundDevice != nullptr && !stingFrames.empty()) soundDevice(stingFrames.data(), int(stingFrames.size() / mixChannels), true);
+    if (soundDevice != nullptr && !stingFrames.empty())
+        soundDevice(stingFrames.data(), int(stingFrames.size() / mixChannels), true);
 }
 
 void SetFiringSound(bool on) {
@@ -658,8 +675,8 @@ bool LoadMixerState(StateReader& in) {
         }
     }
     MixMusic& place = read.score;
-    if (!in.Value(&place.step) || !in.Value(&place.frameInStep) || !in.Value(&place.nextNote) || !in.Value(&place.level) ||
-        !in.Value(&place.gain) || !in.Value(&place.pause) || !ReadFlag(in, &place.playing) ||
+    if (!in.Value(&place.step) || !in.Value(&place.frameInStep) || !in.Value(&place.nextNote) ||
+        !in.Value(&place.level) || !in.Value(&place.gain) || !in.Value(&place.pause) || !ReadFlag(in, &place.playing) ||
         !in.Value(&read.startCount) || !ReadFlag(in, &read.loopsHeld)) {
         return false;
     }

@@ -63,42 +63,42 @@ enum class MixLoop { Engine, Firing };
 // A voice playing a clip: at a rate of its own (16.16 source samples a frame; 1 << 16 for an
 // effect), held a number of frames and then let go over its release.
 struct MixVoice {
-    int32_t clip = -1;          // -1: free
-    uint64_t position = 0;      // in the clip, 16.16
+    int32_t clip = -1;      // -1: free
+    uint64_t position = 0;  // in the clip, 16.16
     uint32_t step = 1u << 16;
-    int32_t left = 0;           // gains, unity 1 << 15
+    int32_t left = 0;  // gains, unity 1 << 15
     int32_t right = 0;
-    uint32_t loopFirst = 0;     // a held sound loops back to loopFirst at loopEnd (0: no loop)
+    uint32_t loopFirst = 0;  // a held sound loops back to loopFirst at loopEnd (0: no loop)
     uint32_t loopEnd = 0;
-    uint32_t held = 0;          // frames until it is let go (UINT32_MAX: until the clip ends)
-    uint32_t releaseLeft = 0;   // frames of its release still to come, once let go
+    uint32_t held = 0;         // frames until it is let go (UINT32_MAX: until the clip ends)
+    uint32_t releaseLeft = 0;  // frames of its release still to come, once let go
     uint32_t releaseFrames = 0;
-    uint64_t started = 0;       // when it started, in voices started so far
+    uint64_t started = 0;  // when it started, in voices started so far
 };
 
 struct MixLoopVoice {
     int32_t clip = -1;
     uint32_t position = 0;
     int32_t gain = 0;
-    int32_t ramp = 0;        // 0..loopRampFrames
+    int32_t ramp = 0;  // 0..loopRampFrames
     bool on = false;
 };
 
 struct MixMusic {
-    uint32_t step = 0;         // of the score
+    uint32_t step = 0;  // of the score
     uint32_t frameInStep = 0;
     uint32_t nextNote = 0;
-    int32_t level = unityGain; // the music's own volume, where it is going
-    int32_t gain = unityGain;  // and where it is
-    int32_t pause = fadeFrames;   // 0 (paused) .. fadeFrames (playing)
-    bool playing = false;      // the flight has started it
+    int32_t level = unityGain;   // the music's own volume, where it is going
+    int32_t gain = unityGain;    // and where it is
+    int32_t pause = fadeFrames;  // 0 (paused) .. fadeFrames (playing)
+    bool playing = false;        // the flight has started it
 };
 
 struct MixerState {
     MixVoice effects[effectVoices];
     MixVoice music[musicVoices];
-    MixVoice fading[fadingVoices];        // effects' voices taken by another sound, on their way out
-    MixVoice musicFading[fadingVoices];   // and the music's
+    MixVoice fading[fadingVoices];       // effects' voices taken by another sound, on their way out
+    MixVoice musicFading[fadingVoices];  // and the music's
     MixLoopVoice loops[2];
     MixMusic score;
     uint64_t startCount = 0;

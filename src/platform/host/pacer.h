@@ -11,7 +11,7 @@
 constexpr int iterationsPerSecond = 60;
 
 struct PacerClock {
-    int64_t (*now)();                  // nanoseconds, monotonic
+    int64_t (*now)();  // nanoseconds, monotonic
     void (*sleepUntil)(int64_t when);
 };
 

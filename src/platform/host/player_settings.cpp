@@ -39,12 +39,14 @@ void Read() {
     std::string text, why;
     bool missing = false;
     unread.clear();
-    if (ReadSettingsText(&text, settingsMaxBytes, &missing, &why) && ParseSettings(text.data(), text.size(), &settings, &why)) {
+    if (ReadSettingsText(&text, settingsMaxBytes, &missing, &why) &&
+        ParseSettings(text.data(), text.size(), &settings, &why)) {
         return;
     }
     settings = PlayerSettings();
     if (!missing) {
-        std::fprintf(stderr, "Settings in %s not read (%s); playing with the defaults\n", SettingsPlace().c_str(), why.c_str());
+        std::fprintf(stderr, "Settings in %s not read (%s); playing with the defaults\n", SettingsPlace().c_str(),
+                     why.c_str());
         unread = why;
     }
 }
@@ -72,32 +74,31 @@ std::string VolumeText() {
 
 void Act(uint8_t scanCode) {
     switch (scanCode) {
-    case scanVolumeDown:
-    case scanVolumeUp: {
-        // A step starts from what is heard, BRINDLEMOOR_VOLUME's for this run included; the stepped
-        // volume is the player's and kept. The other keys keep the file's volume, not the run's.
-        const int heard = SoundVolume();
-        if (scanCode == scanVolumeDown) {
-            settings.volume = heard > volumeStep ? heard - volumeStep : 0;
-        } else {
-            settings.volume = heard < 100 - volumeStep ? heard + volumeStep : 100;
+        case scanVolumeDown:
+        case scanVolumeUp: {
+            // A step starts from what is heard, BRINDLEMOOR_VOLUME's for this run included; the stepped
+            // volume is the player's and kept. The other keys keep the file's volume, not the run's.
+            const int heard = SoundVolume();
+            if (scanCode == scanVolumeDown) {
+                settings.volume = heard > volumeStep ? heard - volumeStep : 0;
+            } else {
+                settings.volume = heard < 100 - volumeStep ? heard + volumeStep : 100;
+            }
+            SetSoundVolume(settings.volume);
+            Keep(VolumeText());
+            break;
         }
-        SetSoundVolume(settings.volume);
-        Keep(VolumeText());
-        break;
-    }
-    case scanMute:
-        settings.muted = !settings.muted;
-        SetSoundMuted(settings.muted);
-        Keep(settings.muted ? "Sound off" : "Sound on");
-        break;
-    case scanMusic:
-        settings.music = !settings.music;
-        SetMusicVolume(settings.musicVolume, settings.music);
-        Keep(settings.music ? "Music on" : "Music off");
-        break;
-    default:
-        break;
+        case scanMute:
+            settings.muted = !settings.muted;
+            SetSoundMuted(settings.muted);
+            Keep(settings.muted ? "Sound off" : "Sound on");
+            break;
+        case scanMusic:
+            settings.music = !settings.music;
+            SetMusicVolume(settings.musicVolume, settings.music);
+            Keep(settings.music ? "Music on" : "Music off");
+            break;
+        default: break;
     }
 }
 

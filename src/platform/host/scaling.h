@@ -19,8 +19,8 @@ struct PictureRect {
 };
 
 struct CrispScale {
-    int factor;              // the whole multiple the frame is blown up to first (1 or more)
-    PictureRect letterbox;   // where the picture lands in the output, 4:3, centred, black around it
+    int factor;             // the whole multiple the frame is blown up to first (1 or more)
+    PictureRect letterbox;  // where the picture lands in the output, 4:3, centred, black around it
     // True when the blown-up frame is exactly the letterbox: one nearest-neighbour step is all.
     bool Exact(int frameWidth, int frameHeight) const {
         return letterbox.width == frameWidth * factor && letterbox.height == frameHeight * factor;

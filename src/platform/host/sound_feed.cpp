@@ -24,9 +24,7 @@ constexpr int64_t nanosPerFrame = 1000000000LL / 48000;
 
 int16_t Scaled(int32_t sample, int32_t gain) { return int16_t((int64_t(sample) * gain) >> 15); }
 
-int Difference(const int16_t* a, const int16_t* b) {
-    return std::max(std::abs(a[0] - b[0]), std::abs(a[1] - b[1]));
-}
+int Difference(const int16_t* a, const int16_t* b) { return std::max(std::abs(a[0] - b[0]), std::abs(a[1] - b[1])); }
 
 // from (count frames) with adjust frames added (positive) or left out (negative) into to: one in
 // each of |adjust| equal stretches, where the wave turns, so that the step across it is no larger
@@ -34,11 +32,11 @@ int Difference(const int16_t* a, const int16_t* b) {
 // frame added goes between the two closest frames, halfway between them.
 void Adjust(const int16_t* from, int count, int adjust, int16_t* to) {
     const int pieces = std::abs(adjust);
-    int copied = 0;   // frames of from already in to
+    int copied = 0;  // frames of from already in to
     int16_t* out = to;
     for (int piece = 0; piece < pieces; ++piece) {
         const int first = std::max(1, count * piece / pieces);
-        const int last = count * (piece + 1) / pieces - 1;   // the stretch is first..last
+        const int last = count * (piece + 1) / pieces - 1;  // the stretch is first..last
         int best = first;
         int bestStep = 1 << 30;
         for (int i = first; i < last; ++i) {
@@ -56,7 +54,8 @@ void Adjust(const int16_t* from, int count, int adjust, int16_t* to) {
         if (adjust < 0) {
             copied = best + 1;
         } else {
-            for (int c = 0; c < channels; ++c) *out++ = int16_t((from[best * channels + c] + from[(best + 1) * channels + c]) >> 1);
+            for (int c = 0; c < channels; ++c)
+                *out++ = int16_t((from[best * channels + c] + from[(best + 1) * channels + c]) >> 1);
         }
     }
     std::copy(from + copied * channels, from + count * channels, out);
@@ -134,7 +133,8 @@ void SoundFeed::CutUnder() {
     under.assign(size_t(keep) * channels, 0);
     for (int f = 0; f < keep; ++f) {
         const size_t at = size_t((givenTotal + uint64_t(f)) % ringFrames) * channels;
-        for (int c = 0; c < channels; ++c) under[f * channels + c] = int16_t(int64_t(givenAfter[at + c]) * (keep - f) / (keep + 1));
+        for (int c = 0; c < channels; ++c)
+            under[f * channels + c] = int16_t(int64_t(givenAfter[at + c]) * (keep - f) / (keep + 1));
     }
     fadeInNext = keep > 0;
 }
@@ -158,10 +158,11 @@ void SoundFeed::Watch(int queued) {
 int SoundFeed::Steering() {
     if (observed < watchedBlocks) return 0;
     const int least = *std::min_element(levels, levels + watchedBlocks);
-    const int64_t error = int64_t(targetFrames) - least;   // positive: too little queued
+    const int64_t error = int64_t(targetFrames) - least;  // positive: too little queued
     // The drift is learnt only near the target, where the level moves by the drift alone.
     if (std::abs(error) <= 4 * deadFrames) {
-        drift = std::clamp<int64_t>(drift + error * driftGain, -(int64_t(mostPerBlock) << 16), int64_t(mostPerBlock) << 16);
+        drift = std::clamp<int64_t>(drift + error * driftGain, -(int64_t(mostPerBlock) << 16),
+                                    int64_t(mostPerBlock) << 16);
     }
     const int64_t pull = std::abs(error) > deadFrames ? error * (int64_t(1) << 16) / framesPerStep : 0;
     owed += drift + pull;

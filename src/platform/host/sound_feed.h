@@ -42,10 +42,10 @@ public:
     static constexpr int cushionFrames = 2048;
 
     struct Counts {
-        uint64_t underruns = 0;     // the device was found dry
-        uint64_t cuts = 0;          // queues thrown out after a stall
-        uint64_t stingsCut = 0;     // stings cut short because the game went on
-        uint64_t framesAdded = 0;   // by the steering
+        uint64_t underruns = 0;    // the device was found dry
+        uint64_t cuts = 0;         // queues thrown out after a stall
+        uint64_t stingsCut = 0;    // stings cut short because the game went on
+        uint64_t framesAdded = 0;  // by the steering
         uint64_t framesLeftOut = 0;
     };
 
@@ -78,11 +78,11 @@ private:
     PacerClock clock;
     // The frames given to the device lately, before and after the level, in a ring.
     std::vector<int16_t> givenBefore, givenAfter;
-    uint64_t givenTotal = 0;   // frames given since the device opened
-    uint64_t fadedUntil = 0;   // where the last cut's fade ends
+    uint64_t givenTotal = 0;  // frames given since the device opened
+    uint64_t fadedUntil = 0;  // where the last cut's fade ends
     std::vector<int16_t> work, leveled;
     bool inStep;
-    std::vector<int16_t> under;   // in step: a cut's faded frames, added under the next ones given
+    std::vector<int16_t> under;  // in step: a cut's faded frames, added under the next ones given
     int32_t gain = 1 << 15;
     int32_t targetGain = 1 << 15;
     bool started = false;

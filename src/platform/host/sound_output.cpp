@@ -47,9 +47,11 @@ void CloseSoundOutput() {
     output->close();
     if (std::getenv("BRINDLEMOOR_SOUND_STATS") != nullptr) {
         const SoundFeed::Counts& c = feed->Counted();
-        std::fprintf(stderr, "sound: %llu underruns, %llu cut after a stall, %llu stings cut short, %llu frames added, %llu left out\n",
-                     (unsigned long long)c.underruns, (unsigned long long)c.cuts, (unsigned long long)c.stingsCut,
-                     (unsigned long long)c.framesAdded, (unsigned long long)c.framesLeftOut);
+        std::fprintf(
+            stderr,
+            "sound: %llu underruns, %llu cut after a stall, %llu stings cut short, %llu frames added, %llu left out\n",
+            (unsigned long long)c.underruns, (unsigned long long)c.cuts, (unsigned long long)c.stingsCut,
+            (unsigned long long)c.framesAdded, (unsigned long long)c.framesLeftOut);
     }
     feed.reset();
     output = nullptr;
@@ -93,7 +95,9 @@ void ReadVolumeFromEnvironment() {
     if (ParseVolume(text, &percent)) {
         SetSoundVolume(percent);
     } else {
-        std::fprintf(stderr, "BRINDLEMOOR_VOLUME=%s is left out: a volume is a whole number from 0 to 100 (such as 50 or 50%%)\n",
-                     QuotedWord(text).c_str());
+        std::fprintf(
+            stderr,
+            "BRINDLEMOOR_VOLUME=%s is left out: a volume is a whole number from 0 to 100 (such as 50 or 50%%)\n",
+            QuotedWord(text).c_str());
     }
 }

@@ -45,13 +45,14 @@ Outcome Fail(char* why, size_t whySize, Outcome outcome, const char* format, ...
 
 // Expands an RLE8 stream into pixels (bottom row of the picture first, as the file stores it).
 // pixels is width * height zeroed bytes, top row first; what the stream skips stays 0.
-Outcome DecodeRle8(const uint8_t* in, size_t inSize, int32_t width, int32_t height, uint8_t* pixels,
-                   char* why, size_t whySize) {
+Outcome DecodeRle8(const uint8_t* in, size_t inSize, int32_t width, int32_t height, uint8_t* pixels, char* why,
+                   size_t whySize) {
     size_t at = 0;
     int64_t x = 0;
     int64_t y = 0;  // rows counted from the bottom of the picture
     for (;;) {
-        if (inSize - at < 2) return Fail(why, whySize, Outcome::bad, "RLE8 data runs out before the end-of-bitmap mark");
+        if (inSize - at < 2)
+            return Fail(why, whySize, Outcome::bad, "RLE8 data runs out before the end-of-bitmap mark");
         const uint8_t count = in[at];
         const uint8_t value = in[at + 1];
         at += 2;
@@ -64,40 +65,42 @@ Outcome DecodeRle8(const uint8_t* in, size_t inSize, int32_t width, int32_t heig
             continue;
         }
         switch (value) {
-        case 0:  // end of line
-            x = 0;
-            y++;
-            break;
-        case 1:  // end of bitmap
-            return Outcome::ok;
-        case 2: {  // move right dx and up dy
-            if (inSize - at < 2) return Fail(why, whySize, Outcome::bad, "RLE8 data runs out inside a delta");
-            const uint8_t dx = in[at];
-            const uint8_t dy = in[at + 1];
-            at += 2;
-            if (x + dx > width || y + dy > height)
-                return Fail(why, whySize, Outcome::bad, "RLE8 delta moves past the end of the image");
-            x += dx;
-            y += dy;
-            break;
-        }
-        default: {  // value literal pixels follow, padded to a whole number of 16-bit words
-            const size_t padded = size_t(value) + (value & 1u);
-            if (inSize - at < padded) return Fail(why, whySize, Outcome::bad, "RLE8 data runs out inside a literal run");
-            if (y >= height) return Fail(why, whySize, Outcome::bad, "RLE8 data runs past the end of the image");
-            if (x + value > width) return Fail(why, whySize, Outcome::bad, "RLE8 run runs past the end of a row");
-            std::memcpy(pixels + size_t(height - 1 - y) * size_t(width) + size_t(x), in + at, value);
-            x += value;
-            at += padded;
-            break;
-        }
+            case 0:  // end of line
+                x = 0;
+                y++;
+                break;
+            case 1:  // end of bitmap
+                return Outcome::ok;
+            case 2: {  // move right dx and up dy
+                if (inSize - at < 2) return Fail(why, whySize, Outcome::bad, "RLE8 data runs out inside a delta");
+                const uint8_t dx = in[at];
+                const uint8_t dy = in[at + 1];
+                at += 2;
+                if (x + dx > width || y + dy > height)
+                    return Fail(why, whySize, Outcome::bad, "RLE8 delta moves past the end of the image");
+                x += dx;
+                y += dy;
+                break;
+            }
+            default: {  // value literal pixels follow, padded to a whole number of 16-bit words
+                const size_t padded = size_t(value) + (value & 1u);
+                if (inSize - at < padded)
+                    return Fail(why, whySize, Outcome::bad, "RLE8 data runs out inside a literal run");
+                if (y >= height) return Fail(why, whySize, Outcome::bad, "RLE8 data runs past the end of the image");
+                if (x + value > width) return Fail(why, whySize, Outcome::bad, "RLE8 run runs past the end of a row");
+                std::memcpy(pixels + size_t(height - 1 - y) * size_t(width) + size_t(x), in + at, value);
+                x += value;
+                at += padded;
+                break;
+            }
         }
     }
 }
 
 Outcome Decode(const uint8_t* data, size_t size, int loadPalette, BitmapRecord** result, char* why, size_t whySize) {
     *result = nullptr;
-    if (!data || size < 2 || data[0] != 'B' || data[1] != 'M') return Fail(why, whySize, Outcome::bad, "not a BMP file");
+    if (!data || size < 2 || data[0] != 'B' || data[1] != 'M')
+        return Fail(why, whySize, Outcome::bad, "not a BMP file");
     // File header (14 bytes) and the size of the info header after it.
     if (size < 18) return Fail(why, whySize, Outcome::bad, "truncated header");
     const uint32_t pixelOffset = ReadLe32(data + 10);
@@ -128,11 +131,11 @@ Outcome Decode(const uint8_t* data, size_t size, int loadPalette, BitmapRecord**
     if (width <= 0) return Fail(why, whySize, Outcome::bad, "width %lld", static_cast<long long>(width));
     if (height == 0) return Fail(why, whySize, Outcome::bad, "height 0");
     if (width > kMaxWidth)
-        return Fail(why, whySize, Outcome::bad, "width %lld; at most %lld (the screen's)", static_cast<long long>(width),
-                    static_cast<long long>(kMaxWidth));
+        return Fail(why, whySize, Outcome::bad, "width %lld; at most %lld (the screen's)",
+                    static_cast<long long>(width), static_cast<long long>(kMaxWidth));
     if (height > kMaxHeight)
-        return Fail(why, whySize, Outcome::bad, "height %lld; at most %lld (the screen's)", static_cast<long long>(height),
-                    static_cast<long long>(kMaxHeight));
+        return Fail(why, whySize, Outcome::bad, "height %lld; at most %lld (the screen's)",
+                    static_cast<long long>(height), static_cast<long long>(kMaxHeight));
     if (topDown && compression == kCompressionRle8)
         return Fail(why, whySize, Outcome::bad, "top-down RLE8 bitmap; RLE8 rows must be stored bottom-up");
 
@@ -145,7 +148,8 @@ Outcome Decode(const uint8_t* data, size_t size, int loadPalette, BitmapRecord**
 
     if (pixelOffset > size) return Fail(why, whySize, Outcome::bad, "pixel data offset past the end of the file");
     if (pixelOffset < paletteEnd)
-        return Fail(why, whySize, Outcome::bad, "pixel data offset %u inside the header or palette", unsigned(pixelOffset));
+        return Fail(why, whySize, Outcome::bad, "pixel data offset %u inside the header or palette",
+                    unsigned(pixelOffset));
     const size_t rowBytes = (size_t(width) + 3u) & ~size_t(3u);
     if (compression == kCompressionNone && size - pixelOffset < rowBytes * size_t(height))
         return Fail(why, whySize, Outcome::bad, "truncated pixel data");
@@ -160,8 +164,8 @@ Outcome Decode(const uint8_t* data, size_t size, int loadPalette, BitmapRecord**
         std::free(bitmap);
         std::free(pixels);
         std::free(palette);
-        return Fail(why, whySize, Outcome::noMemory, "out of memory for a %lld x %lld bitmap", static_cast<long long>(width),
-                    static_cast<long long>(height));
+        return Fail(why, whySize, Outcome::noMemory, "out of memory for a %lld x %lld bitmap",
+                    static_cast<long long>(width), static_cast<long long>(height));
     }
 
     const uint8_t* in = data + pixelOffset;
@@ -202,9 +206,7 @@ Outcome Decode(const uint8_t* data, size_t size, int loadPalette, BitmapRecord**
 
 }  // namespace
 
-void KitSetLoadError(const char* why) {
-    std::snprintf(loadError, sizeof loadError, "%s", why ? why : "");
-}
+void KitSetLoadError(const char* why) { std::snprintf(loadError, sizeof loadError, "%s", why ? why : ""); }
 
 const char* LastLoadError() { return loadError; }
 

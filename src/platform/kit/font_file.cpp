@@ -17,16 +17,16 @@
 
 struct FontRecord {
     struct Glyph {
-        int32_t width;         // pixels, 0..255
-        const uint8_t* bits;   // ceil(width / 8) column strips of cellHeight bytes each
+        int32_t width;        // pixels, 0..255
+        const uint8_t* bits;  // ceil(width / 8) column strips of cellHeight bytes each
     };
-    uint8_t* file;             // the whole font file (the glyph bits point into it)
+    uint8_t* file;  // the whole font file (the glyph bits point into it)
     int32_t firstChar;
     int32_t lastChar;
-    int32_t defaultChar;       // index into glyphs, 0..lastChar - firstChar
-    int32_t cellHeight;        // rows, 1..255
+    int32_t defaultChar;  // index into glyphs, 0..lastChar - firstChar
+    int32_t cellHeight;   // rows, 1..255
     int32_t ascent;
-    Glyph* glyphs;             // lastChar - firstChar + 2 entries; the last is the absolute space
+    Glyph* glyphs;  // lastChar - firstChar + 2 entries; the last is the absolute space
 };
 
 namespace {
@@ -230,7 +230,7 @@ int TextWidth(const char* text) {
 int TextHeight() { return currentFont ? currentFont->cellHeight : 0; }
 
 void SaveFontState(StateWriter& out) {
-    uint32_t index = 0;   // 0: none; else the place among the loaded fonts, from 1
+    uint32_t index = 0;  // 0: none; else the place among the loaded fonts, from 1
     for (size_t i = 0; i < loadedFonts.size(); ++i) {
         if (loadedFonts[i] == currentFont) index = uint32_t(i + 1);
     }

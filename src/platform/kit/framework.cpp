@@ -21,8 +21,8 @@ namespace {
 
 constexpr int modeWidth = screenWidth;
 constexpr int modeHeight = screenHeight;
-constexpr int modeNumber = 0x101;   // the one mode the framework offers: 640 x 480, 256 colours
-constexpr int titleCapacity = 80;   // 79 characters and the terminator
+constexpr int modeNumber = 0x101;  // the one mode the framework offers: 640 x 480, 256 colours
+constexpr int titleCapacity = 80;  // 79 characters and the terminator
 
 DriverOptions options = {1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 15};
 char windowTitle[titleCapacity];
@@ -102,7 +102,8 @@ bool LoadFrameworkState(StateReader& in) {
         !in.Value(&windowed) || !in.Bytes(readPalette, sizeof readPalette)) {
         return false;
     }
-    if (!in.Check(drawing <= 1 && readActive <= 1 && readExit <= 1, "a flag that is neither set nor clear")) return false;
+    if (!in.Check(drawing <= 1 && readActive <= 1 && readExit <= 1, "a flag that is neither set nor clear"))
+        return false;
     if (!in.Applying()) return true;
     MakeCurrentDC(drawing != 0 ? &drawDC : nullptr);
     active = readActive != 0;
@@ -230,7 +231,8 @@ int RunGameFromCommandLine(int argc, char** argv, GameEntry entry) {
     std::string line;
     if (!ProcessCommandLine(&programPath, &line)) return RunGame(argc, argv, entry);
     std::vector<std::string> words = SplitCommandLine(line);
-    if (programPath.empty()) programPath = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : "brindlemoor";
+    if (programPath.empty())
+        programPath = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : "brindlemoor";
     std::vector<char*> gameArgv;
     gameArgv.push_back(&programPath[0]);
     for (std::string& word : words) gameArgv.push_back(&word[0]);

@@ -93,9 +93,7 @@ void RealizePalette(DeviceContext* dc, int count, int first, int) {
 const PaletteEntry* HardwarePalette() { return hardwarePalette; }
 
 // Only op 0 (copy) is used by the game; every op copies.
-void PutBitmap(DeviceContext* dc, int x, int y, const BitmapRecord* bitmap, int) {
-    Blit(dc, x, y, bitmap, 0, 0);
-}
+void PutBitmap(DeviceContext* dc, int x, int y, const BitmapRecord* bitmap, int) { Blit(dc, x, y, bitmap, 0, 0); }
 
 // leaveTransparent nonzero: source pixels equal to the key leave the DC untouched. Zero: the
 // bitmap is drawn only where the DC already holds the key colour.
@@ -137,8 +135,12 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     int64_t m0 = xMajor ? ax : ay, n0 = xMajor ? ay : ax;
     int64_t m1 = xMajor ? bx : by, n1 = xMajor ? by : bx;
     if (m1 < m0) {
-        int64_t t = m0; m0 = m1; m1 = t;
-        t = n0; n0 = n1; n1 = t;
+        int64_t t = m0;
+        m0 = m1;
+        m1 = t;
+        t = n0;
+        n0 = n1;
+        n1 = t;
     }
     const int64_t majorLength = m1 - m0;
     const int64_t minorDelta = n1 - n0;
@@ -151,9 +153,7 @@ void DrawLine(int x1, int y1, int x2, int y2) {
     const uint8_t colour = uint8_t(foreColour);
     for (int64_t i = first; i <= last; ++i) {
         // Formed in 128 bits: the product outgrows 64 bits for end points near the int limits.
-        int64_t offset = majorLength == 0
-            ? 0
-            : MulDivRoundHalfUp(i, minorLength, majorLength);
+        int64_t offset = majorLength == 0 ? 0 : MulDivRoundHalfUp(i, minorLength, majorLength);
         int64_t m = m0 + i;
         int64_t n = n0 + minorStep * offset;
         if (n < 0 || n > minorLimit) continue;

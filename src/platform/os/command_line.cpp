@@ -4,7 +4,7 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
     const std::string line = commandLine.substr(0, commandLineLimit);
     std::vector<std::string> words;
     std::string word;
-    bool inWord = false;    // a word has started, even if nothing has gone into it yet ("")
+    bool inWord = false;  // a word has started, even if nothing has gone into it yet ("")
     bool quoted = false;
     for (char c : line) {
         if (c == '"') {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-constexpr int commandLineLimit = 511;   // characters of the command line that are read
-constexpr int commandLineMaxWords = 18; // words after the program's name
+constexpr int commandLineLimit = 511;    // characters of the command line that are read
+constexpr int commandLineMaxWords = 18;  // words after the program's name
 
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);

@@ -35,9 +35,9 @@ Reach ReachOf(int fd) {
 struct Relay {
     HANDLE readEnd = nullptr;
     HANDLE thread = nullptr;
-    HANDLE console = nullptr;        // the console shown to, or nullptr: into the box
-    std::string pending;             // bytes of a character not yet whole
-    std::string gathered;            // what goes into the box
+    HANDLE console = nullptr;  // the console shown to, or nullptr: into the box
+    std::string pending;       // bytes of a character not yet whole
+    std::string gathered;      // what goes into the box
     std::wstring title;
     // For stdout and stderr: the descriptor that now writes into the pipe (-1: the stream is left
     // as it was), and the stream's own one, given back at the end (-1: it had none).
@@ -59,7 +59,7 @@ std::wstring Wide(const std::string& utf8) {
 size_t UnfinishedTail(const std::string& text) {
     for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
         unsigned char c = static_cast<unsigned char>(text[text.size() - back]);
-        if ((c & 0xC0) == 0x80) continue;   // a continuation byte: look further back
+        if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
         size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
         return length > back ? back : 0;
     }
@@ -139,8 +139,8 @@ void ShowStandardStreams(const char* boxTitle) {
     // from, if any.
     if (reach[1] == Reach::nowhere || reach[2] == Reach::nowhere) {
         if (console == nullptr && AttachConsole(ATTACH_PARENT_PROCESS)) {
-            console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
+            console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
             if (console == INVALID_HANDLE_VALUE) console = nullptr;
         }
     }

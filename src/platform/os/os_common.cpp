@@ -64,7 +64,7 @@ FileStatus StatusFrom(const struct stat& info) {
         status.kind = FileStatus::regularFile;
         status.size = uint64_t(info.st_size);
     } else {
-        status.kind = S_ISDIR(info.st_mode) ? FileStatus::directory
+        status.kind = S_ISDIR(info.st_mode)   ? FileStatus::directory
                       : S_ISLNK(info.st_mode) ? FileStatus::symbolicLink
                                               : FileStatus::other;
     }

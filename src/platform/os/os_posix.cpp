@@ -99,8 +99,9 @@ bool RunQuietCopy(char** argv) {
     posix_spawnattr_setsigdefault(&attributes, &stopSignals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     pid_t child = 0;
-    const int failed = program.empty() ? posix_spawnp(&child, argv[0], &files, &attributes, argv, environment.data())
-                                       : posix_spawn(&child, program.c_str(), &files, &attributes, argv, environment.data());
+    const int failed = program.empty()
+                           ? posix_spawnp(&child, argv[0], &files, &attributes, argv, environment.data())
+                           : posix_spawn(&child, program.c_str(), &files, &attributes, argv, environment.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     if (failed != 0) return false;
@@ -143,7 +144,8 @@ std::string WholeTextFile(const std::string& path) {
     if (file == nullptr) return text;
     char block[4096];
     // A user-dirs.dirs file is a few hundred bytes; what is past 64 kB is not read.
-    for (size_t got; text.size() < 65536 && (got = std::fread(block, 1, sizeof block, file)) > 0;) text.append(block, got);
+    for (size_t got; text.size() < 65536 && (got = std::fread(block, 1, sizeof block, file)) > 0;)
+        text.append(block, got);
     std::fclose(file);
     return text;
 }
@@ -195,7 +197,7 @@ void ArrangeTemporaryRemovalOnStop() {
             struct sigaction before;
             if (sigaction(signal, nullptr, &before) != 0 || (before.sa_flags & SA_SIGINFO) != 0 ||
                 before.sa_handler != SIG_DFL)
-                continue;   // ignored, or the program's own
+                continue;  // ignored, or the program's own
             struct sigaction removing = {};
             removing.sa_handler = RemoveTemporariesAndStop;
             removing.sa_flags = SA_RESETHAND | SA_NODEFER;

@@ -56,17 +56,15 @@ bool SystemPath(const std::string& utf8, std::wstring* path) {
             if (c == L'/') c = L'\\';
         return true;
     }
-    if (path->size() < MAX_PATH - 12) return true;   // 248: the limit for a folder's name
+    if (path->size() < MAX_PATH - 12) return true;  // 248: the limit for a folder's name
     DWORD units = GetFullPathNameW(path->c_str(), 0, nullptr, nullptr);
     if (units == 0) return true;
     std::wstring full(units, L'\0');
     units = GetFullPathNameW(path->c_str(), units, &full[0], nullptr);
     if (units == 0 || units >= full.size()) return true;
     full.resize(units);
-    if (full.compare(0, 2, L"\\\\") == 0)
-        *path = std::wstring(L"\\\\?\\UNC\\") + full.substr(2);   // \\server\share\...
-    else
-        *path = prefix + full;
+    if (full.compare(0, 2, L"\\\\") == 0) *path = std::wstring(L"\\\\?\\UNC\\") + full.substr(2);  // \\server\share\...
+    else *path = prefix + full;
     return true;
 }
 
@@ -79,42 +77,28 @@ int ErrnoFromSystemError(DWORD code) {
         case ERROR_INVALID_DRIVE:
         case ERROR_BAD_NETPATH:
         case ERROR_BAD_NET_NAME:
-        case ERROR_BAD_PATHNAME:
-            return ENOENT;
+        case ERROR_BAD_PATHNAME: return ENOENT;
         case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
-        case ERROR_NETWORK_ACCESS_DENIED:
-            return EACCES;
-        case ERROR_WRITE_PROTECT:
-            return EROFS;
+        case ERROR_NETWORK_ACCESS_DENIED: return EACCES;
+        case ERROR_WRITE_PROTECT: return EROFS;
         case ERROR_FILE_EXISTS:
-        case ERROR_ALREADY_EXISTS:
-            return EEXIST;
+        case ERROR_ALREADY_EXISTS: return EEXIST;
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return ENOSPC;
-        case ERROR_FILENAME_EXCED_RANGE:
-            return ENAMETOOLONG;
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
         case ERROR_BROKEN_PIPE:
-        case ERROR_NO_DATA:
-            return EPIPE;
-        case ERROR_DIRECTORY:
-            return ENOTDIR;
+        case ERROR_NO_DATA: return EPIPE;
+        case ERROR_DIRECTORY: return ENOTDIR;
         case ERROR_NOT_ENOUGH_MEMORY:
-        case ERROR_OUTOFMEMORY:
-            return ENOMEM;
-        case ERROR_NOT_SAME_DEVICE:
-            return EXDEV;
-        case ERROR_TOO_MANY_OPEN_FILES:
-            return EMFILE;
-        case ERROR_FILE_TOO_LARGE:
-            return EFBIG;
+        case ERROR_OUTOFMEMORY: return ENOMEM;
+        case ERROR_NOT_SAME_DEVICE: return EXDEV;
+        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+        case ERROR_FILE_TOO_LARGE: return EFBIG;
         case ERROR_INVALID_NAME:
-        case ERROR_INVALID_PARAMETER:
-            return EINVAL;
-        default:
-            return EIO;
+        case ERROR_INVALID_PARAMETER: return EINVAL;
+        default: return EIO;
     }
 }
 
@@ -257,8 +241,8 @@ int OpenNewFile(const char* path) {
         return -1;
     }
     // _O_EXCL: the system's CREATE_NEW, which fails on any name that is taken, a link included.
-    const int descriptor =
-        _wopen(widePath.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    const int descriptor = _wopen(widePath.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                                  _S_IREAD | _S_IWRITE);
     if (descriptor < 0 && errno != EEXIST) errno = ErrnoFromSystemError(GetLastError());
     return descriptor;
 }

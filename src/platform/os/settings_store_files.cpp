@@ -48,7 +48,8 @@ bool ReadSettingsText(std::string* text, size_t maxBytes, bool* missing, std::st
     }
     text->clear();
     char block[1024];
-    for (size_t got; text->size() <= maxBytes && (got = std::fread(block, 1, sizeof block, file)) > 0;) text->append(block, got);
+    for (size_t got; text->size() <= maxBytes && (got = std::fread(block, 1, sizeof block, file)) > 0;)
+        text->append(block, got);
     const bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed) *why = "cannot be read";

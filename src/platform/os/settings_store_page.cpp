@@ -12,6 +12,7 @@ constexpr const char* storageKey = "brindlemoor-settings";
 
 // The text kept, written into buffer (size bytes, always terminated): its length in bytes, -1 when
 // nothing is kept, -2 when the browser keeps its storage from the page.
+// clang-format off
 EM_JS(int, PageReadSettings, (const char* key, char* buffer, int size), {
     try {
         var text = window.localStorage.getItem(UTF8ToString(key));
@@ -22,7 +23,9 @@ EM_JS(int, PageReadSettings, (const char* key, char* buffer, int size), {
         return -2;
     }
 });
+// clang-format on
 
+// clang-format off
 EM_JS(int, PageWriteSettings, (const char* key, const char* text), {
     try {
         window.localStorage.setItem(UTF8ToString(key), UTF8ToString(text));
@@ -31,6 +34,7 @@ EM_JS(int, PageWriteSettings, (const char* key, const char* text), {
         return 0;
     }
 });
+// clang-format on
 
 }  // namespace
 

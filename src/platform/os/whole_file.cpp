@@ -44,14 +44,10 @@ std::string FolderOf(const std::string& path) { return path.substr(0, FileNameSt
 std::string WholeFile::Refusal(const std::string& path, ReplaceCheck mayReplace) {
     if (path.empty()) return "no file name";
     switch (StatusOfEntry(path).kind) {
-        case FileStatus::missing:
-            return std::string();
-        case FileStatus::symbolicLink:
-            return "a symbolic link, which is never written through";
-        case FileStatus::regularFile:
-            break;
-        default:
-            return "not a regular file";
+        case FileStatus::missing: return std::string();
+        case FileStatus::symbolicLink: return "a symbolic link, which is never written through";
+        case FileStatus::regularFile: break;
+        default: return "not a regular file";
     }
     if (mayReplace == nullptr) return std::string();
     uint8_t start[replaceCheckBytes];

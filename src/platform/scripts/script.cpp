@@ -47,12 +47,9 @@ uint32_t EventsQueued(ScriptCommand command) {
         case ScriptCommand::Down:
         case ScriptCommand::Up:
         case ScriptCommand::Repeat:
-        case ScriptCommand::Click:
-            return 1;
-        case ScriptCommand::Press:
-            return 2;
-        default:
-            return 0;
+        case ScriptCommand::Click: return 1;
+        case ScriptCommand::Press: return 2;
+        default: return 0;
     }
 }
 
@@ -93,7 +90,7 @@ bool ParseLines(const std::string& text, const std::string& scriptName, std::vec
     uint32_t dumps = 0;
     uint32_t eventsBeforeTick = 0;
     bool demo = false;
-    uint64_t finalLine = 0;   // the line number of a demo's "# final" line
+    uint64_t finalLine = 0;  // the line number of a demo's "# final" line
     size_t start = 0;
     auto fail = [&](const std::string& why) {
         if (error != nullptr) *error = scriptName + ":" + std::to_string(lineNumber) + ": " + why;
@@ -131,7 +128,8 @@ bool ParseLines(const std::string& text, const std::string& scriptName, std::vec
             }
         }
         // Every line a recording writes ends with a newline: a last line without one was cut off.
-        if (demo && end == text.size() && !line.empty()) return fail("the demo is cut short in the middle of this line");
+        if (demo && end == text.size() && !line.empty())
+            return fail("the demo is cut short in the middle of this line");
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         for (char& c : line) {
@@ -146,7 +144,8 @@ bool ParseLines(const std::string& text, const std::string& scriptName, std::vec
         if (name == "tick") {
             if (arguments > 1) return fail("too many arguments to 'tick' (tick [N])");
             if (arguments == 1 && !ParseCount(words[1], &parsed.count)) {
-                return fail("bad tick count " + QuotedWord(words[1]) + " (a whole number from 0 to " + std::to_string(maxTickCount) + " is needed)");
+                return fail("bad tick count " + QuotedWord(words[1]) + " (a whole number from 0 to " +
+                            std::to_string(maxTickCount) + " is needed)");
             }
         } else if (name == "down" || name == "up" || name == "press" || name == "repeat") {
             parsed.command = name == "down"    ? ScriptCommand::Down
@@ -161,7 +160,8 @@ bool ParseLines(const std::string& text, const std::string& scriptName, std::vec
             if (arguments > 0) return fail("'" + name + "' takes no argument");
         } else if (name == "dump") {
             parsed.command = ScriptCommand::Dump;
-            if (demo) return fail("a 'dump' line in a demo (a recording never holds one; a shared demo may not write files)");
+            if (demo)
+                return fail("a 'dump' line in a demo (a recording never holds one; a shared demo may not write files)");
             if (arguments == 0) return fail("'dump' needs a path");
             if (arguments > 1) return fail("too many arguments to 'dump' (dump PATH)");
             if (++dumps > maxScriptDumps) return fail("more than " + std::to_string(maxScriptDumps) + " 'dump' lines");
@@ -172,8 +172,8 @@ bool ParseLines(const std::string& text, const std::string& scriptName, std::vec
         // The kit's queue holds hostEventCapacity events: more before one iteration would be lost.
         if (parsed.command == ScriptCommand::Tick) {
             eventsBeforeTick = 0;
-            if (!lines->empty() && lines->back().command == ScriptCommand::Tick && lines->back().count == parsed.count &&
-                lines->back().repeats < UINT32_MAX) {
+            if (!lines->empty() && lines->back().command == ScriptCommand::Tick &&
+                lines->back().count == parsed.count && lines->back().repeats < UINT32_MAX) {
                 ++lines->back().repeats;
                 continue;
             }
@@ -188,8 +188,9 @@ bool ParseLines(const std::string& text, const std::string& scriptName, std::vec
         lines->push_back(std::move(parsed));
     }
     if (demo && finalLine == 0) {
-        return fail("the demo ends without its '# final' line: cut short? (without its first line it replays as a "
-                    "plain script)");
+        return fail(
+            "the demo ends without its '# final' line: cut short? (without its first line it replays as a "
+            "plain script)");
     }
     if (notes != nullptr) notes->demo = demo;
     lines->shrink_to_fit();

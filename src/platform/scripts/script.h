@@ -12,18 +12,18 @@
 #include "platform/os/quoted_word.h"
 
 enum class ScriptCommand : uint8_t {
-    Tick,     // let count main-loop iterations run
-    Down,     // key pressed: key state set, key-down event queued
-    Up,       // key released: key state cleared, key-up event queued
-    Press,    // Down then Up
-    Repeat,   // key-repeat event queued; key state unchanged
-    Click,    // mouse-down event queued
-    Close,    // the window's close box, answered Yes
-    Dump,     // write the frame last shown to path
+    Tick,    // let count main-loop iterations run
+    Down,    // key pressed: key state set, key-down event queued
+    Up,      // key released: key state cleared, key-up event queued
+    Press,   // Down then Up
+    Repeat,  // key-repeat event queued; key state unchanged
+    Click,   // mouse-down event queued
+    Close,   // the window's close box, answered Yes
+    Dump,    // write the frame last shown to path
 };
 
 struct ScriptKey {
-    uint8_t scanCode;   // PC set 1
+    uint8_t scanCode;  // PC set 1
     uint8_t ascii;
 };
 
@@ -55,21 +55,21 @@ private:
 
 struct ScriptLine {
     ScriptCommand command;
-    ScriptKey key;         // Down, Up, Press, Repeat
-    uint32_t lineNumber;   // 1-based, for messages (of the first line of a run)
-    uint32_t count;        // Tick
+    ScriptKey key;        // Down, Up, Press, Repeat
+    uint32_t lineNumber;  // 1-based, for messages (of the first line of a run)
+    uint32_t count;       // Tick
     // Tick: how many identical tick lines in a row this one stands for. Each keeps its own
     // meaning (a screen that waits part-way through one lets the rest of that one run after it,
     // but skips the ones after it), so they are a run, not one tick of their sum.
     uint32_t repeats = 1;
-    ScriptPath path;       // Dump
+    ScriptPath path;  // Dump
 };
 
 // What a demo carries beside its commands.
 struct ScriptNotes {
-    bool demo = false;          // the first line is the demo header
-    bool hasFinal = false;      // a "# final" line was found
-    std::string finalOutcome;   // the text after "# final "
+    bool demo = false;         // the first line is the demo header
+    bool hasFinal = false;     // a "# final" line was found
+    std::string finalOutcome;  // the text after "# final "
 };
 
 // The first line of every demo, and the start of its last one.
@@ -98,6 +98,4 @@ bool ParseScript(const std::string& text, const std::string& scriptName, std::ve
 
 // Reads a script file whole and parses it: refuses what is not a regular file, a file above
 // scriptSizeLimit and every bad line, with a message naming the file.
-bool ReadScriptFile(const char* path, std::vector<ScriptLine>* lines, std::string* error,
-                    ScriptNotes* notes = nullptr);
-
+bool ReadScriptFile(const char* path, std::vector<ScriptLine>* lines, std::string* error, ScriptNotes* notes = nullptr);

@@ -25,7 +25,8 @@ void ScriptPlayer::Post(const ScriptLine& line, uint16_t type) {
     event.message = uint32_t(line.key.ascii) | (uint32_t(line.key.scanCode) << 8);
     if (HostPostEvent(event)) return;
     std::fflush(stdout);
-    std::fprintf(stderr, "%s:%" PRIu64 ": more than %d events queued before one iteration (the game's event queue holds %d)\n",
+    std::fprintf(stderr,
+                 "%s:%" PRIu64 ": more than %d events queued before one iteration (the game's event queue holds %d)\n",
                  scriptName.c_str(), uint64_t(line.lineNumber), hostEventCapacity, hostEventCapacity);
     HostAbandonGame(2);
 }
@@ -47,9 +48,7 @@ void ScriptPlayer::Apply(const ScriptLine& line) {
             HostSetKeyState(line.key.scanCode, false);
             Post(line, EVT_KEYUP);
             break;
-        case ScriptCommand::Repeat:
-            Post(line, EVT_KEYREPEAT);
-            break;
+        case ScriptCommand::Repeat: Post(line, EVT_KEYREPEAT); break;
         case ScriptCommand::Click: {
             ScriptLine click = line;
             click.key = ScriptKey{0, 0};
@@ -67,8 +66,7 @@ void ScriptPlayer::Apply(const ScriptLine& line) {
             HostAbandonGame(2);
         }
         case ScriptCommand::Tick:
-        case ScriptCommand::Close:
-            break;
+        case ScriptCommand::Close: break;
     }
 }
 
@@ -104,16 +102,10 @@ bool ScriptPlayer::PlayToNextEvent() {
     while (cursor < script.size()) {
         const ScriptLine& line = script[cursor++];
         switch (line.command) {
-            case ScriptCommand::Tick:
-                break;
-            case ScriptCommand::Close:
-                return false;
-            case ScriptCommand::Dump:
-                Apply(line);
-                break;
-            default:
-                Apply(line);
-                return true;
+            case ScriptCommand::Tick: break;
+            case ScriptCommand::Close: return false;
+            case ScriptCommand::Dump: Apply(line); break;
+            default: Apply(line); return true;
         }
     }
     return false;

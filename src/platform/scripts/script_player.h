@@ -29,8 +29,8 @@ private:
 
     std::vector<ScriptLine> script;
     std::string scriptName = "script";
-    size_t cursor = 0;          // next line to read
-    uint32_t ticksLeft = 0;     // iterations still owed to the tick line last read
-    uint32_t runLeft = 0;       // tick lines of its run still to come after it
+    size_t cursor = 0;       // next line to read
+    uint32_t ticksLeft = 0;  // iterations still owed to the tick line last read
+    uint32_t runLeft = 0;    // tick lines of its run still to come after it
     bool (*dumpFrame)(const char* path, std::string* why) = nullptr;
 };

@@ -19,7 +19,7 @@ std::string NumberedName(const std::string& path, int number) {
     const size_t room = kept < longestFileName ? longestFileName - kept : 0;
     if (stem.size() > room) {
         size_t cut = room;
-        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;   // inside a character
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;  // inside a character
         stem.resize(cut);
     }
     return path.substr(0, nameStart) + stem + suffix + extension;
@@ -45,7 +45,8 @@ bool ScriptRecorder::Create(const std::string& wanted, const std::string& gameWo
     outcome.clear();
     outcomeNoted = false;
     iterationOpen = false;
-    std::string header = std::string(demoHeader) + "\n# game words:" + (gameWords.empty() ? "" : " ") + gameWords + "\n";
+    std::string header = std::string(demoHeader) + "\n# game words:" + (gameWords.empty() ? "" : " ") + gameWords +
+                         "\n";
     Write(header.c_str());
     Flush();
     if (!failure.empty()) {
@@ -189,4 +190,3 @@ std::string ScriptRecorder::Error() {
     std::lock_guard<std::recursive_mutex> hold(lock);
     return failure.empty() ? std::string() : "demo not saved: " + path + ": " + failure;
 }
-

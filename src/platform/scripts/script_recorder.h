@@ -76,12 +76,12 @@ private:
 
     const uint32_t largestTick;
     std::recursive_mutex lock;
-    bool iterationOpen = false;   // begun, and its outcome not yet noted
+    bool iterationOpen = false;  // begun, and its outcome not yet noted
     bool outcomeNoted = false;
     WholeFile file;
     std::string path;
     std::string outcome;
-    std::string failure;   // why the write that failed did
+    std::string failure;  // why the write that failed did
     uint64_t ticksPending = 0;
     uint32_t eventsSinceTick = 0;
     std::chrono::steady_clock::time_point lastFlush;

@@ -57,7 +57,8 @@ std::string TimedemoClock::Summary() const {
     const double slowestUs = count > 0 ? double(sorted.back()) / 1000.0 : 0.0;
     const double framesPerSecond = seconds > 0.0 ? double(count) / seconds : 0.0;
     char line[200];
-    std::snprintf(line, sizeof line, "timedemo: %zu iterations in %.3f s: %.1f frames/s (median frame %.0f us, slowest %.0f us)",
-                  count, seconds, framesPerSecond, medianUs, slowestUs);
+    std::snprintf(line, sizeof line,
+                  "timedemo: %zu iterations in %.3f s: %.1f frames/s (median frame %.0f us, slowest %.0f us)", count,
+                  seconds, framesPerSecond, medianUs, slowestUs);
     return line;
 }

@@ -8,10 +8,10 @@
 
 class TimedemoClock {
 public:
-    void Start();            // the timed pass begins (else with its first iteration)
+    void Start();  // the timed pass begins (else with its first iteration)
     void IterationBegins();
     void IterationEnds();
-    void Stop();             // the timed pass is over
+    void Stop();  // the timed pass is over
     // "timedemo: N iterations in S.SSS s: F frames/s (median frame U us, slowest V us)"
     std::string Summary() const;
 
@@ -22,7 +22,7 @@ private:
     bool started = false;
     bool inIteration = false;
     bool stopped = false;
-    std::vector<int64_t> iterationTimes;   // nanoseconds
+    std::vector<int64_t> iterationTimes;  // nanoseconds
 };
 
 // Where every timedemo reads the time, in nanoseconds: the system's steady clock unless a test's

@@ -29,7 +29,8 @@ bool ReadPng(const char* path, Picture& picture, std::string& why) {
     picture.width = int(image.width);
     picture.height = int(image.height);
     picture.pixels.resize(size_t(image.width) * image.height);
-    for (size_t i = 0; i < picture.pixels.size(); ++i) picture.pixels[i] = {rows[3 * i], rows[3 * i + 1], rows[3 * i + 2]};
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = {rows[3 * i], rows[3 * i + 1], rows[3 * i + 2]};
     return true;
 }
 
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (shot.width != frame.width || shot.height != frame.height) {
-        std::printf("%s is %d x %d, %s %d x %d\n", argv[1], shot.width, shot.height, argv[2], frame.width, frame.height);
+        std::printf("%s is %d x %d, %s %d x %d\n", argv[1], shot.width, shot.height, argv[2], frame.width,
+                    frame.height);
         return 1;
     }
     int differing = 0;

@@ -53,9 +53,7 @@ void RETRO_CALLCONV LogLine(retro_log_level, const char* format, ...) {
 
 bool RETRO_CALLCONV Environment(unsigned command, void* data) {
     switch (command) {
-        case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
-            static_cast<retro_log_callback*>(data)->log = LogLine;
-            return true;
+        case RETRO_ENVIRONMENT_GET_LOG_INTERFACE: static_cast<retro_log_callback*>(data)->log = LogLine; return true;
         case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
             return *static_cast<retro_pixel_format*>(data) == RETRO_PIXEL_FORMAT_XRGB8888;
         case RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK:
@@ -64,16 +62,11 @@ bool RETRO_CALLCONV Environment(unsigned command, void* data) {
         case RETRO_ENVIRONMENT_SET_MESSAGE:
             frontEnd.onScreen.push_back(static_cast<const retro_message*>(data)->msg);
             return true;
-        case RETRO_ENVIRONMENT_SHUTDOWN:
-            frontEnd.shutdown = true;
-            return true;
-        case RETRO_ENVIRONMENT_GET_INPUT_BITMASKS:
-            return frontEnd.bitmasks;
+        case RETRO_ENVIRONMENT_SHUTDOWN: frontEnd.shutdown = true; return true;
+        case RETRO_ENVIRONMENT_GET_INPUT_BITMASKS: return frontEnd.bitmasks;
         case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
-        case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
-            return true;
-        default:
-            return false;
+        case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS: return true;
+        default: return false;
     }
 }
 
@@ -155,7 +148,8 @@ bool CoreFrontEnd::Load(const std::string& path, std::string* why) {
         return false;
     }
 #endif
-    if (!Find(library, "retro_init", &core.init, why) || !Find(library, "retro_set_environment", &core.setEnvironment, why) ||
+    if (!Find(library, "retro_init", &core.init, why) ||
+        !Find(library, "retro_set_environment", &core.setEnvironment, why) ||
         !Find(library, "retro_set_video_refresh", &core.setVideo, why) ||
         !Find(library, "retro_set_audio_sample", &core.setSample, why) ||
         !Find(library, "retro_set_audio_sample_batch", &core.setBatch, why) ||

@@ -8,7 +8,7 @@
 
 struct KeyPress {
     bool down;
-    unsigned keycode;     // RETROK_*
+    unsigned keycode;  // RETROK_*
     uint32_t character;
 };
 
@@ -43,8 +43,8 @@ public:
     void ForgetSound() { sound.clear(); }
     int Runs() const { return runs; }
 
-    std::vector<uint8_t> Save();             // empty when the core refused
-    bool SaveInto(std::vector<uint8_t>& buffer);   // into a buffer of StateSize() bytes
+    std::vector<uint8_t> Save();                  // empty when the core refused
+    bool SaveInto(std::vector<uint8_t>& buffer);  // into a buffer of StateSize() bytes
     bool Restore(const std::vector<uint8_t>& state);
     size_t StateSize();
 
@@ -52,7 +52,10 @@ public:
     const std::vector<std::string>& Log() const { return logLines; }
     const std::vector<std::string>& Messages() const { return onScreen; }
     bool ShutdownAsked() const { return shutdown; }
-    void ForgetLog() { logLines.clear(); onScreen.clear(); }
+    void ForgetLog() {
+        logLines.clear();
+        onScreen.clear();
+    }
 
     // The keyboard as the front end reports it when the core asks (keys the tests hold).
     std::vector<unsigned> heldKeys;

@@ -38,7 +38,8 @@ std::string ReadBytes(const fs::path& path) {
 std::vector<uint32_t> DumpedPicture(const fs::path& path, std::vector<uint8_t>* indices = nullptr) {
     const std::string bytes = ReadBytes(path);
     char why[160] = "";
-    BitmapRecord* bitmap = DecodeBitmap(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 1, why, sizeof why);
+    BitmapRecord* bitmap = DecodeBitmap(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 1, why,
+                                        sizeof why);
     std::vector<uint32_t> picture;
     if (bitmap == nullptr) {
         ADD_FAILURE() << path << ": " << why;
@@ -63,7 +64,8 @@ std::vector<int16_t> WavSamples(const fs::path& path) {
 
 // Where two pictures first differ, or "" when they are the same.
 std::string FirstDifference(const std::vector<uint32_t>& expected, const std::vector<uint32_t>& got) {
-    if (expected.size() != got.size()) return "sizes " + std::to_string(expected.size()) + " and " + std::to_string(got.size());
+    if (expected.size() != got.size())
+        return "sizes " + std::to_string(expected.size()) + " and " + std::to_string(got.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         if ((expected[i] & 0xFFFFFFu) != (got[i] & 0xFFFFFFu)) {
             char text[128];
@@ -87,7 +89,7 @@ protected:
         ASSERT_TRUE(CoreFrontEnd::Load(core != nullptr ? core : BRINDLEMOOR_LIBRETRO_CORE, &why)) << why;
     }
     void SetUp() override {
-        FrontEnd().heldKeys.clear();   // each test starts with no key held, on a front end with bitmasks
+        FrontEnd().heldKeys.clear();  // each test starts with no key held, on a front end with bitmasks
         FrontEnd().bitmasks = true;
         ASSERT_TRUE(FrontEnd().StartGame());
         FrontEnd().ForgetSound();
@@ -109,7 +111,8 @@ protected:
 // The title waits for its key while the front end runs frames: the same picture every frame, the
 // title's sting and then silence; Space starts the flight in the frame it is pressed.
 TEST_F(LibretroCore, TheTitleWaitsAndSpaceFliesAsTheReplayToolDoes) {
-    const fs::path replay = Replay("dump title.bmp\ndown space\ntick\ndump first.bmp\nup space\ntick 30\ndump later.bmp\n");
+    const fs::path replay = Replay(
+        "dump title.bmp\ndown space\ntick\ndump first.bmp\nup space\ntick 30\ndump later.bmp\n");
     const std::vector<int16_t> mix = WavSamples(replay / "mix.wav");
     const size_t stingBlocks = mix.size() / blockSamples - 31;
     const int titleFrames = int(stingBlocks) + 6;
@@ -132,7 +135,8 @@ TEST_F(LibretroCore, TheTitleWaitsAndSpaceFliesAsTheReplayToolDoes) {
     EXPECT_TRUE(std::equal(mix.begin(), mix.begin() + std::ptrdiff_t(sting), heard.begin()));
     EXPECT_TRUE(std::all_of(heard.begin() + std::ptrdiff_t(sting), heard.begin() + std::ptrdiff_t(sting + silence),
                             [](int16_t sample) { return sample == 0; }));
-    EXPECT_TRUE(std::equal(mix.begin() + std::ptrdiff_t(sting), mix.end(), heard.begin() + std::ptrdiff_t(sting + silence)));
+    EXPECT_TRUE(
+        std::equal(mix.begin() + std::ptrdiff_t(sting), mix.end(), heard.begin() + std::ptrdiff_t(sting + silence)));
     fs::remove_all(replay);
 }
 
@@ -176,7 +180,7 @@ void Play(std::vector<Turn>& turns, size_t from, size_t to) {
 // title, then loaded from anywhere in the game: the same input gives the same frames and samples.
 TEST_F(LibretroCore, ALoadedStateGivesTheSameFramesAndSamplesAgain) {
     std::vector<Turn> first = CrashAndRetry();
-    const size_t savedAt[] = {1, 50, 100, 120, 210};   // the title, in flight, the retry picture twice, after it
+    const size_t savedAt[] = {1, 50, 100, 120, 210};  // the title, in flight, the retry picture twice, after it
     std::vector<std::vector<uint8_t>> states;
     size_t at = 0;
     for (size_t point : savedAt) {
@@ -193,7 +197,8 @@ TEST_F(LibretroCore, ALoadedStateGivesTheSameFramesAndSamplesAgain) {
         std::vector<Turn> again = first;
         Play(again, savedAt[n], first.size());
         for (size_t i = savedAt[n]; i < first.size(); ++i) {
-            ASSERT_EQ(FirstDifference(first[i].picture, again[i].picture), "") << "saved at " << savedAt[n] << ", turn " << i;
+            ASSERT_EQ(FirstDifference(first[i].picture, again[i].picture), "")
+                << "saved at " << savedAt[n] << ", turn " << i;
             ASSERT_EQ(first[i].sound, again[i].sound) << "saved at " << savedAt[n] << ", turn " << i;
         }
     }
@@ -250,7 +255,7 @@ namespace {
 enum class Control { fire, left, fast };
 struct Hold {
     Control control;
-    size_t from, to;   // held in the turns from .. to - 1
+    size_t from, to;  // held in the turns from .. to - 1
 };
 
 }  // namespace
@@ -263,14 +268,15 @@ struct Hold {
 TEST_F(LibretroCore, ThePadPlaysAsTheKeyboardAndTheQuestionsNeverChange) {
     // Space on the title, a shot, straight into the first wall, Space on the retry picture, a
     // fast turn left and shots; a state saved on the retry picture is loaded at turn 260.
-    const Hold holds[] = {{Control::fire, 3, 5},   {Control::fire, 20, 23},  {Control::fire, 200, 203},
+    const Hold holds[] = {{Control::fire, 3, 5},     {Control::fire, 20, 23},   {Control::fire, 200, 203},
                           {Control::left, 230, 241}, {Control::fast, 232, 237}, {Control::fire, 250, 256}};
     constexpr size_t turnCount = 300, savedAt = 120, loadedAt = 260;
     const unsigned keys[] = {RETROK_SPACE, RETROK_LEFT, RETROK_LSHIFT};
     const struct {
         const char* how;
         bool pad, bitmasks;
-    } drivers[] = {{"the keyboard", false, true}, {"a pad with bitmasks", true, true}, {"a pad without bitmasks", true, false}};
+    } drivers[] = {
+        {"the keyboard", false, true}, {"a pad with bitmasks", true, true}, {"a pad without bitmasks", true, false}};
 
     CoreFrontEnd& core = FrontEnd();
     std::vector<Turn> first;
@@ -318,7 +324,8 @@ TEST_F(LibretroCore, ThePadPlaysAsTheKeyboardAndTheQuestionsNeverChange) {
         }
         if (first.empty()) {
             first = turns;
-            ASSERT_NE(FirstDifference(first[0].picture, first[savedAt].picture), "") << "the retry picture is the title";
+            ASSERT_NE(FirstDifference(first[0].picture, first[savedAt].picture), "")
+                << "the retry picture is the title";
             continue;
         }
         for (size_t i = 0; i < turnCount; ++i) {
@@ -336,8 +343,8 @@ std::vector<std::vector<KeyPress>> LiveTurns(const std::string& script) {
     const struct {
         const char* name;
         unsigned keycode;
-    } names[] = {{"space", RETROK_SPACE}, {"left", RETROK_LEFT}, {"right", RETROK_RIGHT}, {"lshift", RETROK_LSHIFT},
-                 {"escape", RETROK_ESCAPE}, {"m", RETROK_m}, {"q", RETROK_q}};
+    } names[] = {{"space", RETROK_SPACE},   {"left", RETROK_LEFT}, {"right", RETROK_RIGHT}, {"lshift", RETROK_LSHIFT},
+                 {"escape", RETROK_ESCAPE}, {"m", RETROK_m},       {"q", RETROK_q}};
     auto Keycode = [&](const std::string& name) {
         for (const auto& named : names) {
             if (name == named.name) return named.keycode;
@@ -381,7 +388,8 @@ TEST_F(LibretroCore, QOnTheEndPictureAsksTheFrontEndToClose) {
     ASSERT_EQ(turns.back()[0].keycode, unsigned(RETROK_q));
     CoreFrontEnd& core = FrontEnd();
     for (size_t i = 0; i + 1 < turns.size(); ++i) core.Run(turns[i]);
-    ASSERT_EQ(FirstDifference(DumpedPicture(replay / "end_screen.bmp"), core.Picture()), "") << "not on the end picture";
+    ASSERT_EQ(FirstDifference(DumpedPicture(replay / "end_screen.bmp"), core.Picture()), "")
+        << "not on the end picture";
     // The last turn's left Shift is still held, with which q types a capital.
     std::vector<KeyPress> releases;
     for (unsigned key : core.heldKeys) releases.push_back(Up(key));
@@ -413,7 +421,8 @@ TEST_F(LibretroCore, ADamagedDemoIsToldOnTheScreenAndNotLoaded) {
     EXPECT_NE(core.Messages()[0].find("cut.demo"), std::string::npos) << core.Messages()[0];
     EXPECT_NE(core.Messages()[0].find("cannot be played"), std::string::npos) << core.Messages()[0];
 
-    ASSERT_TRUE(core.StartGame("short.demo", "# brindlemoor demo 1\n# game words:\npress space\ntick 5\n# final none yet\n"));
+    ASSERT_TRUE(
+        core.StartGame("short.demo", "# brindlemoor demo 1\n# game words:\npress space\ntick 5\n# final none yet\n"));
     EXPECT_EQ(core.StateSize(), 0u);
     core.Run();
     EXPECT_TRUE(core.Save().empty());
@@ -524,7 +533,8 @@ TEST_P(GoldenThroughTheCore, GivesTheReplayToolsFramesAndSound) {
         }
     }
     EXPECT_EQ(at, mix.size()) << name << ": the mix stops at block " << at / blockSamples;
-    std::printf("%s: %zu turns, %zu silent while a picture was held\n", name.c_str(), heard.size() / blockSamples, held);
+    std::printf("%s: %zu turns, %zu silent while a picture was held\n", name.c_str(), heard.size() / blockSamples,
+                held);
     fs::remove_all(replay);
 }
 

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     }
     XCloseDisplay(display);
     if (question == 0) {
-        std::fprintf(stderr, "brindlemoor-close-box: %s\n", sent != 0 ? "no question was asked" : "cannot send the close");
+        std::fprintf(stderr, "brindlemoor-close-box: %s\n",
+                     sent != 0 ? "no question was asked" : "cannot send the close");
         return 1;
     }
     std::printf("%lu\n", static_cast<unsigned long>(question));

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string posted;        // "down 57 32, up 57 32" as the key events arrive
+std::string posted;  // "down 57 32, up 57 32" as the key events arrive
 
 // A few iterations of the host, the events it queued noted as the game would see them.
 void Pump() {
@@ -50,7 +50,7 @@ struct Step {
     const char* what;
     void (*act)(SDL_Joystick* pad);
     const char* events;
-    uint8_t heldScanCode;   // a key that must be held afterwards, or 0
+    uint8_t heldScanCode;  // a key that must be held afterwards, or 0
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ struct KeyCase {
     Uint16 modifiers;
     uint8_t scanCode;
     uint8_t ascii;
-    const char* scriptName;   // the replay script's name for the same key, or null
+    const char* scriptName;  // the replay script's name for the same key, or null
 };
 
 const KeyCase keyCases[] = {

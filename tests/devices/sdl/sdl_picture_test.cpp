@@ -23,9 +23,9 @@ namespace {
 // left to the nearest pixel.
 struct CrispCase {
     const char* what;
-    int width, height;   // the output
-    SDL_Rect box;        // where the picture lands
-    int factor;          // 0: between multiples, blocks of box.w / 4 wide and box.h / 3 high
+    int width, height;  // the output
+    SDL_Rect box;       // where the picture lands
+    int factor;         // 0: between multiples, blocks of box.w / 4 wide and box.h / 3 high
 };
 
 const CrispCase crispCases[] = {
@@ -91,8 +91,9 @@ TEST(SdlPicture, EveryGamePixelComesOutAsOneEvenBlock) {
             if (c.factor == 0) {
                 const CrispScale plan = PlanCrispScale(frameWidth, frameHeight, c.width, c.height);
                 EXPECT_EQ(plan.factor, 4) << c.what;
-                EXPECT_EQ(std::vector<int>({plan.letterbox.x, plan.letterbox.y, plan.letterbox.width, plan.letterbox.height}),
-                          std::vector<int>({c.box.x, c.box.y, c.box.w, c.box.h}))
+                EXPECT_EQ(
+                    std::vector<int>({plan.letterbox.x, plan.letterbox.y, plan.letterbox.width, plan.letterbox.height}),
+                    std::vector<int>({c.box.x, c.box.y, c.box.w, c.box.h}))
                     << c.what;
                 std::vector<uint32_t> fitted(size_t(c.box.w) * c.box.h);
                 CrispFit fit;
@@ -100,8 +101,8 @@ TEST(SdlPicture, EveryGamePixelComesOutAsOneEvenBlock) {
                          int(c.box.w * sizeof(uint32_t)));
                 int worst = 0;
                 for (int y = 0; y < c.box.h; ++y) {
-                    const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                                            (c.box.y + y) * surface->pitch);
+                    const uint32_t* row = reinterpret_cast<const uint32_t*>(
+                        static_cast<const uint8_t*>(surface->pixels) + (c.box.y + y) * surface->pitch);
                     for (int x = 0; x < c.box.w; ++x) {
                         for (int shift = 0; shift < 24; shift += 8) {
                             const int seen = int(row[c.box.x + x] >> shift & 0xFF);
@@ -125,7 +126,7 @@ TEST(SdlPicture, TheRetraceWaitOnlyWhereItKeepsSixtyIterationsASecond) {
     const struct {
         int refreshHz;
         bool wait;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {60, true}, {120, true}, {180, true}, {240, true},
         {0, false},     // the system does not say

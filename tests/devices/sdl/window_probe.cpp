@@ -67,9 +67,7 @@ void DrawPattern(std::vector<uint8_t>& pixels, int frame) {
         for (int x = 0; x < width; ++x) pixels[size_t(y) * width + x] = uint8_t(x + y + frame);
 }
 
-double Seconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 int RunPace(double seconds) {
     std::vector<uint8_t> pixels(size_t(width) * height);

@@ -24,7 +24,8 @@ uint32_t Digest(const uint8_t* pixels, const PaletteEntry* palette) {
     uint32_t hash = 2166136261u;
     for (int i = 0; i < screenWidth * screenHeight; ++i) {
         const PaletteEntry& colour = palette[pixels[i]];
-        const uint32_t word = uint32_t(colour.red) | (uint32_t(colour.green) << 8) | (uint32_t(colour.blue) << 16) | 0xFF000000u;
+        const uint32_t word = uint32_t(colour.red) | (uint32_t(colour.green) << 8) | (uint32_t(colour.blue) << 16) |
+                              0xFF000000u;
         hash = (hash ^ word) * 16777619u;
     }
     return hash;

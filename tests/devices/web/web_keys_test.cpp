@@ -18,7 +18,7 @@ struct WebKeyCase {
     const char* key;
     uint8_t scanCode;
     uint8_t ascii;
-    const char* scriptName;   // the replay script's name for the same key, or null
+    const char* scriptName;  // the replay script's name for the same key, or null
 };
 
 const WebKeyCase webKeyCases[] = {
@@ -79,28 +79,65 @@ struct SamePlace {
 };
 
 const SamePlace samePlaces[] = {
-    {"Escape", SDL_SCANCODE_ESCAPE}, {"Minus", SDL_SCANCODE_MINUS}, {"Equal", SDL_SCANCODE_EQUALS},
-    {"Backspace", SDL_SCANCODE_BACKSPACE}, {"Tab", SDL_SCANCODE_TAB}, {"BracketLeft", SDL_SCANCODE_LEFTBRACKET},
-    {"BracketRight", SDL_SCANCODE_RIGHTBRACKET}, {"Enter", SDL_SCANCODE_RETURN}, {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
-    {"ControlLeft", SDL_SCANCODE_LCTRL}, {"ControlRight", SDL_SCANCODE_RCTRL}, {"Semicolon", SDL_SCANCODE_SEMICOLON},
-    {"Quote", SDL_SCANCODE_APOSTROPHE}, {"Backquote", SDL_SCANCODE_GRAVE}, {"ShiftLeft", SDL_SCANCODE_LSHIFT},
-    {"Backslash", SDL_SCANCODE_BACKSLASH}, {"Comma", SDL_SCANCODE_COMMA}, {"Period", SDL_SCANCODE_PERIOD},
-    {"Slash", SDL_SCANCODE_SLASH}, {"NumpadDivide", SDL_SCANCODE_KP_DIVIDE}, {"ShiftRight", SDL_SCANCODE_RSHIFT},
-    {"NumpadMultiply", SDL_SCANCODE_KP_MULTIPLY}, {"AltLeft", SDL_SCANCODE_LALT}, {"AltRight", SDL_SCANCODE_RALT},
-    {"Space", SDL_SCANCODE_SPACE}, {"CapsLock", SDL_SCANCODE_CAPSLOCK}, {"NumLock", SDL_SCANCODE_NUMLOCKCLEAR},
-    {"ScrollLock", SDL_SCANCODE_SCROLLLOCK}, {"Numpad7", SDL_SCANCODE_KP_7}, {"Home", SDL_SCANCODE_HOME},
-    {"Numpad8", SDL_SCANCODE_KP_8}, {"ArrowUp", SDL_SCANCODE_UP}, {"Numpad9", SDL_SCANCODE_KP_9},
-    {"PageUp", SDL_SCANCODE_PAGEUP}, {"NumpadSubtract", SDL_SCANCODE_KP_MINUS}, {"Numpad4", SDL_SCANCODE_KP_4},
-    {"ArrowLeft", SDL_SCANCODE_LEFT}, {"Numpad5", SDL_SCANCODE_KP_5}, {"Numpad6", SDL_SCANCODE_KP_6},
-    {"ArrowRight", SDL_SCANCODE_RIGHT}, {"NumpadAdd", SDL_SCANCODE_KP_PLUS}, {"Numpad1", SDL_SCANCODE_KP_1},
-    {"End", SDL_SCANCODE_END}, {"Numpad2", SDL_SCANCODE_KP_2}, {"ArrowDown", SDL_SCANCODE_DOWN},
-    {"Numpad3", SDL_SCANCODE_KP_3}, {"PageDown", SDL_SCANCODE_PAGEDOWN}, {"Numpad0", SDL_SCANCODE_KP_0},
-    {"Insert", SDL_SCANCODE_INSERT}, {"NumpadDecimal", SDL_SCANCODE_KP_PERIOD}, {"Delete", SDL_SCANCODE_DELETE},
-    {"F11", SDL_SCANCODE_F11}, {"F12", SDL_SCANCODE_F12}, {"F13", SDL_SCANCODE_F13},
+    {"Escape", SDL_SCANCODE_ESCAPE},
+    {"Minus", SDL_SCANCODE_MINUS},
+    {"Equal", SDL_SCANCODE_EQUALS},
+    {"Backspace", SDL_SCANCODE_BACKSPACE},
+    {"Tab", SDL_SCANCODE_TAB},
+    {"BracketLeft", SDL_SCANCODE_LEFTBRACKET},
+    {"BracketRight", SDL_SCANCODE_RIGHTBRACKET},
+    {"Enter", SDL_SCANCODE_RETURN},
+    {"NumpadEnter", SDL_SCANCODE_KP_ENTER},
+    {"ControlLeft", SDL_SCANCODE_LCTRL},
+    {"ControlRight", SDL_SCANCODE_RCTRL},
+    {"Semicolon", SDL_SCANCODE_SEMICOLON},
+    {"Quote", SDL_SCANCODE_APOSTROPHE},
+    {"Backquote", SDL_SCANCODE_GRAVE},
+    {"ShiftLeft", SDL_SCANCODE_LSHIFT},
+    {"Backslash", SDL_SCANCODE_BACKSLASH},
+    {"Comma", SDL_SCANCODE_COMMA},
+    {"Period", SDL_SCANCODE_PERIOD},
+    {"Slash", SDL_SCANCODE_SLASH},
+    {"NumpadDivide", SDL_SCANCODE_KP_DIVIDE},
+    {"ShiftRight", SDL_SCANCODE_RSHIFT},
+    {"NumpadMultiply", SDL_SCANCODE_KP_MULTIPLY},
+    {"AltLeft", SDL_SCANCODE_LALT},
+    {"AltRight", SDL_SCANCODE_RALT},
+    {"Space", SDL_SCANCODE_SPACE},
+    {"CapsLock", SDL_SCANCODE_CAPSLOCK},
+    {"NumLock", SDL_SCANCODE_NUMLOCKCLEAR},
+    {"ScrollLock", SDL_SCANCODE_SCROLLLOCK},
+    {"Numpad7", SDL_SCANCODE_KP_7},
+    {"Home", SDL_SCANCODE_HOME},
+    {"Numpad8", SDL_SCANCODE_KP_8},
+    {"ArrowUp", SDL_SCANCODE_UP},
+    {"Numpad9", SDL_SCANCODE_KP_9},
+    {"PageUp", SDL_SCANCODE_PAGEUP},
+    {"NumpadSubtract", SDL_SCANCODE_KP_MINUS},
+    {"Numpad4", SDL_SCANCODE_KP_4},
+    {"ArrowLeft", SDL_SCANCODE_LEFT},
+    {"Numpad5", SDL_SCANCODE_KP_5},
+    {"Numpad6", SDL_SCANCODE_KP_6},
+    {"ArrowRight", SDL_SCANCODE_RIGHT},
+    {"NumpadAdd", SDL_SCANCODE_KP_PLUS},
+    {"Numpad1", SDL_SCANCODE_KP_1},
+    {"End", SDL_SCANCODE_END},
+    {"Numpad2", SDL_SCANCODE_KP_2},
+    {"ArrowDown", SDL_SCANCODE_DOWN},
+    {"Numpad3", SDL_SCANCODE_KP_3},
+    {"PageDown", SDL_SCANCODE_PAGEDOWN},
+    {"Numpad0", SDL_SCANCODE_KP_0},
+    {"Insert", SDL_SCANCODE_INSERT},
+    {"NumpadDecimal", SDL_SCANCODE_KP_PERIOD},
+    {"Delete", SDL_SCANCODE_DELETE},
+    {"F11", SDL_SCANCODE_F11},
+    {"F12", SDL_SCANCODE_F12},
+    {"F13", SDL_SCANCODE_F13},
 };
 
 TEST(WebKeys, EveryKeyHasTheScanCodeTheWindowGivesIt) {
-    for (const SamePlace& same : samePlaces) EXPECT_EQ(PcScanCodeOfPlace(same.code), PcScanCode(same.place)) << same.code;
+    for (const SamePlace& same : samePlaces)
+        EXPECT_EQ(PcScanCodeOfPlace(same.code), PcScanCode(same.place)) << same.code;
     for (int i = 0; i < 26; ++i) {
         const std::string code = std::string("Key") + char('A' + i);
         EXPECT_EQ(PcScanCodeOfPlace(code.c_str()), PcScanCode(SDL_Scancode(SDL_SCANCODE_A + i))) << code;

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr uint32_t usual = accessibilityHotkeyActive | accessibilityConfirmHotkey;
-AccessibilityFlags settings = {usual, usual, usual};   // the stand-in system's
+AccessibilityFlags settings = {usual, usual, usual};  // the stand-in system's
 bool turnedOff = false;
 
 bool Get(AccessibilityFlags* flags) {

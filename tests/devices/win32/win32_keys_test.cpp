@@ -21,7 +21,7 @@ struct KeyCase {
     bool capsLock;
     uint8_t scanCode;
     uint8_t ascii;
-    const char* scriptName;   // the replay script's name for the same key, or null
+    const char* scriptName;  // the replay script's name for the same key, or null
 };
 
 // Virtual-key codes as Windows numbers them.

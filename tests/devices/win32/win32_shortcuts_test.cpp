@@ -16,7 +16,7 @@
 namespace {
 
 constexpr uint32_t on = accessibilityFeatureOn, hotkey = accessibilityHotkeyActive,
-                   confirm = accessibilityConfirmHotkey, other = 0x40 | 0x100;   // flags left alone
+                   confirm = accessibilityConfirmHotkey, other = 0x40 | 0x100;  // flags left alone
 
 TEST(AccessibilityShortcuts, OnlyTheShortcutsOfFeaturesNotInUseGoOff) {
     const struct {

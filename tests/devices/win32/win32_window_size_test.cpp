@@ -9,8 +9,8 @@ namespace {
 TEST(WindowSize, TheLargestWholeMultipleThatFitsTheWorkArea) {
     const struct {
         const char* screen;
-        int frameWidth, frameHeight;   // the window's frame at the monitor's scale
-        int areaWidth, areaHeight;     // the work area: the screen less the task bar
+        int frameWidth, frameHeight;  // the window's frame at the monitor's scale
+        int areaWidth, areaHeight;    // the work area: the screen less the task bar
         int multiple;
     } cases[] = {
         {"1080p at 100 %", 16, 39, 1920, 1040, 2},

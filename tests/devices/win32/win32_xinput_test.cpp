@@ -33,7 +33,7 @@ XInputReading Pad(uint16_t buttons, int16_t stickX = 0, uint8_t leftTrigger = 0,
     r.thumbLX = stickX;
     r.leftTrigger = leftTrigger;
     r.rightTrigger = rightTrigger;
-    r.thumbLY = -32768;   // the axes the game does not use, pushed all the way
+    r.thumbLY = -32768;  // the axes the game does not use, pushed all the way
     r.thumbRX = 32767;
     return r;
 }
@@ -57,7 +57,8 @@ struct PadCase {
     const char* changes;
 };
 
-const uint16_t unused = 0x0001 | 0x0002 | 0x0010 | 0x0040 | 0x0080 | 0x2000 | 0x4000 | 0x8000;   // up, down, Start, sticks, B, X, Y
+const uint16_t unused = 0x0001 | 0x0002 | 0x0010 | 0x0040 | 0x0080 | 0x2000 | 0x4000 |
+                        0x8000;  // up, down, Start, sticks, B, X, Y
 
 TEST(Win32XInput, ControllerStatesPressAndReleaseTheGameKeys) {
     // clang-format off

@@ -35,11 +35,11 @@ Position position = Position::NotStarted;
 bool inTitle = false;
 bool titleOrdered = false;
 
-std::vector<uint8_t> titleStart;       // everything when start-up first showed the title
-std::vector<uint8_t> gameStart;        // the game's own parts when start-up reached the main loop
-std::vector<uint8_t> iterationStart;   // everything at the start of the iteration under way
-std::vector<TurnInput> turnsSince;     // the keys of each turn since then
-size_t turnsAtLastPicture = 0;         // how many of them were taken when a picture was last shown
+std::vector<uint8_t> titleStart;      // everything when start-up first showed the title
+std::vector<uint8_t> gameStart;       // the game's own parts when start-up reached the main loop
+std::vector<uint8_t> iterationStart;  // everything at the start of the iteration under way
+std::vector<TurnInput> turnsSince;    // the keys of each turn since then
+size_t turnsAtLastPicture = 0;        // how many of them were taken when a picture was last shown
 size_t replayCursor = 0;
 
 bool demoPlaying = false;
@@ -329,8 +329,9 @@ uint32_t Crc32(const uint8_t* data, size_t size) {
     for (; i + 8 <= size; i += 8) {
         const uint32_t low = crc ^ (uint32_t(data[i]) | uint32_t(data[i + 1]) << 8 | uint32_t(data[i + 2]) << 16 |
                                     uint32_t(data[i + 3]) << 24);
-        crc = table[7][low & 0xFFu] ^ table[6][(low >> 8) & 0xFFu] ^ table[5][(low >> 16) & 0xFFu] ^ table[4][low >> 24] ^
-              table[3][data[i + 4]] ^ table[2][data[i + 5]] ^ table[1][data[i + 6]] ^ table[0][data[i + 7]];
+        crc = table[7][low & 0xFFu] ^ table[6][(low >> 8) & 0xFFu] ^ table[5][(low >> 16) & 0xFFu] ^
+              table[4][low >> 24] ^ table[3][data[i + 4]] ^ table[2][data[i + 5]] ^ table[1][data[i + 6]] ^
+              table[0][data[i + 7]];
     }
     for (; i < size; ++i) crc = table[0][(crc ^ data[i]) & 0xFFu] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
@@ -372,7 +373,8 @@ bool ReadTurns(StateReader& in, std::vector<TurnInput>* turns) {
         for (uint16_t k = 0; k < size; ++k) {
             ReportedKey key = {};
             if (!in.Value(&key.type) || !in.Value(&key.scanCode) || !in.Value(&key.ascii)) return false;
-            if (!in.Check(key.type == EVT_KEYDOWN || key.type == EVT_KEYUP || key.type == EVT_KEYREPEAT, "an unknown key event")) {
+            if (!in.Check(key.type == EVT_KEYDOWN || key.type == EVT_KEYUP || key.type == EVT_KEYREPEAT,
+                          "an unknown key event")) {
                 return false;
             }
             (*turns)[index].push_back(key);
@@ -387,7 +389,7 @@ struct ParsedState {
     uint8_t where = atIterationStart;
     const uint8_t* everything = nullptr;
     size_t everythingSize = 0;
-    const uint8_t* start = nullptr;   // the iteration's start, for a picture's wait
+    const uint8_t* start = nullptr;  // the iteration's start, for a picture's wait
     size_t startSize = 0;
     std::vector<TurnInput> turns;
 };
@@ -409,7 +411,8 @@ bool ReadLength(const uint8_t*& at, const uint8_t* end, size_t* length) {
 
 // Checks a state whole (its frame, then every part read without applying) before anything changes.
 bool Parse(const uint8_t* data, size_t size, ParsedState* state, std::string* why) {
-    if (data == nullptr || size < headerBytes + checksumBytes || std::memcmp(data, stateMagic, sizeof stateMagic) != 0) {
+    if (data == nullptr || size < headerBytes + checksumBytes ||
+        std::memcmp(data, stateMagic, sizeof stateMagic) != 0) {
         return Refuse(why, "not a saved state of Brindlemoor");
     }
     uint32_t format = 0, bodySize = 0;
@@ -418,7 +421,8 @@ bool Parse(const uint8_t* data, size_t size, ParsedState* state, std::string* wh
     char version[17] = {};
     std::memcpy(version, data + sizeof stateMagic + 8, 16);
     if (format != stateFormat) {
-        return Refuse(why, std::string("a saved state of another version of Brindlemoor (") + version + "), which this one cannot read");
+        return Refuse(why, std::string("a saved state of another version of Brindlemoor (") + version +
+                               "), which this one cannot read");
     }
     if (bodySize > size - headerBytes - checksumBytes) return Refuse(why, "the saved state is cut short");
     uint32_t checksum = 0;
@@ -445,12 +449,14 @@ bool Parse(const uint8_t* data, size_t size, ParsedState* state, std::string* wh
 
     StateReader everything(state->everything, state->everythingSize, false);
     if (!LoadEverything(everything) || !everything.AtEnd()) {
-        return Refuse(why, "the saved state is damaged (" + (everything.Failed() ? everything.Error() : "bytes after its end") + ")");
+        return Refuse(why, "the saved state is damaged (" +
+                               (everything.Failed() ? everything.Error() : "bytes after its end") + ")");
     }
     if (state->start != nullptr) {
         StateReader start(state->start, state->startSize, false);
         if (!LoadEverything(start) || !start.AtEnd()) {
-            return Refuse(why, "the saved state is damaged (" + (start.Failed() ? start.Error() : "bytes after its end") + ")");
+            return Refuse(
+                why, "the saved state is damaged (" + (start.Failed() ? start.Error() : "bytes after its end") + ")");
         }
     }
     return true;
@@ -482,7 +488,8 @@ size_t StateSizeBound() {
 
 bool SaveState(std::vector<uint8_t>* out, std::string* why) {
     if (demoPlaying) return Refuse(why, "no state is kept while a demo plays");
-    if (position != Position::IterationStart && position != Position::PictureWaits && position != Position::TitleWaits) {
+    if (position != Position::IterationStart && position != Position::PictureWaits &&
+        position != Position::TitleWaits) {
         return Refuse(why, "the game is not running");
     }
     StateWriter body;

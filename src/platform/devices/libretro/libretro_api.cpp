@@ -72,16 +72,17 @@ void TellMessages() {
 // hot keys aside).
 void RETRO_CALLCONV OnKeyboard(bool, unsigned, uint32_t, uint16_t) {}
 
-#define PAD_DESCRIPTORS(port)                                                                  \
-    {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_LEFT, "Turn left"},                  \
-    {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_RIGHT, "Turn right"},                \
-    {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_L, "Turn faster"},                   \
-    {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_R, "Turn faster"},                   \
-    {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_L2, "Turn faster"},                  \
-    {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_B, "Fire / go on"},                  \
-    {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_A, "Fire / go on"},                  \
-    {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_R2, "Fire / go on"},                 \
-    {port, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X, "Turn"}
+#define PAD_DESCRIPTORS(port)                                                                       \
+    {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_LEFT, "Turn left"},                       \
+        {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_RIGHT, "Turn right"},                 \
+        {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_L, "Turn faster"},                    \
+        {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_R, "Turn faster"},                    \
+        {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_L2, "Turn faster"},                   \
+        {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_B, "Fire / go on"},                   \
+        {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_A, "Fire / go on"},                   \
+        {port, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_R2, "Fire / go on"}, {                \
+        port, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X, "Turn" \
+    }
 
 const retro_input_descriptor inputDescriptors[] = {
     PAD_DESCRIPTORS(0), PAD_DESCRIPTORS(1), PAD_DESCRIPTORS(2), PAD_DESCRIPTORS(3), {0, 0, 0, 0, nullptr},
@@ -163,7 +164,8 @@ RETRO_API void retro_run() {
     if (pollInput != nullptr) pollInput();
     libretro::RunTurn(libretro::AskForInput(inputState, padBitmasks));
     TellMessages();
-    if (showPicture != nullptr) showPicture(libretro::Picture(), screenWidth, screenHeight, screenWidth * sizeof(uint32_t));
+    if (showPicture != nullptr)
+        showPicture(libretro::Picture(), screenWidth, screenHeight, screenWidth * sizeof(uint32_t));
     int16_t sound[libretro::turnFrames * 2];
     libretro::TakeTurnSound(sound);
     if (playSound != nullptr) playSound(sound, libretro::turnFrames);
@@ -222,7 +224,9 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
         const char* path = game->path != nullptr ? game->path : "demo";
         const char* slash = std::strrchr(path, '/');
         const char* backslash = std::strrchr(path, '\\');
-        name = slash != nullptr && (backslash == nullptr || slash > backslash) ? slash + 1 : backslash != nullptr ? backslash + 1 : path;
+        name = slash != nullptr && (backslash == nullptr || slash > backslash) ? slash + 1
+               : backslash != nullptr                                          ? backslash + 1
+                                                                               : path;
         std::string error;
         const std::string text(static_cast<const char*>(game->data), game->size);
         bool parsed = ParseScript(text, name, &lines, &error, &notes);
@@ -240,7 +244,8 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
         Log(RETRO_LOG_INFO, "playing the demo %s", name.c_str());
     }
     Log(RETRO_LOG_INFO, "Brindlemoor %s", brindlemoorVersion);
-    const bool started = libretro::StartGame(libretroGame, demo ? &lines : nullptr, name, notes.hasFinal ? notes.finalOutcome : "");
+    const bool started = libretro::StartGame(libretroGame, demo ? &lines : nullptr, name,
+                                             notes.hasFinal ? notes.finalOutcome : "");
     TellMessages();
     if (!started) Log(RETRO_LOG_ERROR, "the game could not start");
     return started;

@@ -40,7 +40,9 @@ void TakeEvents(int) {
 }
 
 // Whole nanoseconds a turn, 60 to the second, so that a second of turns is exactly a second.
-int64_t Now() { return (turns / turnsPerSecond) * nanosPerSecond + (turns % turnsPerSecond) * nanosPerSecond / turnsPerSecond; }
+int64_t Now() {
+    return (turns / turnsPerSecond) * nanosPerSecond + (turns % turnsPerSecond) * nanosPerSecond / turnsPerSecond;
+}
 // The front end keeps the pace: nothing here ever waits.
 void SleepUntil(int64_t) {}
 void ShowFatalError(const char*, const char* message) { TellFatalError(message); }
@@ -59,7 +61,8 @@ int SoundQueued() { return int(sound.size() / channels); }
 void SoundAppend(const int16_t* frames, int frameCount) {
     if (frameCount <= 0) return;
     sound.insert(sound.end(), frames, frames + size_t(frameCount) * channels);
-    if (sound.size() > queueLimitFrames * channels) sound.erase(sound.begin(), sound.end() - std::ptrdiff_t(queueLimitFrames * channels));
+    if (sound.size() > queueLimitFrames * channels)
+        sound.erase(sound.begin(), sound.end() - std::ptrdiff_t(queueLimitFrames * channels));
 }
 int SoundDrop() {
     const int dropped = SoundQueued();

@@ -16,7 +16,7 @@ namespace libretro {
 
 // A key as the device reports it to the host (HostKey).
 struct ReportedKey {
-    uint16_t type;   // EVT_KEYDOWN, EVT_KEYREPEAT or EVT_KEYUP
+    uint16_t type;  // EVT_KEYDOWN, EVT_KEYREPEAT or EVT_KEYUP
     uint8_t scanCode;
     uint8_t ascii;
     bool operator==(const ReportedKey& other) const {

@@ -11,9 +11,9 @@ class StateReader;
 class StateWriter;
 
 struct LibretroGame {
-    GameEntry main;                 // the game's own main: start-up, the title, the main loop
-    void (*showTitle)();            // the title picture, waiting for its key (start-up shows it first)
-    void (*saveState)(StateWriter& out);   // the game's own state: the world, the maze, the objects
+    GameEntry main;                       // the game's own main: start-up, the title, the main loop
+    void (*showTitle)();                  // the title picture, waiting for its key (start-up shows it first)
+    void (*saveState)(StateWriter& out);  // the game's own state: the world, the maze, the objects
     bool (*loadState)(StateReader& in);
     // The trace line of an iteration, a demo's outcome (its "# final" line), and the message
     // comparing the two.

@@ -23,7 +23,7 @@ GamepadMap pads;
 
 // The RetroPad's buttons the game reads, one bit each as in the front end's bitmask.
 constexpr unsigned padButtonIds[] = {
-    RETRO_DEVICE_ID_JOYPAD_LEFT, RETRO_DEVICE_ID_JOYPAD_RIGHT, RETRO_DEVICE_ID_JOYPAD_L, RETRO_DEVICE_ID_JOYPAD_R,
+    RETRO_DEVICE_ID_JOYPAD_LEFT, RETRO_DEVICE_ID_JOYPAD_RIGHT, RETRO_DEVICE_ID_JOYPAD_L,  RETRO_DEVICE_ID_JOYPAD_R,
     RETRO_DEVICE_ID_JOYPAD_B,    RETRO_DEVICE_ID_JOYPAD_A,     RETRO_DEVICE_ID_JOYPAD_L2, RETRO_DEVICE_ID_JOYPAD_R2,
 };
 
@@ -50,7 +50,8 @@ PadControls AskForPad(retro_input_state_t ask, bool bitmasks, unsigned port) {
     // The RetroPad's B is the bottom face button; its A, to its right, fires as well. Select is
     // not the window's Back: leaving the game is the front end's (its menu and its own keys), and
     // RetroArch puts right Shift on it, which would end a keyboard player's flight.
-    pad.buttons[int(PadButton::south)] = Has(buttons, RETRO_DEVICE_ID_JOYPAD_B) || Has(buttons, RETRO_DEVICE_ID_JOYPAD_A);
+    pad.buttons[int(PadButton::south)] = Has(buttons, RETRO_DEVICE_ID_JOYPAD_B) ||
+                                         Has(buttons, RETRO_DEVICE_ID_JOYPAD_A);
     pad.leftStickX = stickX;
     pad.leftTrigger = Trigger(pullL2, Has(buttons, RETRO_DEVICE_ID_JOYPAD_L2));
     pad.rightTrigger = Trigger(pullR2, Has(buttons, RETRO_DEVICE_ID_JOYPAD_R2));
@@ -64,7 +65,8 @@ TurnInput AskForInput(retro_input_state_t ask, bool bitmasks) {
     std::vector<bool> down(askedKeyCount, false);
     PadControls controls[padPorts];
     if (ask != nullptr) {
-        for (size_t i = 0; i < askedKeyCount; ++i) down[i] = ask(0, RETRO_DEVICE_KEYBOARD, 0, askedKeys[i].keycode) != 0;
+        for (size_t i = 0; i < askedKeyCount; ++i)
+            down[i] = ask(0, RETRO_DEVICE_KEYBOARD, 0, askedKeys[i].keycode) != 0;
         for (int port = 0; port < padPorts; ++port) controls[port] = AskForPad(ask, bitmasks, unsigned(port));
     }
     bool shifted = false;
@@ -76,7 +78,8 @@ TurnInput AskForInput(retro_input_state_t ask, bool bitmasks) {
     HeldKey now[256] = {};
     for (size_t i = 0; i < askedKeyCount; ++i) {
         const AskedKey& key = askedKeys[i];
-        if (down[i] && !now[key.scanCode].held) now[key.scanCode] = HeldKey{shifted ? key.shiftedAscii : key.ascii, true};
+        if (down[i] && !now[key.scanCode].held)
+            now[key.scanCode] = HeldKey{shifted ? key.shiftedAscii : key.ascii, true};
     }
     TurnInput turn;
     for (int scanCode = 1; scanCode < 256; ++scanCode) {

@@ -11,8 +11,8 @@
 struct AskedKey {
     unsigned keycode;
     uint8_t scanCode;
-    uint8_t ascii;          // what it types, 0 for nothing
-    uint8_t shiftedAscii;   // what it types with a Shift key held
+    uint8_t ascii;         // what it types, 0 for nothing
+    uint8_t shiftedAscii;  // what it types with a Shift key held
 };
 
 // Every key asked about, in the order they are asked, each once.

@@ -44,7 +44,7 @@ struct GameWindow {
     bool minimised = false;
     std::string title;
     bool paced = true;
-    WindowPlace place;                // where the player keeps the plain window
+    WindowPlace place;  // where the player keeps the plain window
 };
 
 GameWindow game;
@@ -89,7 +89,8 @@ bool HasGraphicsDriver() {
 // the start. A renderer the player names in SDL_RENDER_DRIVER is kept.
 SDL_Renderer* CreateRenderer() {
     SDL_Renderer* renderer = nullptr;
-    if (!PlayerChoseRenderer() && !HasGraphicsDriver()) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!PlayerChoseRenderer() && !HasGraphicsDriver())
+        renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) renderer = SDL_CreateRenderer(game.window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer && !PlayerChoseRenderer() && OpenGlOnTheProcessor(renderer)) {
         SDL_DestroyRenderer(renderer);
@@ -172,76 +173,47 @@ void NoteMinimised(bool minimised) {
 
 void HandleWindowEvent(const SDL_WindowEvent& window) {
     switch (window.event) {
-    case SDL_WINDOWEVENT_MINIMIZED:
-        NoteMinimised(true);
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-        NoteMinimised(false);
-        break;
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        NoteMinimised(false);
-        if (game.fullScreen) break;
-        // The maximise box means full screen. Un-maximise first, so that leaving full screen
-        // later gives back the plain window instead of maximising it again.
-        SDL_RestoreWindow(game.window);
-        if (SwitchWindowMode(true)) HostFullScreenChanged(true);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        HostFocus(true);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        HostFocus(false);
-        break;
-    case SDL_WINDOWEVENT_MOVED:
-        game.place.Moved(game.window, game.fullScreen);
-        break;
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-        if (game.paced) ChooseRetraceWait(game.renderer, game.window);
-        break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        game.place.Moved(game.window, game.fullScreen);
-        ShowFrame();
-        break;
-    case SDL_WINDOWEVENT_EXPOSED:
-        ShowFrame();
-        break;
-    default:
-        break;
+        case SDL_WINDOWEVENT_MINIMIZED: NoteMinimised(true); break;
+        case SDL_WINDOWEVENT_RESTORED: NoteMinimised(false); break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            NoteMinimised(false);
+            if (game.fullScreen) break;
+            // The maximise box means full screen. Un-maximise first, so that leaving full screen
+            // later gives back the plain window instead of maximising it again.
+            SDL_RestoreWindow(game.window);
+            if (SwitchWindowMode(true)) HostFullScreenChanged(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: HostFocus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: HostFocus(false); break;
+        case SDL_WINDOWEVENT_MOVED: game.place.Moved(game.window, game.fullScreen); break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            if (game.paced) ChooseRetraceWait(game.renderer, game.window);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            game.place.Moved(game.window, game.fullScreen);
+            ShowFrame();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED: ShowFrame(); break;
+        default: break;
     }
 }
 
 void HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:
-        HostCloseRequested();
-        break;
-    case SDL_KEYDOWN:
-        ReportKey(event.key.repeat ? EVT_KEYREPEAT : EVT_KEYDOWN, event.key.keysym);
-        break;
-    case SDL_KEYUP:
-        ReportKey(EVT_KEYUP, event.key.keysym);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        ReportMouse(EVT_MOUSEDOWN, event.button.button, event.button.x, event.button.y);
-        break;
-    case SDL_MOUSEBUTTONUP:
-        ReportMouse(EVT_MOUSEUP, event.button.button, event.button.x, event.button.y);
-        break;
-    case SDL_MOUSEMOTION:
-        ReportMouse(EVT_MOUSEMOVE, event.motion.state, event.motion.x, event.motion.y);
-        break;
-    case SDL_WINDOWEVENT:
-        HandleWindowEvent(event.window);
-        break;
-    case SDL_RENDER_DEVICE_RESET:
-        RecreateTexture();
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-        ShowFrame();
-        break;
-    default:
-        if (IsGamepadEvent(event)) HandleGamepadEvent(event, ReportGamepadKey);
-        break;
+        case SDL_QUIT: HostCloseRequested(); break;
+        case SDL_KEYDOWN: ReportKey(event.key.repeat ? EVT_KEYREPEAT : EVT_KEYDOWN, event.key.keysym); break;
+        case SDL_KEYUP: ReportKey(EVT_KEYUP, event.key.keysym); break;
+        case SDL_MOUSEBUTTONDOWN:
+            ReportMouse(EVT_MOUSEDOWN, event.button.button, event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEBUTTONUP: ReportMouse(EVT_MOUSEUP, event.button.button, event.button.x, event.button.y); break;
+        case SDL_MOUSEMOTION: ReportMouse(EVT_MOUSEMOVE, event.motion.state, event.motion.x, event.motion.y); break;
+        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+        case SDL_RENDER_DEVICE_RESET: RecreateTexture(); break;
+        case SDL_RENDER_TARGETS_RESET: ShowFrame(); break;
+        default:
+            if (IsGamepadEvent(event)) HandleGamepadEvent(event, ReportGamepadKey);
+            break;
     }
 }
 

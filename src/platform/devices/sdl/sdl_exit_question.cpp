@@ -4,7 +4,7 @@
 
 namespace {
 
-const int waitSliceMs = 10;   // longest single wait while the question is asked
+const int waitSliceMs = 10;  // longest single wait while the question is asked
 
 struct Question {
     SDL_MessageBoxData box = {};

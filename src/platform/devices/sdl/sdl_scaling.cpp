@@ -13,7 +13,7 @@ struct KeptPicture {
     const uint32_t* colours = nullptr;
     int width = 0;
     int height = 0;
-    uint64_t number = 0;   // 0: none kept
+    uint64_t number = 0;  // 0: none kept
 };
 
 KeptPicture kept;
@@ -63,8 +63,8 @@ void ScaleMode(SDL_Texture* texture, SDL_ScaleMode mode) {
 
 // The kept texture, made anew (format, access, scale mode; opaque) when the renderer or the size
 // has changed.
-SDL_Texture* Kept(KeptTexture& held, SDL_Renderer* renderer, uint32_t format, int access, SDL_ScaleMode mode,
-                  int width, int height) {
+SDL_Texture* Kept(KeptTexture& held, SDL_Renderer* renderer, uint32_t format, int access, SDL_ScaleMode mode, int width,
+                  int height) {
     if (held.filled.texture && held.renderer == renderer && held.width == width && held.height == height)
         return held.filled.texture;
     Release(held);

@@ -42,8 +42,8 @@ private:
     static bool Plain(SDL_Window* window, bool fullScreen);
     void PutBack(SDL_Window* window, int width, int height) const;
 
-    Place place;                // the plain window's place, as the player last left it
-    Place movedTo;              // where it went last, not yet held long enough to count
-    int64_t movedAt = 0;        // when it went there; 0 when nothing is waiting to count
-    int64_t returningUntil = 0; // just out of full screen: until then the window is held to place
+    Place place;                 // the plain window's place, as the player last left it
+    Place movedTo;               // where it went last, not yet held long enough to count
+    int64_t movedAt = 0;         // when it went there; 0 when nothing is waiting to count
+    int64_t returningUntil = 0;  // just out of full screen: until then the window is held to place
 };

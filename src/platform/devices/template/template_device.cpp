@@ -54,7 +54,7 @@ void ShowNotice(const char*) {}
 
 const Device templateDevice = {
     .name = "template",
-    .colourOrder = ColourOrder::Argb,   // or Rgba, Bgrx: how the system wants a colour in memory
+    .colourOrder = ColourOrder::Argb,  // or Rgba, Bgrx: how the system wants a colour in memory
     .open = Open,
     .close = Close,
     .present = Present,

@@ -378,7 +378,7 @@ struct HeldFrame {
 };
 HeldFrame heldFrame;
 uint8_t canvasRgba[screenWidth * screenHeight * 4];
-bool coloursLookedUp = false;   // by the graphics side, not expanded here
+bool coloursLookedUp = false;  // by the graphics side, not expanded here
 
 void ShowHeldFrame() {
     if (heldFrame.pixels == nullptr) return;
@@ -425,6 +425,7 @@ EM_JS(int, PageHidden, (), {
 
 // Resolves with the animation frame's time in milliseconds, or 0 when the tab is hidden (it has
 // none).
+// clang-format off
 EM_ASYNC_JS(double, PageNextAnimationFrame, (), {
     return await new Promise(function (resolve) {
         if (document.hidden) { resolve(0); return; }
@@ -432,14 +433,17 @@ EM_ASYNC_JS(double, PageNextAnimationFrame, (), {
         Module.pageFrameWait = function () { cancelAnimationFrame(frame); Module.pageWaits++; resolve(0); };
     });
 });
+// clang-format on
 
 // Resolves after ms milliseconds (ms < 0: never), or at the next input.
+// clang-format off
 EM_ASYNC_JS(void, PageWaitForInput, (double ms), {
     await new Promise(function (resolve) {
         var timer = ms >= 0 ? setTimeout(function () { Module.pageWakeUp(); }, ms) : 0;
         Module.pageInputWait = function () { clearTimeout(timer); Module.pageWaits++; resolve(); };
     });
 });
+// clang-format on
 
 // clang-format off
 EM_JS(void, PageInputArrived, (), {
@@ -451,8 +455,8 @@ EM_JS(void, PageInputArrived, (), {
 // the time spent there taken off.
 struct PageClock {
     bool hidden = false;
-    int64_t hiddenNow = 0;     // while hidden: the game's time, the moment its last wait asked for
-    int64_t pausedNanos = 0;   // the time spent in the menu so far
+    int64_t hiddenNow = 0;    // while hidden: the game's time, the moment its last wait asked for
+    int64_t pausedNanos = 0;  // the time spent in the menu so far
 };
 PageClock pageClock;
 
@@ -496,13 +500,13 @@ void SleepUntil(int64_t when) {
         if (pageClock.hidden) {
             const int64_t remaining = when - RunningNow();
             if (remaining > 0) PageWaitForInput(double(remaining) / 1000000.0);
-            if (!pageClock.hidden) continue;          // shown again meanwhile
-            if (RunningNow() < when) continue;        // woken by input: not yet
+            if (!pageClock.hidden) continue;    // shown again meanwhile
+            if (RunningNow() < when) continue;  // woken by input: not yet
             pageClock.hiddenNow = std::max(pageClock.hiddenNow, when);
             return;
         }
         const double frameMs = PageNextAnimationFrame();
-        if (PagePaused()) continue;   // the menu opened meanwhile: no iteration before it closes
+        if (PagePaused()) continue;  // the menu opened meanwhile: no iteration before it closes
         if (frameMs > 0 && ToGameTime(frameMs) + earlyNanos >= when) return;
         if (frameMs <= 0 && PageHidden()) SetHidden(true);
     }
@@ -513,10 +517,10 @@ void SleepUntil(int64_t when) {
 struct GamePage {
     bool open = false;
     bool hidden = false;
-    bool notice = false;        // a notice is in the title
-    bool playsScript = false;   // a played script or demo is on
-    bool everyFrame = false;    // the page looks at every picture as it comes
-    int flying = -1;            // 1 in flight, 0 while a picture waits, -1 before either
+    bool notice = false;       // a notice is in the title
+    bool playsScript = false;  // a played script or demo is on
+    bool everyFrame = false;   // the page looks at every picture as it comes
+    int flying = -1;           // 1 in flight, 0 while a picture waits, -1 before either
 };
 
 GamePage page;
@@ -561,7 +565,7 @@ EM_BOOL OnMouse(int eventType, const EmscriptenMouseEvent* mouse, void*) {
     uint32_t buttons = mouse->buttons;
     if (eventType == EMSCRIPTEN_EVENT_MOUSEDOWN || eventType == EMSCRIPTEN_EVENT_MOUSEUP) {
         type = eventType == EMSCRIPTEN_EVENT_MOUSEDOWN ? EVT_MOUSEDOWN : EVT_MOUSEUP;
-        buttons = uint32_t(mouse->button) + 1;   // 1 left, 2 middle, 3 right
+        buttons = uint32_t(mouse->button) + 1;  // 1 left, 2 middle, 3 right
     }
     HostMouse(type, buttons, int(mouse->targetX), int(mouse->targetY));
     if (type != EVT_MOUSEMOVE) PageInputArrived();

@@ -71,9 +71,7 @@ const Place places[] = {
 
 const char* const functionKeys[10] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"};
 
-bool StartsWith(const char* text, const char* prefix) {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 // "KeyA" to "KeyZ", "Digit0" to "Digit9": the one character after the prefix, or 0.
 char Suffix(const char* code, const char* prefix) {

@@ -32,7 +32,7 @@ void AccessibilityShortcuts::TurnOff() {
     if (off.stickyKeys == now.stickyKeys && off.toggleKeys == now.toggleKeys && off.filterKeys == now.filterKeys)
         return;
     if (!calls.set(off)) {
-        calls.set(now);   // a part may have gone through
+        calls.set(now);  // a part may have gone through
         return;
     }
     saved = now;

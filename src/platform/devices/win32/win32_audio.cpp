@@ -20,7 +20,7 @@ namespace {
 
 constexpr int rate = 48000;
 constexpr int channels = 2;
-constexpr int bufferFrames = 480;   // 10 ms
+constexpr int bufferFrames = 480;  // 10 ms
 constexpr int bufferCount = 4;
 
 struct Buffer {
@@ -29,10 +29,10 @@ struct Buffer {
 };
 
 HWAVEOUT out = nullptr;
-HANDLE done = nullptr;   // waveOut signals it when it is finished with a buffer
+HANDLE done = nullptr;  // waveOut signals it when it is finished with a buffer
 Buffer buffers[bufferCount];
 std::mutex lock;
-std::deque<int16_t> queue;   // interleaved stereo, guarded by lock
+std::deque<int16_t> queue;  // interleaved stereo, guarded by lock
 std::atomic<bool> stopping{false};
 std::thread player;
 
@@ -67,8 +67,7 @@ bool Open() {
     format.nBlockAlign = channels * 2;
     format.nAvgBytesPerSec = rate * format.nBlockAlign;
     done = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    const MMRESULT result =
-        waveOutOpen(&out, WAVE_MAPPER, &format, DWORD_PTR(done), 0, CALLBACK_EVENT);
+    const MMRESULT result = waveOutOpen(&out, WAVE_MAPPER, &format, DWORD_PTR(done), 0, CALLBACK_EVENT);
     if (result != MMSYSERR_NOERROR) {
         out = nullptr;
         CloseHandle(done);

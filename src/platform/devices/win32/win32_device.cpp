@@ -44,12 +44,12 @@ struct GameWindow {
     HWND window = nullptr;
     int width = 0;
     int height = 0;
-    WindowPicture picture;    // the host's frame, painted crisply
+    WindowPicture picture;  // the host's frame, painted crisply
     bool fullScreen = false;
     bool minimised = false;
     bool focused = false;
-    bool switching = false;   // between the window and full screen: the window's own place stays
-    RECT ownRect = {};        // the window's own place and size, neither maximised nor full screen
+    bool switching = false;  // between the window and full screen: the window's own place stays
+    RECT ownRect = {};       // the window's own place and size, neither maximised nor full screen
     std::wstring title;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
@@ -164,85 +164,77 @@ void NoteMinimised(bool minimised) {
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CLOSE:
-        HostCloseRequested();
-        return 0;
-    case WM_KEYDOWN:
-        HandleKeyDown(wParam, lParam, false);
-        return 0;
-    case WM_SYSKEYDOWN:
-        if (HandleKeyDown(wParam, lParam, (lParam & (LPARAM(1) << 29)) != 0)) return 0;
-        break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
-        ReportKey(EVT_KEYUP, wParam, lParam, (lParam & (LPARAM(1) << 29)) != 0);
-        return 0;
-    case WM_SYSCHAR:
-        // Alt+Enter and the other Alt keys would otherwise beep for a menu the window lacks.
-        return 0;
-    case WM_LBUTTONDOWN: ReportMouse(EVT_MOUSEDOWN, 1, lParam); return 0;
-    case WM_RBUTTONDOWN: ReportMouse(EVT_MOUSEDOWN, 4, lParam); return 0;
-    case WM_MBUTTONDOWN: ReportMouse(EVT_MOUSEDOWN, 2, lParam); return 0;
-    case WM_LBUTTONUP: ReportMouse(EVT_MOUSEUP, 1, lParam); return 0;
-    case WM_RBUTTONUP: ReportMouse(EVT_MOUSEUP, 4, lParam); return 0;
-    case WM_MBUTTONUP: ReportMouse(EVT_MOUSEUP, 2, lParam); return 0;
-    case WM_MOUSEMOVE: ReportMouse(EVT_MOUSEMOVE, HeldButtons(wParam), lParam); return 0;
-    case WM_SIZE:
-        if (wParam == SIZE_MINIMIZED) {
-            NoteMinimised(true);
-        } else {
-            NoteMinimised(false);
-            if (wParam == SIZE_MAXIMIZED && !game.fullScreen) {
-                // The maximise box means full screen; the window's own place is kept for later.
-                if (SwitchWindowMode(true)) HostFullScreenChanged(true);
+        case WM_CLOSE: HostCloseRequested(); return 0;
+        case WM_KEYDOWN: HandleKeyDown(wParam, lParam, false); return 0;
+        case WM_SYSKEYDOWN:
+            if (HandleKeyDown(wParam, lParam, (lParam & (LPARAM(1) << 29)) != 0)) return 0;
+            break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP: ReportKey(EVT_KEYUP, wParam, lParam, (lParam & (LPARAM(1) << 29)) != 0); return 0;
+        case WM_SYSCHAR:
+            // Alt+Enter and the other Alt keys would otherwise beep for a menu the window lacks.
+            return 0;
+        case WM_LBUTTONDOWN: ReportMouse(EVT_MOUSEDOWN, 1, lParam); return 0;
+        case WM_RBUTTONDOWN: ReportMouse(EVT_MOUSEDOWN, 4, lParam); return 0;
+        case WM_MBUTTONDOWN: ReportMouse(EVT_MOUSEDOWN, 2, lParam); return 0;
+        case WM_LBUTTONUP: ReportMouse(EVT_MOUSEUP, 1, lParam); return 0;
+        case WM_RBUTTONUP: ReportMouse(EVT_MOUSEUP, 4, lParam); return 0;
+        case WM_MBUTTONUP: ReportMouse(EVT_MOUSEUP, 2, lParam); return 0;
+        case WM_MOUSEMOVE: ReportMouse(EVT_MOUSEMOVE, HeldButtons(wParam), lParam); return 0;
+        case WM_SIZE:
+            if (wParam == SIZE_MINIMIZED) {
+                NoteMinimised(true);
+            } else {
+                NoteMinimised(false);
+                if (wParam == SIZE_MAXIMIZED && !game.fullScreen) {
+                    // The maximise box means full screen; the window's own place is kept for later.
+                    if (SwitchWindowMode(true)) HostFullScreenChanged(true);
+                }
+                InvalidateRect(window, nullptr, FALSE);
             }
-            InvalidateRect(window, nullptr, FALSE);
+            return 0;
+        case WM_WINDOWPOSCHANGED:
+            // The window's own place, as the player leaves it (never maximised, minimised or full screen).
+            if (!game.fullScreen && !game.switching && !IsZoomed(window) && !IsIconic(window))
+                GetWindowRect(window, &game.ownRect);
+            break;
+        case WM_DPICHANGED:
+            // Moved to a monitor of another scale (or the scale changed): the size the system suggests,
+            // which keeps the picture as large on the new monitor as it was.
+            if (!game.fullScreen) {
+                const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+                SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                             suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            return 0;
+        case WM_SETCURSOR:
+            // No pointer over the picture in full screen.
+            if (game.fullScreen && LOWORD(lParam) == HTCLIENT) {
+                SetCursor(nullptr);
+                return TRUE;
+            }
+            break;
+        case WM_ACTIVATEAPP:
+            game.focused = wParam != 0;
+            // Shift five times (and the other accessibility shortcuts) must not stop play, but the
+            // player's own settings belong to every other program.
+            if (game.focused) {
+                TurnOffSystemShortcuts();
+            } else {
+                RestoreSystemShortcuts();
+                ForgetHeldKeys();
+            }
+            HostFocus(wParam != 0);
+            return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            if (dc != nullptr && game.window == window) game.picture.Paint(window, dc);
+            EndPaint(window, &paint);
+            return 0;
         }
-        return 0;
-    case WM_WINDOWPOSCHANGED:
-        // The window's own place, as the player leaves it (never maximised, minimised or full screen).
-        if (!game.fullScreen && !game.switching && !IsZoomed(window) && !IsIconic(window))
-            GetWindowRect(window, &game.ownRect);
-        break;
-    case WM_DPICHANGED:
-        // Moved to a monitor of another scale (or the scale changed): the size the system suggests,
-        // which keeps the picture as large on the new monitor as it was.
-        if (!game.fullScreen) {
-            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        return 0;
-    case WM_SETCURSOR:
-        // No pointer over the picture in full screen.
-        if (game.fullScreen && LOWORD(lParam) == HTCLIENT) {
-            SetCursor(nullptr);
-            return TRUE;
-        }
-        break;
-    case WM_ACTIVATEAPP:
-        game.focused = wParam != 0;
-        // Shift five times (and the other accessibility shortcuts) must not stop play, but the
-        // player's own settings belong to every other program.
-        if (game.focused) {
-            TurnOffSystemShortcuts();
-        } else {
-            RestoreSystemShortcuts();
-            ForgetHeldKeys();
-        }
-        HostFocus(wParam != 0);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        if (dc != nullptr && game.window == window) game.picture.Paint(window, dc);
-        EndPaint(window, &paint);
-        return 0;
-    }
-    default:
-        break;
+        default: break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -265,8 +257,8 @@ bool RegisterWindowClass(HINSTANCE instance) {
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = instance;
     // The craft from the program's resources, at the sizes the title bar and Alt+Tab want.
-    game.bigIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+    game.bigIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                 GetSystemMetrics(SM_CYICON), 0));
     game.smallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
                                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hIcon = game.bigIcon != nullptr ? game.bigIcon : LoadIconW(nullptr, MAKEINTRESOURCEW(32512));

@@ -35,7 +35,7 @@ HDC WindowPicture::Fitted::For(HDC screen, int wantedWidth, int wantedHeight) {
     BITMAPINFO header = {};
     header.bmiHeader.biSize = sizeof header.bmiHeader;
     header.bmiHeader.biWidth = wantedWidth;
-    header.bmiHeader.biHeight = -wantedHeight;   // top row first
+    header.bmiHeader.biHeight = -wantedHeight;  // top row first
     header.bmiHeader.biPlanes = 1;
     header.bmiHeader.biBitCount = 32;
     header.bmiHeader.biCompression = BI_RGB;
@@ -71,7 +71,7 @@ void WindowPicture::Open(int pictureWidth, int pictureHeight) {
     height = pictureHeight;
     info.header.biSize = sizeof info.header;
     info.header.biWidth = width;
-    info.header.biHeight = -height;   // top row first, as the picture holds it
+    info.header.biHeight = -height;  // top row first, as the picture holds it
     info.header.biPlanes = 1;
     info.header.biBitCount = 8;
     info.header.biCompression = BI_RGB;

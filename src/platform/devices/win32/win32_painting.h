@@ -39,7 +39,7 @@ private:
         uint32_t* pixels = nullptr;
         int width = 0;
         int height = 0;
-        uint64_t number = 0;   // the picture fitted into it, 0 for none
+        uint64_t number = 0;  // the picture fitted into it, 0 for none
         CrispFit fit;
 
         HDC For(HDC screen, int wantedWidth, int wantedHeight);
@@ -53,9 +53,9 @@ private:
 
     int width = 0;
     int height = 0;
-    const uint8_t* pixels = nullptr;   // the host's frame; null before the first
+    const uint8_t* pixels = nullptr;  // the host's frame; null before the first
     const uint32_t* colours = nullptr;
-    uint64_t number = 0;               // counts the pictures shown, to tell one from the next
+    uint64_t number = 0;  // counts the pictures shown, to tell one from the next
     PalettedBitmapInfo info = {};
     Fitted fitted;
 };

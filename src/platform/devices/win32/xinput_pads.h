@@ -13,7 +13,7 @@
 // One controller's state as XInput reports it (its gamepad record).
 struct XInputReading {
     uint16_t buttons = 0;
-    uint8_t leftTrigger = 0, rightTrigger = 0;   // 0 to 255
+    uint8_t leftTrigger = 0, rightTrigger = 0;  // 0 to 255
     int16_t thumbLX = 0, thumbLY = 0, thumbRX = 0, thumbRY = 0;
 };
 
