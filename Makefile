@@ -50,7 +50,7 @@ export UBSAN_OPTIONS = halt_on_error=1:print_stacktrace=1
 # Memory the system libraries under the window (D-Bus, the X and GL libraries) keep to the end.
 export LSAN_OPTIONS = suppressions=$(CURDIR)/tests/system_library_leaks.supp
 
-.PHONY: help play check test build bench clean fuzz native test-release test-clang test-sanitize golden-agree \
+.PHONY: help play check test build bench clean fuzz format native test-release test-clang test-sanitize golden-agree \
   package package-amd64 package-arm64 debian test-package test-reprotest test-debian test-reproducible test-arm64 \
   test-arm64-if-cheap \
   windows test-windows windows-checks \
@@ -141,6 +141,9 @@ golden-agree: ## the three builds' golden replays compared, frame for frame
 	    || { echo "golden replays differ between $(BUILD) and $$b"; exit 1; }; \
 	done
 	@echo "golden replays agree in all three builds"
+
+format: ## lay out every C++ file by .clang-format (clang-format, which ./setup.sh deps installs)
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # The fuzz targets, built with Clang and both sanitizers in build-fuzz/, every one the build lists
 # at once, each for FUZZ_SECONDS, seeded from build-fuzz's own artwork and the test scripts

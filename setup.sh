@@ -38,8 +38,9 @@ reprotest_packages=(reprotest faketime locales-all disorderfs sudo diffoscope-mi
 # Testing adds GoogleTest and Google Benchmark, Clang (the second compiler, and libFuzzer's runtime)
 # and an X server with a window manager that pings and the tools that drive and read the window;
 # sox draws the sounds' spectrograms and libebur128 measures their loudness (docs/sound.md);
-# RetroArch (in its own D-Bus session) runs the libretro core as a player's front end does.
-test_packages=("${package_packages[@]}" "${arm64_packages[@]}" "${reprotest_packages[@]}" clang libclang-rt-dev googletest libgtest-dev libbenchmark-dev
+# RetroArch (in its own D-Bus session) runs the libretro core as a player's front end does;
+# clang-format lays the code out (make format).
+test_packages=("${package_packages[@]}" "${arm64_packages[@]}" "${reprotest_packages[@]}" clang clang-format libclang-rt-dev googletest libgtest-dev libbenchmark-dev
                libx11-dev xvfb xdotool x11-apps x11-utils openbox wmctrl sox libebur128-dev retroarch dbus-daemon)
 # The bench adds gnuplot (without X) for the plot of the frame times in its summary.
 bench_packages=("${test_packages[@]}" gnuplot-nox)
