@@ -97,25 +97,25 @@ expect_crisp() {
     cat "$work/check.out"
     fail "the title picture is not shown crisply: $1"
 }
+# Wine's window made the active one through openbox, as a player's click does (Wine takes the
+# keyboard only from the window manager: a window given the X focus by hand, or before openbox gave
+# it, passes its keys to whichever window Wine last had in front).
+activate() {
+    xdotool windowactivate --sync "$1" 2>/dev/null || echo "(openbox did not make the window $1 the active one)"
+}
 alt_enter() {
-    xdotool windowfocus --sync "$window" 2>/dev/null
+    activate "$window"
     xdotool key --window "$window" alt+Return
 }
-# Alt+Enter until the window has the given size. A key sent before openbox has given Wine's window
-# the focus is not the window's, so a press that changed nothing in 5 s is sent once more.
+# Alt+Enter, then up to 15 s for the window manager to give the window the size (once: a second
+# press would switch back a game that had switched, its window not yet there).
 alt_enter_to() {
-    alt_enter
-    for _ in $(seq 50); do
-        [ "$(window_size)" = "$1" ] && return 0
-        sleep 0.1
-    done
-    echo "(Alt+Enter changed nothing in 5 s: pressed again)"
     alt_enter
     wait_for_size "$1"
 }
 # Closes the window: the question's width in question_width, then Yes ends the game with 0.
 close_with_yes() {
-    xdotool windowfocus --sync "$window" 2>/dev/null
+    activate "$window"
     xdotool key --window "$window" alt+F4 2>/dev/null
     local question=""
     for _ in $(seq 100); do
@@ -125,7 +125,7 @@ close_with_yes() {
     done
     [ -n "$question" ] || fail "closing the window asked no question"
     question_width=$(xwininfo -id "$question" | awk '/Width:/ {print $2}')
-    xdotool windowfocus --sync "$question" 2>/dev/null
+    activate "$question"
     xdotool key --window "$question" Return 2>/dev/null
     for _ in $(seq 100); do
         kill -0 "$game_pid" 2>/dev/null || break

@@ -48,8 +48,9 @@ struct GameWindow {
     bool fullScreen = false;
     bool minimised = false;
     bool focused = false;
-    bool switching = false;  // between the window and full screen: the window's own place stays
-    RECT ownRect = {};       // the window's own place and size, neither maximised nor full screen
+    bool switching = false;   // between the window and full screen: the window's own place stays
+    RECT ownRect = {};        // the window's own place and size, neither maximised nor full screen
+    int placeAgainTries = 0;  // how often the last switch's place may still be asked for again
     std::wstring title;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
@@ -66,21 +67,67 @@ void PaintNow() {
     UpdateWindow(game.window);
 }
 
+// The whole of the monitor the window is on, and the part of it that windows are given.
+bool MonitorRect(RECT* area, RECT* work = nullptr) {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    if (!GetMonitorInfoW(MonitorFromWindow(game.window, MONITOR_DEFAULTTONEAREST), &monitor)) return false;
+    *area = monitor.rcMonitor;
+    if (work != nullptr) *work = monitor.rcWork;
+    return true;
+}
+
+// Where the window belongs in its mode: the whole monitor in full screen, else its own place.
+bool ModeRect(RECT* place) {
+    if (!game.fullScreen) {
+        *place = game.ownRect;
+        return true;
+    }
+    return MonitorRect(place);
+}
+
+// A switch's place asked for again, at most this often: the window manager can answer a switch
+// with a place from before it (under Wine on a busy machine, now and then: the window's size as it
+// was, the full screen just left or the maximised window before it), and the window then stays at
+// that size in the new mode. Asked again, it gets there; the bound keeps the window out of a fight
+// with a window manager that never gives in.
+constexpr int placeAgainPerSwitch = 3;
+constexpr UINT placeAgainMessage = WM_APP + 1;
+
+// The place the window manager gave the window, not yet settled after a switch: is it one the
+// switch did not ask for? In full screen every place but the monitor is (the player cannot move or
+// size the window there); in the window one as large as the screen, frame and all, without the
+// maximise box, which no player gives it by hand.
+bool LostTheSwitch(const RECT& now) {
+    if (game.placeAgainTries <= 0 || game.switching) return false;
+    RECT area, work;
+    if (!MonitorRect(&area, &work)) return false;
+    if (game.fullScreen) return !EqualRect(&now, &area);
+    return !IsZoomed(game.window) && now.right - now.left >= work.right - work.left &&
+           now.bottom - now.top >= work.bottom - work.top && !EqualRect(&now, &game.ownRect);
+}
+
+void PlaceAgain() {
+    RECT now, wanted;
+    if (game.window == nullptr || IsIconic(game.window) || !GetWindowRect(game.window, &now)) return;
+    if (!LostTheSwitch(now) || !ModeRect(&wanted)) return;
+    --game.placeAgainTries;
+    game.switching = true;
+    SetWindowPos(game.window, nullptr, wanted.left, wanted.top, wanted.right - wanted.left, wanted.bottom - wanted.top,
+                 SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOACTIVATE);
+    game.switching = false;
+}
+
 // Full screen is a borderless window over the whole monitor the window is on. Leaving it gives back
 // the window's own place and size, the one it had before the maximise box or Alt+Enter (never the
 // maximised one).
 bool SwitchWindowMode(bool toFullScreen) {
     if (toFullScreen == game.fullScreen || game.window == nullptr) return false;
+    RECT area;
+    if (toFullScreen && !MonitorRect(&area)) return false;
     game.switching = true;
     if (toFullScreen) {
-        MONITORINFO monitor = {};
-        monitor.cbSize = sizeof monitor;
-        if (!GetMonitorInfoW(MonitorFromWindow(game.window, MONITOR_DEFAULTTONEAREST), &monitor)) {
-            game.switching = false;
-            return false;
-        }
         SetWindowLongPtrW(game.window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
-        const RECT& area = monitor.rcMonitor;
         SetWindowPos(game.window, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
                      SWP_FRAMECHANGED | SWP_NOOWNERZORDER);
     } else {
@@ -91,6 +138,7 @@ bool SwitchWindowMode(bool toFullScreen) {
     }
     game.switching = false;
     game.fullScreen = toFullScreen;
+    game.placeAgainTries = placeAgainPerSwitch;
     InvalidateRect(game.window, nullptr, FALSE);
     return true;
 }
@@ -193,11 +241,19 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
                 InvalidateRect(window, nullptr, FALSE);
             }
             return 0;
-        case WM_WINDOWPOSCHANGED:
-            // The window's own place, as the player leaves it (never maximised, minimised or full screen).
-            if (!game.fullScreen && !game.switching && !IsZoomed(window) && !IsIconic(window))
-                GetWindowRect(window, &game.ownRect);
+        case WM_WINDOWPOSCHANGED: {
+            RECT now;
+            if (game.switching || IsIconic(window) || !GetWindowRect(window, &now)) break;
+            if (LostTheSwitch(now)) {
+                // Asked again once the window manager's other answers are in.
+                PostMessageW(window, placeAgainMessage, 0, 0);
+            } else if (!game.fullScreen && !IsZoomed(window)) {
+                // The window's own place, as the player leaves it (never maximised or full screen).
+                game.ownRect = now;
+            }
             break;
+        }
+        case placeAgainMessage: PlaceAgain(); return 0;
         case WM_DPICHANGED:
             // Moved to a monitor of another scale (or the scale changed): the size the system suggests,
             // which keeps the picture as large on the new monitor as it was.
@@ -328,9 +384,13 @@ void TakeEvents(int waitMs) {
     if (game.window != nullptr && game.focused) ReportPads();
 }
 
+// The question is brought to the front as it opens, so that the keys are its own: the close box
+// or the window manager's Alt+F4 can ask it while another window (under Wine, the desktop, after
+// the switches to and from full screen) has the keyboard, and the question would then wait for a
+// click, not a key.
 bool Confirm(const char* title, const char* question) {
     int answer = MessageBoxW(game.window, Wide(question).c_str(), Wide(title).c_str(),
-                             MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1);
+                             MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1 | MB_SETFOREGROUND);
     return answer == IDYES;
 }
 
