@@ -122,7 +122,9 @@ game_pid=""
 # The pace with the retrace wait forced off and on: the game's own clock holds 60 either way. The
 # count of presents in the time measured is exact to one present at either end: 60 a second
 # within 1.5 presents (0.5 a second over 3 s), so that a pacer at 59 or 61 fails. A busy machine
-# can lose a present to a stall, never gain one: a count short by more is measured once again.
+# can lose a present to a stall, never gain one: a count over is a fault at once, a count short is
+# measured again, up to five times in all (two cores shared with another build's compiler lose a
+# few presents in one measurement in three; a pacer at 59 is short in every one).
 pace_exact() {
     SDL_RENDER_VSYNC=$1 "$probe" pace 3 >"$work/pace.out" 2>&1 || { cat "$work/pace.out"; fail "the probe failed"; }
     presents=$(sed -n 's/^\([0-9]*\) presents in \([0-9.]*\) s: .*/\1/p' "$work/pace.out")
@@ -130,8 +132,14 @@ pace_exact() {
     echo "SDL_RENDER_VSYNC=$1: $(grep -E 'presents|intervals' "$work/pace.out" | tr '\n' ' ')"
     awk -v n="$presents" -v t="$elapsed" 'BEGIN { d = n - 60 * t; exit !(n != "" && d >= -1.5 && d <= 1.5) }'
 }
+over() { awk -v n="$presents" -v t="$elapsed" 'BEGIN { exit !(n != "" && n - 60 * t > 1.5) }'; }
 for vsync in 0 1; do
-    pace_exact "$vsync" || pace_exact "$vsync" ||
+    held=""
+    for _ in 1 2 3 4 5; do
+        if pace_exact "$vsync"; then held=yes; break; fi
+        over && break
+    done
+    [ -n "$held" ] ||
         fail "with SDL_RENDER_VSYNC=$vsync the window showed $presents presents in $elapsed s, not 60 a second (within 1.5 presents)"
 done
 # A virtual controller through the real device (skipped only where SDL cannot make one).
