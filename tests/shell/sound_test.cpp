@@ -71,6 +71,8 @@ TEST(Sound, ADamagedScoreIsOneWarningAndNoMusic) {
     } cases[] = {
         {"# brindlemoor score 1\nstep 7500\nlength 16\ninstrument music_bell.wav 69\nnote 4 0 69 2 100\nnote 2 0 69 2 100\n",
          "Couldn't load music music.score (line 6: a note before the one before it); it stays silent\n"},
+        {"# brindlemoor score 1\nstep 7500\nlength 16\ninstrument music_bell.wav 69\nnote 12 0 69 2 100\nlength 8\n",
+         "Couldn't load music music.score (line 6: a second length line); it stays silent\n"},
         {"# brindlemoor score 1\nstep 7500\nlength 16\ninstrument gone.wav 69\nnote 0 0 69 2 100\n",
          "Couldn't load music music.score (gone.wav: not found); it stays silent\n"},
         {"a score\x1b[2J\n", "Couldn't load music music.score (line 1: not a score (no \"# brindlemoor score 1\")); it stays silent\n"},

@@ -75,6 +75,9 @@ bool ParseScore(const char* text, size_t size, Score* score, std::string* why) {
         const std::vector<std::string> w = Words(line);
         if (w.empty()) continue;
         uint32_t a = 0, b = 0, c = 0, d = 0, e = 0;
+        // One step and one length: a later length would leave the notes before it past the end.
+        if ((w[0] == "step" && read.stepFrames != 0) || (w[0] == "length" && read.lengthSteps != 0))
+            return Fail(why, lineNumber, "a second " + w[0] + " line");
         if (w[0] == "step" && w.size() == 2 && Number(w[1], 480000, &a) && a >= 100) {
             read.stepFrames = a;
         } else if (w[0] == "length" && w.size() == 2 && Number(w[1], 100000, &a) && a > 0) {
