@@ -126,15 +126,16 @@ export async function openPage(tools, url, script) {
 }
 
 // A page that navigates while it is asked (a demo opened goes to its ?watch= address) has no
-// answer for that one question: asked again.
+// answer for that one question, and a page busy on two shared cores (WebGL drawn by the processor)
+// can answer one later than the question's own limit: asked again, until the wait's own bound.
 export async function waitFor(tools, expression, what, ms = 15000) {
     const until = Date.now() + ms;
-    const navigating = /navigated or closed|context was destroyed|Cannot find context/;
+    const askAgain = /navigated or closed|context was destroyed|Cannot find context|no answer to Runtime.evaluate/;
     while (Date.now() < until) {
         try {
             if (await tools.evaluate(expression)) return;
         } catch (error) {
-            if (!navigating.test(String(error && error.message))) throw error;
+            if (!askAgain.test(String(error && error.message))) throw error;
         }
         await sleep(20);
     }
